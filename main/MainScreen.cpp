@@ -1,0 +1,132 @@
+#include "main/MainScreen.hpp"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include "BatteryInfo/BatteryInfoPage.hpp"
+#include "Configurations/ConfigurationsPage.hpp"
+#include "Contents/BatteryMainContent/BatteryContent.hpp"
+#include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
+#include "Contents/Overlay/OverlayToggle.hpp"
+#include "Informations/InformationsPage.hpp"
+#include "LiquidBattery/LiquidBatteryView.hpp"
+#include "Optmizer/OptimizeDialogs.hpp"
+#include "Reopen/Reopen.hpp"
+#include "Gui/Widgets.hpp"
+
+namespace quorvane::gui {
+namespace {
+
+constexpr QSize kContentSize{AppWindow::kWidth - 2 * AppWindow::kContentMargin,
+                             AppWindow::kHeight - 2 * AppWindow::kContentMargin};
+
+// A free container moved to `offset`, reaching to the content's far corner so nothing
+// it holds is cut before the window's edge.
+QWidget* placeFree(QWidget* container, QWidget* root, QPoint offset, bool passesClicks) {
+    container->setParent(root);
+    container->setGeometry(QRect(offset, kContentSize - QSize(offset.x(), offset.y())));
+    if (passesClicks) container->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return container;
+}
+
+QLabel* makeDragon(QWidget* root) {
+    auto* dragon = new QLabel(root);
+    dragon->setObjectName("dragon");
+    dragon->setGeometry(-70, -50, 750, 750);
+    dragon->setScaledContents(true);
+    dragon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dragon->setAttribute(Qt::WA_TranslucentBackground);
+    QPixmap picture("assets/Dragon.png");
+    if (picture.isNull()) {
+        qWarning("Could not load the picture assets/Dragon.png");
+    } else {
+        dragon->setPixmap(picture);
+    }
+    return dragon;
+}
+
+using PageOpener = std::function<QWidget*(AppWindow&, QWidget*)>;
+
+QPushButton* makeButton(QWidget* parent, const char* name, const std::string& caption, QPoint position) {
+    auto* button = new QPushButton(qs(caption), parent);
+    button->setObjectName(name);
+    button->setGeometry(QRect(position, QSize(250, 50)));
+    return button;
+}
+
+// Opens a page over the main screen held in context at the moment of the tap.
+void connectPage(QPushButton* button, AppContext& context, PageOpener open) {
+    QObject::connect(button, &QPushButton::clicked, button, [&context, open = std::move(open)] {
+        QWidget* page = open(context.window, context.mainContent);
+        if (page != nullptr) context.window.setContent(page);
+    });
+}
+
+QWidget* buildButtons(AppContext& context) {
+    auto* buttons = new QWidget;
+    buttons->setObjectName("buttonsContent");
+    const auto& t = context.resourceLanguage;
+
+    auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), {630, 200});
+    auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), {900, 200});
+    attachOverlayToggle(overlay, context);
+    auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), {900, 280});
+    auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), {630, 280});
+    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), {630, 360});
+    auto* informations = makeButton(buttons, "button_informations", t.text("info"), {900, 360});
+
+    connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
+        return Battery_info(window, previous, context.resourceLanguage, context.platform);
+    });
+    QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] { Reopen_function(context.platform); });
+    QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
+    connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
+        return Configurations_function(window, previous, context.resourceLanguage, context.platform);
+    });
+    connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {
+        return Informations_function(window, previous, context.resourceLanguage);
+    });
+    return buttons;
+}
+
+QWidget* buildTitle() {
+    auto* container = new QWidget;
+    container->setObjectName("quorvaneLabelContent");
+    auto* title = makeText(container, "Quorvane", rgba(20, 200, 110), 35, true, {450, 10});
+    title->setObjectName("quorvaneLabel");
+    return container;
+}
+
+}  // namespace
+
+QWidget* buildMainScreen(AppContext& context) {
+    auto* root = makeFreeContainer(nullptr);
+    root->setObjectName("mainContent");
+    root->resize(kContentSize);
+
+    auto* background = makeRectangle(root, {-5, -5}, {1205, 705}, backgroundColor());
+    background->setObjectName("background");
+
+    // Built in start-up's order, stacked in drawing order below.
+    QWidget* title = buildTitle();
+    QWidget* buttons = buildButtons(context);
+    QWidget* ring = EnergyBallContent(backgroundColor());
+    ring->setObjectName("energyBallContent");
+    QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage);
+    panel->setObjectName("batteryContent");
+    QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
+    gauge->setObjectName("liquidImage");
+
+    placeFree(gauge, root, {0, 0}, true);
+    placeFree(ring, root, {150, 0}, true);
+    makeDragon(root);
+    placeFree(panel, root, {100, 0}, true);
+    placeFree(buttons, root, {0, 200}, false);
+    placeFree(title, root, {0, 0}, true);
+
+    context.mainContent = root;
+    context.window.setContent(root);
+    return root;
+}
+
+}  // namespace quorvane::gui

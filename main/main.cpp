@@ -1,0 +1,35 @@
+// Composition root: the OS ports, the translation table, the main window, the loop.
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+#include "Gui/AppContext.hpp"
+#include "Gui/Theme.hpp"
+#include "Platform/OsPlatform.hpp"
+#include "Translations/TranslationTable.hpp"
+#include "main/MainScreen.hpp"
+#include "Contents/Overlay/OverlayToggle.hpp"
+
+int main(int argc, char** argv) {
+    QApplication::setApplicationName("Quorvane");
+    QApplication::setApplicationVersion("0.0.1");
+    QApplication::setOrganizationDomain("");
+    QApplication application(argc, argv);
+    application.setWindowIcon(QIcon(":/DragonIcon.png"));
+    quorvane::gui::applyTheme(application);
+
+    auto os = quorvane::makeOsPlatform();
+    quorvane::Platform platform = os->ports();
+
+    quorvane::gui::AppWindow window;
+    // A translation file that cannot be loaded leaves the table empty; no message.
+    quorvane::TranslationTable resourceLanguage = quorvane::LoadResourceFile(platform).table;
+
+    quorvane::gui::AppContext context{window, platform, resourceLanguage};
+    quorvane::gui::buildMainScreen(context);
+    quorvane::gui::installOverlayCloseHook(context);
+
+    window.show();
+    application.exec();
+    return 0;
+}

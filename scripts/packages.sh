@@ -1,0 +1,36 @@
+# The Debian packages Quorvane's build, tests and run need, and an installer that
+# uses apt-get when root and otherwise prints the exact command to run.
+# Source this file; then call `ensure_packages NAME...`.
+
+QUORVANE_BUILD_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev nlohmann-json3-dev libx11-dev
+    fonts-dejavu-core
+)
+QUORVANE_TEST_PACKAGES=(
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool x11-utils imagemagick util-linux procps
+)
+
+missing_packages() {
+    local name
+    for name in "$@"; do
+        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" || echo "$name"
+    done
+}
+
+ensure_packages() {
+    local missing
+    missing=$(missing_packages "$@" | tr '\n' ' ')
+    [ -z "${missing// /}" ] && return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "Quorvane needs these Debian packages. Install them with:"
+        echo "  sudo apt-get install -y $missing"
+        exit 1
+    fi
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=120 update -qq
+    # shellcheck disable=SC2086
+    apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends $missing
+}

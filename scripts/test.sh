@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (sanitizers on, warnings as errors)
+# and runs every test through CTest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+ensure_packages "${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
+
+build="$root/build-test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=ON -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON
+cmake --build "$build"
+
+status=0
+(cd "$build" && ctest --output-on-failure --timeout 300 -j "$(nproc)") || status=$?
+
+# The Windows ports, cross-built and run under Wine.
+if [ -x "$root/scripts/test-windows.sh" ]; then
+    "$root/scripts/test-windows.sh" || status=$?
+fi
+exit "$status"

@@ -1,0 +1,24 @@
+#include "Common/LoggedStop.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorvane {
+
+std::string loggedStopLine(const std::tm& t, std::string_view message) {
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::string line(stamp);
+    line.append(message);
+    line.push_back('\n');
+    return line;
+}
+
+void loggedStop(const Platform& platform, std::string_view message) {
+    platform.console.err(loggedStopLine(platform.clock.localNow(), message));
+    platform.launcher.exitNow(1);
+    std::abort();  // exitNow never returns; this keeps the promise visible to the compiler
+}
+
+}  // namespace quorvane

@@ -1,0 +1,25 @@
+#pragma once
+#include <stop_token>
+
+#include "Gui/AppWindow.hpp"
+#include "Platform/Platform.hpp"
+#include "Translations/TranslationTable.hpp"
+
+namespace quorvane::gui {
+
+// What start-up creates and shares with the buttons' handlers and the page builders.
+struct AppContext {
+    AppContext(AppWindow& w, Platform p, const TranslationTable& t) : window(w), platform(p), resourceLanguage(t) {}
+
+    AppWindow& window;
+    Platform platform;
+    const TranslationTable& resourceLanguage;
+    // The main screen's root container; set once before the window is shown.
+    QWidget* mainContent = nullptr;
+    // Flipped by every tap of the overlay toggle; read by the close hook.
+    bool overlayRunning = false;
+    // Stop signal of the main screen's loops; nothing raises it before the process ends.
+    std::stop_source encerrarMain;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,70 @@
+#pragma once
+// The drawing objects every screen is made of: rectangles, circles and texts with
+// absolute positions inside free containers (no layout), as the screens are specified.
+#include <QColor>
+#include <QLabel>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+namespace quorvane::gui {
+
+inline QColor rgba(int r, int g, int b, int a = 255) { return QColor(r, g, b, a); }
+
+// The window background of the main screen and of every page.
+inline QColor backgroundColor() { return rgba(11, 16, 24, 255); }
+
+inline QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+struct Stroke {
+    int width = 0;
+    QColor color = Qt::transparent;
+};
+
+// A filled rectangle with optional rounded corners and an outline drawn inside its box.
+class RectangleItem : public QWidget {
+public:
+    RectangleItem(QWidget* parent, QColor fill, Stroke stroke = {}, int cornerRadius = 0);
+    QColor fill() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor fill_;
+    Stroke stroke_;
+    int cornerRadius_;
+};
+
+// A circle inscribed in its box; the stroke is centred on the outline, half inside and
+// half outside, so the widget's box grows by half the stroke on every side.
+class CircleItem : public QWidget {
+public:
+    CircleItem(QWidget* parent, QColor fill, Stroke stroke);
+    // Places the circle's box (not the widget's grown box).
+    void placeCircle(QPoint position, QSize box);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor fill_;
+    Stroke stroke_;
+};
+
+// A container without layout: children keep the positions and sizes they are given.
+QWidget* makeFreeContainer(QWidget* parent, QPoint position = {}, QSize size = {});
+
+RectangleItem* makeRectangle(QWidget* parent, QPoint position, QSize size, QColor fill, Stroke stroke = {},
+                             int cornerRadius = 0);
+
+// A one-line text sized to its content; `size` is the text height in pixels.
+QLabel* makeText(QWidget* parent, const QString& text, QColor color, int size, bool bold, QPoint position);
+
+// Sets a text object's content and resizes it to fit.
+void setText(QLabel* label, const QString& text);
+
+}  // namespace quorvane::gui

@@ -1,0 +1,9 @@
+#pragma once
+#include "Gui/AppContext.hpp"
+
+namespace quorvane::gui {
+
+// The optimize button's handler: confirmation, the run, then the information dialog.
+void showOptimizeDialog(AppContext& context);
+
+}  // namespace quorvane::gui

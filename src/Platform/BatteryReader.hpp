@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Result.hpp"
+
+namespace quorvane {
+
+// Power-state codes of a reading; names come from the state-name table.
+enum class BatteryState : std::int8_t {
+    Undefined = -1,
+    Unknown = 0,
+    Empty = 1,
+    Full = 2,
+    Charging = 3,
+    Discharging = 4,
+    Idle = 5,
+};
+
+// One battery's figures. Energies in mWh, rate in mW (never negative), volts in V.
+struct BatteryReading {
+    BatteryState State = BatteryState::Unknown;
+    double Current = 0;
+    double Full = 0;
+    double Design = 0;
+    double ChargeRate = 0;
+    double Voltage = 0;
+    double DesignVoltage = 0;
+};
+
+// A battery that could not be opened is an empty optional ("null entry").
+struct BatteryList {
+    std::vector<std::optional<BatteryReading>> readings;
+    Error error;
+};
+
+class BatteryReader {
+public:
+    virtual ~BatteryReader() = default;
+    // Enumerates the batteries afresh on every call; safe to call from several threads.
+    virtual BatteryList ListBatteries() const = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "Platform/Result.hpp"
+
+namespace quorvane {
+
+enum class FileStatus { Exists, Missing, Unknown };
+
+// Whole-file operations on paths relative to the working directory.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual Result<std::string> readWhole(const std::string& path) const = 0;
+    // Replaces the whole content atomically (temp file in the same folder, then rename);
+    // a file created here gets the bits 0644.
+    virtual Error replaceWhole(const std::string& path, const std::string& content) = 0;
+    // Status; Unknown carries the failure's text in `error`.
+    virtual Result<FileStatus> status(const std::string& path) const = 0;
+    // Creates an empty file with the given permission bits; fails if it cannot.
+    virtual Error createEmpty(const std::string& path, unsigned permissions) = 0;
+    // Renames `from` to `to`, replacing `to`.
+    virtual Error rename(const std::string& from, const std::string& to) = 0;
+};
+
+}  // namespace quorvane

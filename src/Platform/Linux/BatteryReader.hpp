@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "Platform/BatteryReader.hpp"
+
+namespace quorvane {
+
+// Reads batteries from the kernel's power_supply class folder.
+class LinuxBatteryReader final : public BatteryReader {
+public:
+    explicit LinuxBatteryReader(std::string root = "/sys/class/power_supply") : root_(std::move(root)) {}
+    BatteryList ListBatteries() const override;
+
+private:
+    std::string root_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,14 @@
+#include "Platform/Linux/Clock.hpp"
+
+#include <ctime>
+
+namespace quorvane {
+
+std::tm LinuxClock::localNow() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace quorvane

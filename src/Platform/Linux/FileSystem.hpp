@@ -1,0 +1,15 @@
+#pragma once
+#include "Platform/FileSystem.hpp"
+
+namespace quorvane {
+
+class LinuxFileSystem final : public FileSystem {
+public:
+    Result<std::string> readWhole(const std::string& path) const override;
+    Error replaceWhole(const std::string& path, const std::string& content) override;
+    Result<FileStatus> status(const std::string& path) const override;
+    Error createEmpty(const std::string& path, unsigned permissions) override;
+    Error rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,36 @@
+#include "Platform/OsPlatform.hpp"
+
+#include "Platform/Linux/BatteryReader.hpp"
+#include "Platform/Linux/Clock.hpp"
+#include "Platform/Linux/FileSystem.hpp"
+#include "Platform/Linux/PipeClient.hpp"
+#include "Platform/Linux/ProcessKiller.hpp"
+#include "Platform/Linux/ProcessLauncher.hpp"
+#include "Platform/Linux/ProcessReader.hpp"
+#include "Platform/StdConsole.hpp"
+
+namespace quorvane {
+namespace {
+
+class LinuxPlatform final : public OsPlatform {
+public:
+    Platform ports() override {
+        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_};
+    }
+
+private:
+    LinuxBatteryReader battery_;
+    LinuxProcessReader processes_;
+    LinuxProcessLauncher launcher_;
+    LinuxProcessKiller killer_;
+    LinuxPipeClient pipe_;
+    LinuxFileSystem files_;
+    StdConsole console_;
+    LinuxClock clock_;
+};
+
+}  // namespace
+
+std::unique_ptr<OsPlatform> makeOsPlatform() { return std::make_unique<LinuxPlatform>(); }
+
+}  // namespace quorvane

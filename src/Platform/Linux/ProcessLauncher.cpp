@@ -1,0 +1,88 @@
+#include "Platform/Linux/ProcessLauncher.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace quorvane {
+namespace {
+
+enum class Streams { NullDevice, Inherited };
+
+Error spawn(const std::string& program, const std::vector<std::string>& arguments, Streams streams) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (streams == Streams::NullDevice) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A child in its own session survives this process and gets no terminal signals.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+    pid_t child = 0;
+    int code = posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (code != 0) return "fork/exec " + program + ": " + std::strerror(code);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Error LinuxProcessLauncher::startDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    return spawn(program, arguments, Streams::NullDevice);
+}
+
+Error LinuxProcessLauncher::startInheritingStreams(const std::string& program,
+                                                   const std::vector<std::string>& arguments) {
+    return spawn(program, arguments, Streams::Inherited);
+}
+
+Result<std::string> LinuxProcessLauncher::ownExecutablePath() const {
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length < 0) return Result<std::string>::failure(std::string("readlink /proc/self/exe: ") + std::strerror(errno));
+    return Result<std::string>::success(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+std::vector<std::string> LinuxProcessLauncher::ownArguments() const {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        auto end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        arguments.emplace_back(all, start, end - start);
+        start = end + 1;
+    }
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    return arguments;
+}
+
+void LinuxProcessLauncher::exitNow(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
+}
+
+}  // namespace quorvane

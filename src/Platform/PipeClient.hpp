@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Platform/Result.hpp"
+
+namespace quorvane {
+
+// A write-only client end of the overlay's local pipe.
+class PipeConnection {
+public:
+    virtual ~PipeConnection() = default;
+    // One blocking write of all of `bytes`; fails once the server side has gone,
+    // never by raising a signal.
+    virtual Error write(std::string_view bytes) = 0;
+};
+
+class PipeClient {
+public:
+    virtual ~PipeClient() = default;
+    // Opens an existing pipe served under `name` (for example "MyPipe"); creates nothing.
+    virtual Result<std::unique_ptr<PipeConnection>> open(const std::string& name) = 0;
+};
+
+}  // namespace quorvane

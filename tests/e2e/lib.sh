@@ -1,0 +1,94 @@
+# Shared by the end-to-end scripts: a temp copy of the data tree, a private Xvfb, and
+# waiting for windows. Source it after setting `set -euo pipefail`.
+#   $1 the quorvane binary, $2 the source tree, $3 the build folder.
+QUORVANE_BIN=$1
+SOURCE_DIR=$2
+BUILD_DIR=$3
+E2E_PIDS=()
+
+e2e_skip() { echo "SKIPPED: $*"; exit 77; }
+e2e_fail() { echo "FAILED: $*" >&2; exit 1; }
+
+e2e_require_root() {
+    [ "$(id -u)" = 0 ] || e2e_skip "needs root for unshare ($1)"
+    command -v unshare >/dev/null || e2e_skip "unshare is missing"
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+# A fresh copy of the data tree the binary reads; sets E2E_WORK and cds into it.
+e2e_data_tree() {
+    E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
+    mkdir -p "$E2E_WORK/src/Translations" "$E2E_WORK/src/Configurations" "$E2E_WORK/src/Optmizer" \
+             "$E2E_WORK/assets" "$E2E_WORK/logs" "$E2E_WORK/src/Contents/Overlay"
+    cp "$SOURCE_DIR"/src/Translations/language.txt "$SOURCE_DIR"/src/Translations/*.json "$E2E_WORK/src/Translations/"
+    cp "$SOURCE_DIR/src/Configurations/whitelist.json" "$E2E_WORK/src/Configurations/"
+    cp "$SOURCE_DIR/src/Optmizer/SystemProcessList.txt" "$E2E_WORK/src/Optmizer/"
+    cp "$SOURCE_DIR"/assets/*.png "$E2E_WORK/assets/"
+    if [ -x "$SOURCE_DIR/src/Contents/Overlay/Overlay.exe" ]; then
+        cp "$SOURCE_DIR/src/Contents/Overlay/Overlay.exe" "$E2E_WORK/src/Contents/Overlay/"
+    fi
+    cd "$E2E_WORK"
+}
+
+# Starts a private X server and exports DISPLAY.
+e2e_xvfb() {
+    command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
+    local n
+    for n in $(seq 120 199); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+        E2E_PIDS+=($!)
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        e2e_fail "Xvfb :$n did not start"
+    done
+    e2e_fail "no free display"
+}
+
+# Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id.
+e2e_wait_window() {
+    local title=$1 limit=${2:-15} i id
+    for i in $(seq 1 $((limit * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until process $1 (a child of this shell) has ended, at most $2 s; sets
+# E2E_STATUS to its exit status. Fails when it is still running.
+e2e_wait_exit() {
+    local pid=$1 limit=${2:-10} i
+    for i in $(seq 1 $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            E2E_STATUS=0
+            wait "$pid" || E2E_STATUS=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Closes a window the way a window manager does (WM_DELETE_WINDOW).
+e2e_close_window() { "$BUILD_DIR/SendWindowDelete" "$1"; }
+
+# Clicks at (x, y) of the window's inner area.
+e2e_click() {
+    local id=$1 x=$2 y=$3
+    xdotool mousemove --window "$id" "$x" "$y" click 1
+}
+
+e2e_screenshot() { import -window "$1" "$2"; }

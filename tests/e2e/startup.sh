@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Start-up as a user sees it: the fixed 1200 x 700 window, a clean close, and the
+# dated stop when the language file is missing.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+e2e_data_tree
+e2e_xvfb
+
+"$QUORVANE_BIN" >out.txt 2>err.txt &
+pid=$!
+E2E_PIDS+=($pid)
+window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane"
+
+geometry=$(xdotool getwindowgeometry "$window")
+echo "$geometry" | grep -q "Geometry: 1200x700" || e2e_fail "window is not 1200x700: $geometry"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "minimum size: 1200 by 700" || e2e_fail "no fixed minimum size: $hints"
+echo "$hints" | grep -q "maximum size: 1200 by 700" || e2e_fail "no fixed maximum size: $hints"
+
+e2e_screenshot "$window" main.png
+e2e_close_window "$window"
+e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window"
+
+# Without a language file: one dated line on standard error, status 1, no window.
+rm src/Translations/language.txt
+status=0
+"$QUORVANE_BIN" >out2.txt 2>err2.txt || status=$?
+[ "$status" = 1 ] || e2e_fail "exit status $status without a language file"
+grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Failed to read language file: .+' err2.txt \
+    || e2e_fail "no dated stop line: $(cat err2.txt)"
+[ "$(grep -c 'Failed to read language file' err2.txt)" = 1 ] || e2e_fail "more than one stop line"
+if xdotool search --name '^Quorvane$' >/dev/null 2>&1; then e2e_fail "a window appeared"; fi
+echo "startup: passed"

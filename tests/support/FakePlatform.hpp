@@ -1,0 +1,262 @@
+#pragma once
+// Fakes of every port, bundled like the real Platform. Each fake records what it was
+// asked and answers from plain data the test sets.
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Platform/Platform.hpp"
+
+namespace quorvane::testing {
+
+// Thrown by FakeLauncher::exitNow so a test can see an exit without ending the process.
+struct ExitRequested : std::runtime_error {
+    explicit ExitRequested(int s) : std::runtime_error("exit " + std::to_string(s)), status(s) {}
+    int status;
+};
+
+class FakeBatteryReader final : public BatteryReader {
+public:
+    BatteryList ListBatteries() const override {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        return list_;
+    }
+    void set(BatteryList list) {
+        std::lock_guard lock(mutex_);
+        list_ = std::move(list);
+    }
+    int calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable int calls_ = 0;
+    BatteryList list_;
+};
+
+struct FakeProcess {
+    std::int32_t pid = 0;
+    Result<std::string> name;
+    Result<std::string> exePath;
+    Result<double> cpu;
+    Result<std::string> user;
+};
+
+class FakeProcessReader final : public ProcessReader {
+public:
+    std::vector<FakeProcess> processes;
+    Error listError;
+
+    Result<std::vector<ProcessHandle>> ListProcesses() const override {
+        if (listError) return Result<std::vector<ProcessHandle>>::failure(*listError);
+        std::vector<ProcessHandle> handles;
+        for (const auto& p : processes) handles.push_back({p.pid});
+        return Result<std::vector<ProcessHandle>>::success(handles);
+    }
+    Result<std::string> QueryName(ProcessHandle h) const override { return find(h).name; }
+    Result<std::string> QueryExePath(ProcessHandle h) const override { return find(h).exePath; }
+    Result<double> QueryCPUUsage(ProcessHandle h) const override { return find(h).cpu; }
+    Result<std::string> QueryUser(ProcessHandle h) const override { return find(h).user; }
+
+private:
+    const FakeProcess& find(ProcessHandle h) const {
+        for (const auto& p : processes)
+            if (p.pid == h.pid) return p;
+        throw std::logic_error("unknown pid " + std::to_string(h.pid));
+    }
+};
+
+struct StartCall {
+    std::string program;
+    std::vector<std::string> arguments;
+    bool inheritsStreams = false;
+};
+
+class FakeLauncher final : public ProcessLauncher {
+public:
+    std::vector<StartCall> starts;
+    // Programs whose start fails, with the failure's text.
+    std::map<std::string, std::string> failingPrograms;
+    Result<std::string> executable = Result<std::string>::success("/opt/quorvane/quorvane");
+    std::vector<std::string> arguments;
+
+    Error startDetached(const std::string& program, const std::vector<std::string>& args) override {
+        return record(program, args, false);
+    }
+    Error startInheritingStreams(const std::string& program, const std::vector<std::string>& args) override {
+        return record(program, args, true);
+    }
+    Result<std::string> ownExecutablePath() const override { return executable; }
+    std::vector<std::string> ownArguments() const override { return arguments; }
+    [[noreturn]] void exitNow(int status) override { throw ExitRequested(status); }
+
+private:
+    Error record(const std::string& program, const std::vector<std::string>& args, bool inherits) {
+        std::lock_guard lock(mutex_);
+        starts.push_back({program, args, inherits});
+        auto failing = failingPrograms.find(program);
+        if (failing != failingPrograms.end()) return failing->second;
+        return std::nullopt;
+    }
+    std::mutex mutex_;
+};
+
+class FakeKiller final : public ProcessKiller {
+public:
+    std::vector<std::string> killedNames;
+    std::vector<std::int32_t> terminatedPids;
+    std::map<std::string, std::string> failingNames;
+    std::optional<TerminateFailure> terminateFailure;
+
+    Error killByImageName(const std::string& name) override {
+        killedNames.push_back(name);
+        auto failing = failingNames.find(name);
+        if (failing != failingNames.end()) return failing->second;
+        return std::nullopt;
+    }
+    std::optional<TerminateFailure> terminate(std::int32_t pid) override {
+        terminatedPids.push_back(pid);
+        return terminateFailure;
+    }
+};
+
+class FakePipeConnection final : public PipeConnection {
+public:
+    explicit FakePipeConnection(std::vector<std::string>& sink, std::mutex& mutex, const std::atomic<bool>& broken)
+        : sink_(sink), mutex_(mutex), broken_(broken) {}
+    Error write(std::string_view bytes) override {
+        if (broken_) return std::string("broken pipe");
+        std::lock_guard lock(mutex_);
+        sink_.emplace_back(bytes);
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::string>& sink_;
+    std::mutex& mutex_;
+    const std::atomic<bool>& broken_;
+};
+
+class FakePipeClient final : public PipeClient {
+public:
+    Error openError;
+    std::atomic<bool> broken{false};
+    std::vector<std::string> opened;
+
+    Result<std::unique_ptr<PipeConnection>> open(const std::string& name) override {
+        opened.push_back(name);
+        if (openError) return Result<std::unique_ptr<PipeConnection>>::failure(*openError);
+        return Result<std::unique_ptr<PipeConnection>>::success(
+            std::make_unique<FakePipeConnection>(writes_, mutex_, broken));
+    }
+    std::vector<std::string> writes() const {
+        std::lock_guard lock(mutex_);
+        return writes_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> writes_;
+};
+
+// Files in memory, keyed by path exactly as given.
+class MemoryFileSystem final : public FileSystem {
+public:
+    std::map<std::string, std::string> files;
+    std::map<std::string, unsigned> permissions;
+    // Paths whose read, write or status fails with the given text.
+    std::map<std::string, std::string> unreadable, unwritable, unstatable;
+    int writes = 0;
+
+    Result<std::string> readWhole(const std::string& path) const override {
+        if (auto bad = unreadable.find(path); bad != unreadable.end()) return Result<std::string>::failure(bad->second);
+        auto found = files.find(path);
+        if (found == files.end()) return Result<std::string>::failure("open " + path + ": no such file or directory");
+        return Result<std::string>::success(found->second);
+    }
+    Error replaceWhole(const std::string& path, const std::string& content) override {
+        if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
+        ++writes;
+        if (!files.count(path)) permissions[path] = 0644;
+        files[path] = content;
+        return std::nullopt;
+    }
+    Result<FileStatus> status(const std::string& path) const override {
+        if (auto bad = unstatable.find(path); bad != unstatable.end())
+            return Result<FileStatus>::failure(bad->second, FileStatus::Unknown);
+        return Result<FileStatus>::success(files.count(path) ? FileStatus::Exists : FileStatus::Missing);
+    }
+    Error createEmpty(const std::string& path, unsigned bits) override {
+        if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
+        files[path] = "";
+        permissions[path] = bits;
+        return std::nullopt;
+    }
+    Error rename(const std::string& from, const std::string& to) override {
+        auto found = files.find(from);
+        if (found == files.end()) return "rename " + from + ": no such file or directory";
+        files[to] = found->second;
+        files.erase(found);
+        return std::nullopt;
+    }
+};
+
+class CapturingConsole final : public Console {
+public:
+    void out(std::string_view text) override {
+        std::lock_guard lock(mutex_);
+        out_.append(text);
+    }
+    void err(std::string_view text) override {
+        std::lock_guard lock(mutex_);
+        err_.append(text);
+    }
+    std::string outText() const {
+        std::lock_guard lock(mutex_);
+        return out_;
+    }
+    std::string errText() const {
+        std::lock_guard lock(mutex_);
+        return err_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string out_, err_;
+};
+
+class FixedClock final : public Clock {
+public:
+    std::tm now{};
+    FixedClock() {
+        now.tm_year = 2026 - 1900;
+        now.tm_mon = 11;
+        now.tm_mday = 30;
+        now.tm_hour = 9;
+        now.tm_min = 5;
+        now.tm_sec = 7;
+    }
+    std::tm localNow() const override { return now; }
+};
+
+// All fakes together; `ports()` gives the Platform the code under test takes.
+struct FakePlatform {
+    FakeBatteryReader battery;
+    FakeProcessReader processes;
+    FakeLauncher launcher;
+    FakeKiller killer;
+    FakePipeClient pipe;
+    MemoryFileSystem files;
+    CapturingConsole console;
+    FixedClock clock;
+
+    Platform ports() { return Platform{battery, processes, launcher, killer, pipe, files, console, clock}; }
+};
+
+}  // namespace quorvane::testing

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers for widget tests: find objects by name, grab what a user would see, and
+// let queued work from background loops reach the GUI thread.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+
+namespace quorvane::testing {
+
+template <class T = QWidget>
+T* child(QWidget* root, const char* name) {
+    return root->findChild<T*>(name);
+}
+
+// Processes events until `done` holds or `timeoutMs` passes; returns `done()`.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The widget rendered as the screen would show it.
+inline QImage grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Position of `widget` relative to `ancestor`.
+inline QPoint positionIn(const QWidget* widget, const QWidget* ancestor) { return widget->mapTo(ancestor, QPoint(0, 0)); }
+
+}  // namespace quorvane::testing
