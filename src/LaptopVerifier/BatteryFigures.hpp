@@ -1,0 +1,43 @@
+#pragma once
+// Every figure derived from a battery reading, and how each is printed. Formulas are
+// evaluated left to right in double precision; a figure that is not finite prints "N/A".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/BatteryReader.hpp"
+
+namespace quorvane {
+
+// The state-name table: "Undefined", "Unknown", "Empty", "Full", "Charging", "Discharging", "Idle".
+std::string_view stateName(BatteryState state);
+// True only for the name "Discharging": chooses time to empty over time to full.
+bool isDischarging(const BatteryReading& reading);
+
+double chargePercentage(const BatteryReading& reading);   // Current / Full x 100
+double ampHour(const BatteryReading& reading);            // Current / Voltage / 1000
+double amp(const BatteryReading& reading);                // ChargeRate / 1000 / Voltage
+double batteryTimeLeft(const BatteryReading& reading);    // ampHour / amp, hours
+double remainingCharge(const BatteryReading& reading);    // (Full - Current) / Voltage / 1000
+double batteryTimeToFull(const BatteryReading& reading);  // remainingCharge / amp, hours
+double health(const BatteryReading& reading);             // (Full / Voltage) / (Design / DesignVoltage) x 100
+double presentCapacity(const BatteryReading& reading);    // Current / Voltage, mAh
+double fullChargeCapacity(const BatteryReading& reading); // Full / Voltage, mAh
+double designCapacity(const BatteryReading& reading);     // Design / DesignVoltage, mAh
+double chargeCurrent(const BatteryReading& reading);      // ChargeRate / Voltage, mA
+
+struct HoursMinutes {
+    std::int64_t hours = 0;
+    std::int64_t minutes = 0;
+};
+// Truncation toward zero of t and of (t - hours) x 60; nullopt when t is not finite or
+// does not fit a 64-bit integer.
+std::optional<HoursMinutes> splitHours(double t);
+
+// "%.2f" followed by `suffix`, or "N/A" when the value is not finite.
+std::string formatFixed2(double value, std::string_view suffix = {});
+// "%d h %d min", or "N/A" when the hours value cannot be split.
+std::string formatHoursMinutes(double hours);
+
+}  // namespace quorvane
