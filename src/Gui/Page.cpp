@@ -20,8 +20,8 @@ public:
         // The rectangle lives on the holder's parent so it is not clipped to 1 x 1.
         offset_ = position;
     }
-    ~RectangleHolder() override { delete rectangle_; }
-    RectangleItem* rectangle() const { return rectangle_; }
+    // The rectangle may already be gone with the holder's parent.
+    ~RectangleHolder() override { delete rectangle_.data(); }
 
 protected:
     bool event(QEvent* e) override {
@@ -40,7 +40,7 @@ private:
         // Above the siblings built before the holder, below those built after it.
         rectangle_->stackUnder(this);
     }
-    RectangleItem* rectangle_;
+    QPointer<RectangleItem> rectangle_;
     QPoint offset_;
 };
 

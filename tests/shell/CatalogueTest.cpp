@@ -1,0 +1,57 @@
+// The shipped translation files: each loads without error and holds every key the
+// application looks up, with a non-empty text; the texts that decide a layout are exact.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Translations/TranslationTable.hpp"
+
+namespace quorvane {
+namespace {
+
+const char* const kCatalogue[] = {
+    "advanced info", "start overlay", "close overlay", "reopen", "optimize", "configurations", "info",
+    "dialog confirm", "dialog process", "dialog proceed", "dialog stop", "dialog complete",
+    "dialog info process", "battery info", "percentage", "time left", "life spam", "state", "charging",
+    "discharging", "desktop", "back", "percentageBat", "capacityNow", "capacityTotal", "capacityDesign",
+    "capacityNowAmp", "capacityTotalAmp", "capacityDesignAmp", "voltage", "charge", "define whitelist...",
+    "make sure...", "select language", "helpTitle", "overlayTip", "attention", "whitelistTip", "openGame",
+    "whitelistConfig", "checkApps", "enjoyGame", "reopenTip", "reopenAll", "closedProcess", "infoTitle",
+    "batteryLife", "batteryCapacity", "quorvaneTip", "batteryTips", "avoidDischarge", "avoidFullCycle",
+    "unplugTip", "storageTip", "storePlace", "avoidHeat",
+};
+
+std::string readShipped(const std::string& relative) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+TranslationTable loadShipped(const std::string& code) {
+    ParsedTranslations parsed = parseTranslationFile(readShipped("src/Translations/" + code + ".json"));
+    EXPECT_FALSE(parsed.error.has_value()) << code << ": " << parsed.error.value_or("");
+    return parsed.table;
+}
+
+class ShippedTranslations : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedTranslations, HoldEveryKeyWithAText) {
+    TranslationTable table = loadShipped(GetParam());
+    EXPECT_EQ(std::size(kCatalogue), 56u);
+    for (const char* key : kCatalogue) EXPECT_FALSE(table.text(key).empty()) << GetParam() << " lacks \"" << key << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTranslations, ::testing::Values("pt", "en", "es"));
+
+TEST(ShippedTranslations, LayoutTextsAreExact) {
+    EXPECT_EQ(loadShipped("en").text("battery info"), "Battery Info");
+    EXPECT_EQ(loadShipped("en").text("attention"), "- ATTENTION: ");
+    EXPECT_EQ(loadShipped("es").text("attention"), "- ATENCI\xC3\x93N: ");
+}
+
+TEST(ShippedLanguageFile, IsEnglishWithoutLineEnd) { EXPECT_EQ(readShipped("src/Translations/language.txt"), "en"); }
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,132 @@
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "MainScreenFixture.hpp"
+#include "Gui/Widgets.hpp"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr int kMargin = gui::AppWindow::kContentMargin;
+
+const std::unordered_map<std::string, std::string> kEnglish = {
+    {"advanced info", "advanced info"}, {"start overlay", "start overlay"}, {"reopen", "reopen"},
+    {"optimize", "optimize"},           {"configurations", "configurations"}, {"info", "info"},
+};
+
+struct ButtonPlace {
+    const char* name;
+    const char* caption;
+    QPoint onScreen;
+};
+const ButtonPlace kButtons[] = {
+    {"button_advancedInfo", "advanced info", {630, 400}}, {"button_startOverlay", "start overlay", {900, 400}},
+    {"button_reopenProcess", "reopen", {900, 480}},        {"button_optimization", "optimize", {630, 480}},
+    {"button_configurations", "configurations", {630, 560}}, {"button_informations", "info", {900, 560}},
+};
+
+using MainWindow = MainScreenFixture;
+
+TEST_F(MainWindow, IsAFixed1200By700WindowTitledQuorvane) {
+    build(kEnglish);
+    EXPECT_EQ(window->windowTitle(), "Quorvane");
+    EXPECT_EQ(window->size(), QSize(1200, 700));
+    EXPECT_EQ(window->minimumSize(), QSize(1200, 700));
+    EXPECT_EQ(window->maximumSize(), QSize(1200, 700));
+    EXPECT_EQ(window->content(), mainScreen);
+    EXPECT_EQ(context->mainContent, mainScreen);
+}
+
+TEST_F(MainWindow, StacksTheSevenPiecesInDrawingOrder) {
+    build(kEnglish);
+    QStringList order;
+    for (QObject* piece : mainScreen->children())
+        if (piece->isWidgetType()) order << piece->objectName();
+    EXPECT_EQ(order, QStringList({"background", "liquidImage", "energyBallContent", "dragon", "batteryContent",
+                                  "buttonsContent", "quorvaneLabelContent"}));
+    EXPECT_EQ(child(window.get(), "energyBallContent")->pos(), QPoint(150, 0));
+    EXPECT_EQ(child(window.get(), "batteryContent")->pos(), QPoint(100, 0));
+    EXPECT_EQ(child(window.get(), "buttonsContent")->pos(), QPoint(0, 200));
+    EXPECT_EQ(child(window.get(), "dragon")->geometry(), QRect(-70, -50, 750, 750));
+}
+
+TEST_F(MainWindow, ButtonsSitInTwoColumnsWithTheirCaptions) {
+    build(kEnglish);
+    for (const auto& place : kButtons) {
+        QPushButton* b = button(place.name);
+        ASSERT_NE(b, nullptr) << place.name;
+        EXPECT_EQ(positionIn(b, mainScreen), place.onScreen) << place.name;
+        EXPECT_EQ(positionIn(b, window.get()), place.onScreen + QPoint(kMargin, kMargin)) << place.name;
+        EXPECT_EQ(b->size(), QSize(250, 50)) << place.name;
+        EXPECT_EQ(b->text(), place.caption) << place.name;
+    }
+}
+
+TEST_F(MainWindow, EmptyTableGivesEmptyCaptionsButKeepsTheTitle) {
+    build({});
+    for (const auto& place : kButtons) EXPECT_EQ(button(place.name)->text(), "") << place.name;
+    auto* title = child<QLabel>(window.get(), "quorvaneLabel");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Quorvane");
+}
+
+bool hasColourIn(const QImage& image, QRect area, QColor colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+TEST_F(MainWindow, ShowsTheGreenTitleOnTheDarkBackground) {
+    build(kEnglish);
+    QImage shot = grab(window.get());
+    const QColor background(11, 16, 24);
+    for (QPoint corner : {QPoint(0, 0), QPoint(1199, 0), QPoint(0, 699), QPoint(1199, 699), QPoint(2, 350)})
+        EXPECT_EQ(shot.pixelColor(corner), background) << corner.x() << "," << corner.y();
+    // The title's glyphs start near (450, 10) of the content.
+    EXPECT_TRUE(hasColourIn(shot, QRect(450 + kMargin, 10 + kMargin, 200, 50), QColor(20, 200, 110)));
+    EXPECT_FALSE(hasColourIn(shot, QRect(kMargin, 10 + kMargin, 440, 50), QColor(20, 200, 110)));
+}
+
+// Runs `test` with the working directory set to a temp folder holding `assets/`
+// copied from the source tree, or no assets at all.
+template <class Test>
+void inDataFolder(bool withPicture, Test test) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    if (withPicture) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir("assets"));
+        ASSERT_TRUE(QFile::copy(QUORVANE_SOURCE_DIR "/assets/Dragon.png", folder.filePath("assets/Dragon.png")));
+    }
+    QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    test();
+    QDir::setCurrent(previous);
+}
+
+TEST_F(MainWindow, MissingPictureLeavesEverythingElseAsItWas) {
+    QImage withPicture, withoutPicture;
+    inDataFolder(true, [&] {
+        build(kEnglish);
+        auto* dragon = child<QLabel>(window.get(), "dragon");
+        ASSERT_FALSE(dragon->pixmap().isNull());
+        withPicture = grab(window.get());
+        TearDown();
+    });
+    inDataFolder(false, [&] {
+        build(kEnglish);
+        EXPECT_TRUE(child<QLabel>(window.get(), "dragon")->pixmap().isNull());
+        for (const auto& place : kButtons) EXPECT_EQ(button(place.name)->text(), place.caption);
+        withoutPicture = grab(window.get());
+    });
+    // Right of x 690 of the picture (which stands at -70) the picture is transparent:
+    // panel and buttons look the same with or without it.
+    const int pictureRightPart = 690 - 70 + kMargin;
+    QRect right(pictureRightPart, 0, 1200 - pictureRightPart, 700);
+    EXPECT_EQ(withPicture.copy(right), withoutPicture.copy(right));
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "Translations/TranslationTable.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::ExitRequested;
+using testing::FakePlatform;
+
+struct LoadCase {
+    const char* name;
+    std::string languageFile;
+    std::string translationPath;
+    std::string translationFile;
+    bool expectError;
+    std::map<std::string, std::string> expectedTexts;  // key -> text ("" = empty text)
+    std::size_t expectedSize;
+};
+
+class LoadResourceFileTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadResourceFileTest, GivesTheTableAndErrorOfEachOutcome) {
+    const LoadCase& c = GetParam();
+    FakePlatform fp;
+    fp.files.files[kLanguageFilePath] = c.languageFile;
+    if (!c.translationPath.empty()) fp.files.files[c.translationPath] = c.translationFile;
+
+    ParsedTranslations loaded = LoadResourceFile(fp.ports());
+
+    EXPECT_EQ(loaded.error.has_value(), c.expectError) << (loaded.error ? *loaded.error : "no error");
+    EXPECT_EQ(loaded.table.size(), c.expectedSize);
+    for (const auto& [key, text] : c.expectedTexts) EXPECT_EQ(loaded.table.text(key), text) << key;
+    EXPECT_EQ(fp.console.outText() + fp.console.errText(), "") << "loading never prints";
+}
+
+const std::string kEnPath = "src/Translations/en.json";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, LoadResourceFileTest,
+    ::testing::Values(
+        LoadCase{"english", "en", kEnPath, R"({"reopen":"reopen","info":"info"})", false,
+                 {{"reopen", "reopen"}, {"info", "info"}, {"missing key", ""}}, 2},
+        LoadCase{"byte_order_mark", "en", kEnPath, "\xEF\xBB\xBF{\"reopen\":\"reopen\"}", true, {{"reopen", ""}}, 0},
+        LoadCase{"literal_null_document", "en", kEnPath, "null", false, {}, 0},
+        LoadCase{"number_member_empties_all", "en", kEnPath, R"({"reopen":"reopen","info":3})", true,
+                 {{"reopen", ""}}, 0},
+        LoadCase{"boolean_member", "en", kEnPath, R"({"info":true})", true, {}, 0},
+        LoadCase{"nested_object_member", "en", kEnPath, R"({"info":{"a":"b"}})", true, {}, 0},
+        LoadCase{"null_member_is_empty_text", "en", kEnPath, R"({"info":null,"reopen":"again"})", false,
+                 {{"info", ""}, {"reopen", "again"}}, 2},
+        LoadCase{"duplicate_key_takes_last", "en", kEnPath, R"({"info":"first","info":"second"})", false,
+                 {{"info", "second"}}, 1},
+        LoadCase{"text_after_object", "en", kEnPath, R"({"info":"x"} {})", true, {}, 0},
+        LoadCase{"array_document", "en", kEnPath, R"(["info"])", true, {}, 0},
+        LoadCase{"empty_translation_file", "en", kEnPath, "", true, {}, 0},
+        LoadCase{"line_end_after_code", "en\n", kEnPath, R"({"info":"info"})", true, {{"info", ""}}, 0},
+        LoadCase{"other_code_with_its_file", "fr", "src/Translations/fr.json", R"({"info":"infos"})", false,
+                 {{"info", "infos"}}, 1},
+        LoadCase{"empty_language_file", "", "src/Translations/.json", R"({"info":"dot"})", false,
+                 {{"info", "dot"}}, 1},
+        LoadCase{"code_without_file", "de", "", "", true, {}, 0},
+        LoadCase{"key_match_is_exact", "en", kEnPath, R"({"Info":"x","info ":"y"})", false,
+                 {{"info", ""}, {"Info", "x"}}, 2}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(LoadResourceFile, UnreadableLanguageFileIsADatedStopWithStatusOne) {
+    FakePlatform fp;
+    fp.files.unreadable[kLanguageFilePath] = "open src/Translations/language.txt: permission denied";
+    try {
+        LoadResourceFile(fp.ports());
+        FAIL() << "loading went on without a language file";
+    } catch (const ExitRequested& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    EXPECT_EQ(fp.console.errText(),
+              "2026/12/30 09:05:07 Failed to read language file: open src/Translations/language.txt: "
+              "permission denied\n");
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST(TranslationFilePath, UsesTheCodeByteForByte) {
+    EXPECT_EQ(translationFilePath("pt"), "src/Translations/pt.json");
+    EXPECT_EQ(translationFilePath("en\r\n"), "src/Translations/en\r\n.json");
+    EXPECT_EQ(translationFilePath(""), "src/Translations/.json");
+}
+
+}  // namespace
+}  // namespace quorvane
