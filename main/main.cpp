@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
     auto os = quorvane::makeOsPlatform();
     quorvane::Platform platform = os->ports();
 
+    // Declared before the window so the main screen's loops, which read it, end first.
+    quorvane::TranslationTable resourceLanguage;
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
-    quorvane::TranslationTable resourceLanguage = quorvane::LoadResourceFile(platform).table;
+    resourceLanguage = quorvane::LoadResourceFile(platform).table;
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     quorvane::gui::buildMainScreen(context);
