@@ -1,8 +1,75 @@
 #include "Platform/BatteryErrors.hpp"
 
-namespace quorvane {
+#include <algorithm>
 
-// PLACEHOLDER until the battery reader lands.
-BatteryList assembleBatteryList(const std::vector<RawBattery>&) { return {}; }
+namespace quorvane {
+namespace {
+
+constexpr const char* kFieldNames[kBatteryFieldCount] = {
+    "State", "Current", "Full", "Design", "ChargeRate", "Voltage", "DesignVoltage",
+};
+constexpr const char* kAllFieldsFailed = "All fields had not nil errors";
+
+std::string outrightFailure(const std::string& cause) { return "Could not retrieve battery info: `" + cause + "`"; }
+
+bool everyFieldFailed(const RawBattery& battery) {
+    return std::all_of(battery.fieldErrors.begin(), battery.fieldErrors.end(),
+                       [](const Error& e) { return e.has_value(); });
+}
+
+// A failed field holds 0 (State: Unknown) whatever the reader left in it.
+BatteryReading zeroFailedFields(const RawBattery& battery) {
+    BatteryReading r = battery.reading;
+    const auto& e = battery.fieldErrors;
+    if (e[0]) r.State = BatteryState::Unknown;
+    if (e[1]) r.Current = 0;
+    if (e[2]) r.Full = 0;
+    if (e[3]) r.Design = 0;
+    if (e[4]) r.ChargeRate = 0;
+    if (e[5]) r.Voltage = 0;
+    if (e[6]) r.DesignVoltage = 0;
+    return r;
+}
+
+// "{Field:cause Field:cause}", or empty when every field was read.
+std::string partialFailure(const RawBattery& battery) {
+    std::string items;
+    for (std::size_t i = 0; i < kBatteryFieldCount; ++i) {
+        if (!battery.fieldErrors[i]) continue;
+        if (!items.empty()) items.push_back(' ');
+        items += kFieldNames[i];
+        items.push_back(':');
+        items += *battery.fieldErrors[i];
+    }
+    return items.empty() ? items : "{" + items + "}";
+}
+
+}  // namespace
+
+BatteryList assembleBatteryList(const std::vector<RawBattery>& batteries) {
+    BatteryList list;
+    std::vector<std::string> members;
+    bool anyRead = false;
+    for (const RawBattery& battery : batteries) {
+        if (battery.openFailure || everyFieldFailed(battery)) {
+            list.readings.emplace_back(std::nullopt);
+            members.push_back(outrightFailure(battery.openFailure ? *battery.openFailure : kAllFieldsFailed));
+            continue;
+        }
+        anyRead = true;
+        list.readings.emplace_back(zeroFailedFields(battery));
+        if (std::string member = partialFailure(battery); !member.empty()) members.push_back(std::move(member));
+    }
+    if (!batteries.empty() && !anyRead) return BatteryList{{}, outrightFailure(kAllFieldsFailed)};
+    if (!members.empty()) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (i > 0) text.push_back(' ');
+            text += members[i];
+        }
+        list.error = text + "]";
+    }
+    return list;
+}
 
 }  // namespace quorvane
