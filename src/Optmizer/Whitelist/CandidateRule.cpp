@@ -1,0 +1,36 @@
+#include "Optmizer/Whitelist/CandidateRule.hpp"
+
+#include <array>
+
+#include "Optmizer/Whitelist/SystemFolders.hpp"
+
+namespace quorvane {
+
+bool HasPath(std::string_view exePath) { return !exePath.empty(); }
+
+bool HasUser(std::string_view user) { return !user.empty(); }
+
+bool PathNotFromWindowsDir(std::string_view exePath) {
+    static constexpr std::array<std::string_view, 3> systemTexts{"Windows", "windows", "system32"};
+    for (auto text : systemTexts)
+        if (exePath.find(text) != std::string_view::npos) return false;
+    for (auto prefix : systemFolderPrefixes())
+        if (exePath.starts_with(prefix)) return false;
+    return true;
+}
+
+bool IsNotImportantName(const Platform& platform, std::string_view name) {
+    auto list = platform.files.readWhole(kSystemProcessListPath);
+    if (!list.ok()) {
+        platform.console.out("Erro ao ler o arquivo: " + *list.error + "\n");
+        return false;
+    }
+    return list.value.find(name) == std::string::npos;
+}
+
+bool isCandidate(const Platform& platform, const ProcessInfo& process) {
+    return HasPath(process.ExePath) && HasUser(process.User) && PathNotFromWindowsDir(process.ExePath) &&
+           IsNotImportantName(platform, process.Name);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,23 @@
+#pragma once
+#include <string_view>
+
+#include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
+
+namespace quorvane {
+
+// Names never to be closed; any text of the file counts as listed.
+inline constexpr const char* kSystemProcessListPath = "src/Optmizer/SystemProcessList.txt";
+
+bool HasPath(std::string_view exePath);
+bool HasUser(std::string_view user);
+// False for a path holding "Windows", "windows" or "system32" (exact case), or starting
+// with one of this platform's system folders.
+bool PathNotFromWindowsDir(std::string_view exePath);
+// Reads the system process list anew; an unreadable list prints its line and counts
+// every name as listed.
+bool IsNotImportantName(const Platform& platform, std::string_view name);
+
+// The four tests in order, each only when the earlier ones passed.
+bool isCandidate(const Platform& platform, const ProcessInfo& process);
+
+}  // namespace quorvane

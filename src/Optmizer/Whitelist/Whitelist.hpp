@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Platform/Platform.hpp"
+
+namespace quorvane {
+
+// Names of the running programs the user may close, busiest first, no name twice.
+std::vector<std::string> Whitelist_function(const Platform& platform);
+
+}  // namespace quorvane
