@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "Platform/Linux/BatteryReader.hpp"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Attributes = std::map<std::string, std::string>;
+
+// A power_supply folder in a temp directory, removed with the fixture.
+class FakeSysfs {
+public:
+    FakeSysfs() {
+        root_ = fs::temp_directory_path() / ("quorvane-sysfs-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(counter_++));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    ~FakeSysfs() { fs::remove_all(root_); }
+
+    void supply(const std::string& name, const Attributes& attributes) {
+        fs::create_directories(root_ / name);
+        for (const auto& [attribute, value] : attributes) std::ofstream(root_ / name / attribute) << value << "\n";
+    }
+    std::string root() const { return root_.string(); }
+
+private:
+    static inline int counter_ = 0;
+    fs::path root_;
+};
+
+Attributes energyBattery(const std::string& status = "Discharging") {
+    return {{"type", "Battery"},           {"status", status},           {"energy_now", "30000000"},
+            {"energy_full", "50000000"},   {"energy_full_design", "60000000"}, {"power_now", "10000000"},
+            {"voltage_now", "12000000"},   {"capacity_level", "Normal"}, {"present", "1"}};
+}
+
+Attributes chargeBattery(const std::string& status = "Discharging") {
+    return {{"type", "Battery"},          {"status", status},          {"charge_now", "2000000"},
+            {"charge_full", "4000000"},   {"charge_full_design", "5000000"}, {"current_now", "1000000"},
+            {"voltage_now", "12000000"},  {"voltage_min_design", "11000000"}};
+}
+
+Attributes with(Attributes a, const std::string& key, const std::string& value) {
+    a[key] = value;
+    return a;
+}
+Attributes without(Attributes a, const std::string& key) {
+    a.erase(key);
+    return a;
+}
+
+const BatteryReading kEnergyReading{BatteryState::Discharging, 30000, 50000, 60000, 10000, 12, 12};
+const BatteryReading kChargeReading{BatteryState::Discharging, 22000, 44000, 55000, 12000, 12, 12};
+
+BatteryReading withState(BatteryReading r, BatteryState s) {
+    r.State = s;
+    return r;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Attributes>> supplies;
+    std::vector<BatteryReading> expected;
+    Error error;
+};
+
+void expectSame(const BatteryReading& actual, const BatteryReading& expected, const char* name) {
+    EXPECT_EQ(actual.State, expected.State) << name;
+    EXPECT_DOUBLE_EQ(actual.Current, expected.Current) << name;
+    EXPECT_DOUBLE_EQ(actual.Full, expected.Full) << name;
+    EXPECT_DOUBLE_EQ(actual.Design, expected.Design) << name;
+    EXPECT_DOUBLE_EQ(actual.ChargeRate, expected.ChargeRate) << name;
+    EXPECT_DOUBLE_EQ(actual.Voltage, expected.Voltage) << name;
+    EXPECT_DOUBLE_EQ(actual.DesignVoltage, expected.DesignVoltage) << name;
+}
+
+TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
+    const Attributes ac{{"type", "Mains"}, {"online", "1"}};
+    const Attributes acOffline{{"type", "Mains"}, {"online", "0"}};
+    const Attributes mouse = with(with(energyBattery(), "scope", "Device"), "model_name", "Wireless Mouse");
+    BatteryReading secondCharge = kChargeReading;
+    const Case cases[] = {
+        {"energy battery", {{"BAT0", energyBattery()}}, {kEnergyReading}, std::nullopt},
+        {"charge battery", {{"BAT0", chargeBattery()}}, {kChargeReading}, std::nullopt},
+        {"charge battery without design voltage", {{"BAT0", without(chargeBattery(), "voltage_min_design")}},
+         {BatteryReading{BatteryState::Discharging, 24000, 48000, 60000, 12000, 12, 12}}, std::nullopt},
+        {"two batteries in name order", {{"CMB1", chargeBattery()}, {"BAT0", energyBattery()}},
+         {kEnergyReading, secondCharge}, std::nullopt},
+        {"found by type, not by name", {{"battery", energyBattery()}, {"AC", acOffline}}, {kEnergyReading},
+         std::nullopt},
+        {"mouse left out", {{"BAT0", energyBattery()}, {"hidpp_battery_0", mouse}}, {kEnergyReading}, std::nullopt},
+        {"absent pack left out", {{"BAT0", energyBattery()}, {"BAT1", with(energyBattery(), "present", "0")}},
+         {kEnergyReading}, std::nullopt},
+        {"AC online gives Full", {{"AC", ac}, {"BAT0", energyBattery("Unknown")}},
+         {withState(kEnergyReading, BatteryState::Full)}, std::nullopt},
+        {"Not charging gives Full", {{"BAT0", energyBattery("Not charging")}},
+         {withState(kEnergyReading, BatteryState::Full)}, std::nullopt},
+        {"status Full", {{"BAT0", energyBattery("Full")}}, {withState(kEnergyReading, BatteryState::Full)},
+         std::nullopt},
+        {"no flag gives Undefined", {{"AC", acOffline}, {"BAT0", energyBattery("Unknown")}},
+         {withState(kEnergyReading, BatteryState::Undefined)}, std::nullopt},
+        {"charging wins over external power", {{"AC", ac}, {"BAT0", energyBattery("Charging")}},
+         {withState(kEnergyReading, BatteryState::Charging)}, std::nullopt},
+        {"critical and discharging gives Empty",
+         {{"BAT0", with(energyBattery(), "capacity_level", "Critical")}},
+         {withState(kEnergyReading, BatteryState::Empty)}, std::nullopt},
+        {"critical while charging stays Charging",
+         {{"BAT0", with(energyBattery("Charging"), "capacity_level", "Critical")}},
+         {withState(kEnergyReading, BatteryState::Charging)}, std::nullopt},
+        {"negative current_now", {{"BAT0", with(chargeBattery(), "current_now", "-1000000")}}, {kChargeReading},
+         std::nullopt},
+        {"negative power_now", {{"BAT0", with(energyBattery(), "power_now", "-10000000")}}, {kEnergyReading},
+         std::nullopt},
+        {"empty folder", {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        FakeSysfs sysfs;
+        for (const auto& [name, attributes] : c.supplies) sysfs.supply(name, attributes);
+        const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+        EXPECT_EQ(list.error, c.error) << c.name;
+        ASSERT_EQ(list.readings.size(), c.expected.size()) << c.name;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            ASSERT_TRUE(list.readings[i].has_value()) << c.name;
+            expectSame(*list.readings[i], c.expected[i], c.name);
+        }
+    }
+}
+
+TEST(LinuxBatteryReader, AMissingAttributeIsAFailedFieldWithTheOsText) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", without(energyBattery(), "power_now"));
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_EQ(list.error, "[{ChargeRate:open " + sysfs.root() + "/BAT0/power_now: No such file or directory}]");
+    ASSERT_EQ(list.readings.size(), 1u);
+    ASSERT_TRUE(list.readings[0].has_value());
+    BatteryReading expected = kEnergyReading;
+    expected.ChargeRate = 0;
+    expectSame(*list.readings[0], expected, "missing power_now");
+}
+
+TEST(LinuxBatteryReader, AMissingVoltageFailsBothVoltagesAndTheChargeFigures) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", without(without(chargeBattery(), "voltage_now"), "voltage_min_design"));
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    const std::string cause = "open " + sysfs.root() + "/BAT0/voltage_now: No such file or directory";
+    EXPECT_EQ(list.error, "[{Current:" + cause + " Full:" + cause + " Design:" + cause + " ChargeRate:" + cause +
+                              " Voltage:" + cause + " DesignVoltage:" + cause + "}]");
+    ASSERT_EQ(list.readings.size(), 1u);
+    EXPECT_EQ(list.readings[0]->State, BatteryState::Discharging);
+}
+
+TEST(LinuxBatteryReader, AnUnreadableStateAndAGarbledNumberAreFailedFields) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", with(without(energyBattery(), "status"), "energy_full", "12ab"));
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_EQ(list.error, "[{State:open " + sysfs.root() + "/BAT0/status: No such file or directory Full:parse " +
+                              sysfs.root() + "/BAT0/energy_full: invalid number \"12ab\"}]");
+    ASSERT_EQ(list.readings.size(), 1u);
+    EXPECT_EQ(list.readings[0]->State, BatteryState::Unknown);
+    EXPECT_EQ(list.readings[0]->Full, 0);
+    EXPECT_EQ(list.readings[0]->Current, 30000);
+}
+
+TEST(LinuxBatteryReader, ABatteryWithNothingReadableFailsOutright) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", {{"type", "Battery"}});
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_TRUE(list.readings.empty());
+    EXPECT_EQ(list.error, "Could not retrieve battery info: `All fields had not nil errors`");
+}
+
+TEST(LinuxBatteryReader, AMissingRootMeansNoBattery) {
+    const BatteryList list = LinuxBatteryReader("/nonexistent/quorvane/power_supply").ListBatteries();
+    EXPECT_TRUE(list.readings.empty());
+    EXPECT_FALSE(list.error.has_value());
+}
+
+// Four loops read at once; every call must give the same complete answer.
+TEST(LinuxBatteryReader, AnswersFourThreadsAtOnce) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", energyBattery());
+    sysfs.supply("CMB1", chargeBattery());
+    const LinuxBatteryReader reader(sysfs.root());
+    std::atomic<int> wrong{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 50; ++i) {
+                    const BatteryList list = reader.ListBatteries();
+                    if (list.error || list.readings.size() != 2 || list.readings[1]->Current != 22000) ++wrong;
+                }
+            });
+    }
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane
