@@ -1,0 +1,105 @@
+// The candidate rule and the candidate list.
+#include <gtest/gtest.h>
+
+#include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Optmizer/Whitelist/Whitelist.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::FakePlatform;
+using testing::FakeProcess;
+
+struct PathCase {
+    const char* path;
+    bool closable;
+};
+
+class PathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTest, RejectsOnlyTheExactSystemTextsAndFolders) {
+    EXPECT_EQ(PathNotFromWindowsDir(GetParam().path), GetParam().closable) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathTest,
+                         ::testing::Values(PathCase{R"(C:\WINDOWS\app.exe)", true},
+                                           PathCase{R"(C:\Windows\app.exe)", false},
+                                           PathCase{R"(C:\windows\app.exe)", false},
+                                           PathCase{R"(C:\Program Files\WindowsApps\game.exe)", false},
+                                           PathCase{R"(C:\Tools\system32\app.exe)", false},
+                                           PathCase{R"(D:\Tools\System32\app.exe)", true},
+                                           PathCase{"/usr/libexec/gvfsd", false},
+                                           PathCase{"/usr/lib/systemd/systemd-logind", false},
+                                           PathCase{"/usr/sbin/NetworkManager", false},
+                                           PathCase{"/sbin/agetty", false},
+                                           PathCase{"/opt/sbin/tool", true},
+                                           PathCase{"/usr/bin/firefox", true}));
+
+// A platform whose system process list holds `list`.
+struct RuleFixture : ::testing::Test {
+    FakePlatform fp;
+    void SetUp() override { fp.files.files[kSystemProcessListPath] = "System\nxsvc.exe\nexplorer.exe\n"; }
+};
+
+using NameTest = RuleFixture;
+
+TEST_F(NameTest, AnyRunOfTheListsBytesCountsAsListed) {
+    for (const char* listed : {"xsvc.exe", "svc.exe", "c.exe", "System", "", "\nexplorer"})
+        EXPECT_FALSE(IsNotImportantName(fp.ports(), listed)) << listed;
+    for (const char* free : {"game.exe", "system", "Explorer.exe", "xsvc.exe\nSystemd"})
+        EXPECT_TRUE(IsNotImportantName(fp.ports(), free)) << free;
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST_F(NameTest, UnreadableListPrintsItsLineAndListsEverything) {
+    fp.files.unreadable[kSystemProcessListPath] = "open src/Optmizer/SystemProcessList.txt: permission denied";
+    EXPECT_FALSE(IsNotImportantName(fp.ports(), "game.exe"));
+    EXPECT_EQ(fp.console.outText(),
+              "Erro ao ler o arquivo: open src/Optmizer/SystemProcessList.txt: permission denied\n");
+}
+
+ProcessInfo info(std::string name, std::string path, std::string user) {
+    return {1, std::move(name), std::move(path), 1.0, std::move(user)};
+}
+
+using CandidateTest = RuleFixture;
+
+TEST_F(CandidateTest, EmptyPathOrUserNeverReadsTheList) {
+    fp.files.unreadable[kSystemProcessListPath] = "unreadable";
+    EXPECT_FALSE(isCandidate(fp.ports(), info("game.exe", "", "host\\me")));
+    EXPECT_FALSE(isCandidate(fp.ports(), info("game.exe", "/opt/game", "")));
+    EXPECT_FALSE(isCandidate(fp.ports(), info("game.exe", R"(C:\Windows\game.exe)", "host\\me")));
+    EXPECT_EQ(fp.console.outText(), "") << "the list was read for a process that failed an earlier test";
+}
+
+TEST_F(CandidateTest, AllFourTestsMustPass) {
+    EXPECT_TRUE(isCandidate(fp.ports(), info("game.exe", R"(D:\Games\game.exe)", "host\\me")));
+    EXPECT_TRUE(isCandidate(fp.ports(), info("game", "/opt/game", "\\")));
+    EXPECT_FALSE(isCandidate(fp.ports(), info("svc.exe", R"(D:\Games\svc.exe)", "host\\me")));
+}
+
+FakeProcess running(std::int32_t pid, std::string name, std::string path, double cpu) {
+    return {pid, Result<std::string>::success(std::move(name)), Result<std::string>::success(std::move(path)),
+            Result<double>::success(cpu), Result<std::string>::success("host\\me")};
+}
+
+using CandidateListTest = RuleFixture;
+
+TEST_F(CandidateListTest, NamesTheCandidatesBusiestFirst) {
+    fp.processes.processes = {running(1, "A.exe", R"(D:\a\A.exe)", 2.0), running(2, "svc.exe", R"(D:\s.exe)", 9.0),
+                              running(3, "a.exe", R"(D:\a\a.exe)", 5.0), running(4, "idle", "/opt/idle", 0.1),
+                              running(5, "shell", R"(C:\Windows\shell.exe)", 7.0)};
+    EXPECT_EQ(Whitelist_function(fp.ports()), (std::vector<std::string>{"a.exe", "A.exe"}));
+}
+
+TEST_F(CandidateListTest, UnreadableListOffersNothingAndPrintsOncePerTestedProcess) {
+    fp.files.unreadable[kSystemProcessListPath] = "gone";
+    fp.processes.processes = {running(1, "a", "/opt/a", 2.0), running(2, "b", "/opt/b", 3.0),
+                              running(3, "c", "", 4.0)};
+    EXPECT_TRUE(Whitelist_function(fp.ports()).empty());
+    EXPECT_EQ(fp.console.outText(), "Erro ao ler o arquivo: gone\nErro ao ler o arquivo: gone\n");
+}
+
+}  // namespace
+}  // namespace quorvane
