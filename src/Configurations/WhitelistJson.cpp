@@ -1,0 +1,149 @@
+#include "Configurations/WhitelistJson.hpp"
+
+#include <cstdint>
+
+namespace quorvane {
+namespace {
+
+bool isContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return byte >= low && byte <= high;
+}
+
+// Length of the well-formed UTF-8 sequence starting at `at`, or 0 when it is not one
+// (overlong forms, surrogates and code points past U+10FFFF are not).
+std::size_t sequenceLength(std::string_view text, std::size_t at) {
+    auto byte = [&](std::size_t offset) -> unsigned char {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0;
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return isContinuation(byte(1)) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return isContinuation(byte(1), low, high) && isContinuation(byte(2)) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return isContinuation(byte(1), low, high) && isContinuation(byte(2)) && isContinuation(byte(3)) ? 4 : 0;
+    }
+    return 0;
+}
+
+void appendUnicodeEscape(std::string& out, std::uint32_t unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(unit >> shift) & 0xF]);
+}
+
+// The escape for a one-byte character, or nullptr when it stands as it is.
+const char* shortEscape(char c) {
+    switch (c) {
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        case '\b': return "\\b";
+        case '\f': return "\\f";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        case '<': return "\\u003c";
+        case '>': return "\\u003e";
+        case '&': return "\\u0026";
+        default: return nullptr;
+    }
+}
+
+void appendString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = sequenceLength(text, at);
+        const char c = text[at];
+        if (length == 0) {
+            appendUnicodeEscape(out, 0xFFFD);
+            at += 1;
+            continue;
+        }
+        if (length == 1) {
+            if (const char* escape = shortEscape(c)) {
+                out += escape;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                appendUnicodeEscape(out, static_cast<unsigned char>(c));
+            } else {
+                out.push_back(c);
+            }
+        } else if (text.substr(at, 3) == "\xE2\x80\xA8") {
+            appendUnicodeEscape(out, 0x2028);
+        } else if (text.substr(at, 3) == "\xE2\x80\xA9") {
+            appendUnicodeEscape(out, 0x2029);
+        } else {
+            out.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    out.push_back('"');
+}
+
+void appendValue(std::string& out, const nlohmann::json& value);
+
+template <class Entries>
+void appendObject(std::string& out, const Entries& entries) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [key, member] : entries) {
+        if (!first) out.push_back(',');
+        first = false;
+        appendString(out, key);
+        out.push_back(':');
+        appendValue(out, member);
+    }
+    out.push_back('}');
+}
+
+void appendValue(std::string& out, const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::string: appendString(out, value.get_ref<const std::string&>()); break;
+        // nlohmann keeps object members in a std::map, so they come in byte order here too.
+        case nlohmann::json::value_t::object: appendObject(out, value.items()); break;
+        case nlohmann::json::value_t::array: {
+            out.push_back('[');
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out.push_back(',');
+                first = false;
+                appendValue(out, element);
+            }
+            out.push_back(']');
+            break;
+        }
+        default: out += value.dump(); break;  // numbers, booleans, null
+    }
+}
+
+}  // namespace
+
+std::string serializeJson(const nlohmann::json& value) {
+    std::string out;
+    appendValue(out, value);
+    return out;
+}
+
+std::string serializeWhitelist(const WhitelistMap& entries) {
+    std::string out;
+    appendObject(out, entries);
+    return out;
+}
+
+std::optional<WhitelistMap> parseWhitelist(std::string_view content) {
+    nlohmann::json document = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
+    if (!document.is_object()) return std::nullopt;
+    WhitelistMap entries;
+    for (auto member = document.begin(); member != document.end(); ++member)
+        entries.emplace(member.key(), std::move(member.value()));
+    return entries;
+}
+
+bool isWhitelisted(const nlohmann::json& value) { return value.is_string() && value.get_ref<const std::string&>() == "true"; }
+
+}  // namespace quorvane

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "Configurations/WhitelistEditor.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::ExitRequested;
+using testing::FakePlatform;
+
+class WhitelistEditorTest : public ::testing::Test {
+protected:
+    std::string& file() { return fp.files.files[kWhitelistPath]; }
+    // Builds an editor; an exit it asks for is kept in `exitStatus`.
+    std::optional<WhitelistEditor> open(const std::vector<std::string>& candidates) {
+        try {
+            return WhitelistEditor(fp.ports(), candidates);
+        } catch (const ExitRequested& exit) {
+            exitStatus = exit.status;
+            return std::nullopt;
+        }
+    }
+    FakePlatform fp;
+    std::optional<int> exitStatus;
+};
+
+TEST_F(WhitelistEditorTest, UnreadableFileIsALoggedStop) {
+    fp.files.unreadable[kWhitelistPath] = "open src/Configurations/whitelist.json: permission denied";
+    EXPECT_FALSE(open({"A.exe"}));
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 open src/Configurations/whitelist.json: permission denied\n");
+}
+
+TEST_F(WhitelistEditorTest, MissingFileIsALoggedStopAndIsNotCreated) {
+    EXPECT_FALSE(open({"A.exe"}));
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_NE(fp.console.errText().find("no such file"), std::string::npos) << fp.console.errText();
+    EXPECT_EQ(fp.files.files.count(kWhitelistPath), 0u);
+}
+
+TEST_F(WhitelistEditorTest, EmptyFileThatCannotBeFilledIsALoggedStop) {
+    file() = "";
+    fp.files.unwritable[kWhitelistPath] = "rename src/Configurations/whitelist.json: read-only file system";
+    EXPECT_FALSE(open({"A.exe"}));
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 rename src/Configurations/whitelist.json: read-only file system\n");
+}
+
+TEST_F(WhitelistEditorTest, FailedMergeWriteIsSilentAndShowsTheNamesTheFileHeld) {
+    file() = R"({"A.exe":"true"})";
+    fp.files.unwritable[kWhitelistPath] = "disk full";
+    auto editor = open({"C.exe"});
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(fp.console.outText() + fp.console.errText(), "");
+    EXPECT_EQ(file(), R"({"A.exe":"true"})");
+    EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", "true"}}));
+    EXPECT_TRUE(editor->startsTicked("A.exe"));
+}
+
+TEST_F(WhitelistEditorTest, FailedToggleWriteKeepsTheFileAndReturnsTheError) {
+    file() = R"({"A.exe":"false"})";
+    auto editor = open({});
+    ASSERT_TRUE(editor);
+    fp.files.unwritable[kWhitelistPath] = "disk full";
+    EXPECT_EQ(editor->toggle("A.exe", true), std::optional<std::string>("disk full"));
+    EXPECT_EQ(file(), R"({"A.exe":"false"})");
+    fp.files.unwritable.clear();
+    // The next write carries the earlier change too: the page's copy holds it.
+    EXPECT_FALSE(editor->toggle("B.exe", false));
+    EXPECT_EQ(file(), R"({"A.exe":"true","B.exe":"false"})");
+}
+
+struct BrokenCase {
+    const char* what;
+    std::string content;
+};
+
+class BrokenWhitelist : public WhitelistEditorTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenWhitelist, IsBackedUpBeforeTheFirstWriteAndTheCandidatesShowUnticked) {
+    file() = GetParam().content;
+    auto editor = open({"B.exe", "A.exe"});
+    ASSERT_TRUE(editor) << fp.console.errText();
+    EXPECT_EQ(fp.files.files[kWhitelistBackupPath], GetParam().content);
+    EXPECT_EQ(file(), R"({"A.exe":false,"B.exe":false})");
+    EXPECT_EQ(fp.console.outText(),
+              "O arquivo src/Configurations/whitelist.json não continha um objeto JSON; o conteúdo foi guardado em "
+              "src/Configurations/whitelist.json.bak\n");
+    EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", false}, {"B.exe", false}}));
+    EXPECT_FALSE(editor->startsTicked("A.exe"));
+
+    // Later writes do not copy the (now valid) file over the backup.
+    EXPECT_FALSE(editor->toggle("A.exe", true));
+    EXPECT_EQ(fp.files.files[kWhitelistBackupPath], GetParam().content);
+    EXPECT_EQ(file(), R"({"A.exe":"true","B.exe":false})");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, BrokenWhitelist,
+                         ::testing::Values(BrokenCase{"LineBreak", "\n"}, BrokenCase{"BrokenJson", "{\"A.exe\":\"tr"},
+                                           BrokenCase{"Array", "[\"A.exe\",\"true\"]"}, BrokenCase{"Null", "null"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+TEST_F(WhitelistEditorTest, BrokenFileIsLeftAloneWhileItsBackupCannotBeWritten) {
+    file() = "[1,2]";
+    fp.files.unwritable[kWhitelistBackupPath] = "permission denied";
+    auto editor = open({"A.exe"});
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(file(), "[1,2]");
+    EXPECT_EQ(fp.files.files.count(kWhitelistBackupPath), 0u);
+    EXPECT_NE(fp.console.outText().find("permission denied"), std::string::npos) << fp.console.outText();
+    EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", false}}));
+
+    EXPECT_TRUE(editor->toggle("A.exe", true));
+    EXPECT_EQ(file(), "[1,2]");
+
+    fp.files.unwritable.clear();
+    EXPECT_FALSE(editor->toggle("A.exe", true));
+    EXPECT_EQ(fp.files.files[kWhitelistBackupPath], "[1,2]");
+    EXPECT_EQ(file(), R"({"A.exe":"true"})");
+}
+
+}  // namespace
+}  // namespace quorvane
