@@ -1,12 +1,131 @@
 #include "Platform/Linux/ProcessReader.hpp"
 
-namespace quorvane {
+#include <limits.h>
+#include <pwd.h>
+#include <unistd.h>
 
-// PLACEHOLDER until the /proc reader lands.
-Result<std::vector<ProcessHandle>> LinuxProcessReader::ListProcesses() const { return {}; }
-Result<std::string> LinuxProcessReader::QueryName(ProcessHandle) const { return Result<std::string>::failure("not built"); }
-Result<std::string> LinuxProcessReader::QueryExePath(ProcessHandle) const { return Result<std::string>::failure("not built"); }
-Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle) const { return Result<double>::failure("not built"); }
-Result<std::string> LinuxProcessReader::QueryUser(ProcessHandle) const { return Result<std::string>::failure("not built"); }
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "Platform/Linux/ProcFiles.hpp"
+
+namespace quorvane {
+namespace {
+
+// Fields of /proc/PID/stat counted from the one after the command's closing parenthesis
+// (field 3, the state), since the command itself may hold blanks and parentheses.
+constexpr int kUtimeField = 11;
+constexpr int kStimeField = 12;
+constexpr int kStarttimeField = 19;
+
+struct CpuTicks {
+    double busy = 0;   // utime + stime
+    double start = 0;  // since boot
+};
+
+Result<CpuTicks> parseStat(const std::string& text) {
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return Result<CpuTicks>::failure("malformed stat");
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    CpuTicks ticks;
+    for (int index = 0; index <= kStarttimeField && fields >> field; ++index) {
+        if (index == kUtimeField || index == kStimeField) ticks.busy += std::strtod(field.c_str(), nullptr);
+        if (index == kStarttimeField) {
+            ticks.start = std::strtod(field.c_str(), nullptr);
+            return Result<CpuTicks>::success(ticks);
+        }
+    }
+    return Result<CpuTicks>::failure("malformed stat");
+}
+
+Result<double> secondsSinceBoot(const std::string& root) {
+    auto uptime = procfs::readFile(root + "/uptime");
+    if (!uptime.ok()) return Result<double>::failure(*uptime.error);
+    char* end = nullptr;
+    double seconds = std::strtod(uptime.value.c_str(), &end);
+    if (end == uptime.value.c_str() || !std::isfinite(seconds)) return Result<double>::failure("malformed uptime");
+    return Result<double>::success(seconds);
+}
+
+std::string hostName() {
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0) return {};
+    return buffer;
+}
+
+}  // namespace
+
+LinuxProcessReader::LinuxProcessReader(std::string root)
+    : root_(std::move(root)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
+    if (ticksPerSecond_ <= 0) ticksPerSecond_ = 100;
+}
+
+std::string LinuxProcessReader::folder(ProcessHandle process) const {
+    return root_ + "/" + std::to_string(process.pid);
+}
+
+Result<std::vector<ProcessHandle>> LinuxProcessReader::ListProcesses() const {
+    auto pids = procfs::listPids(root_);
+    if (!pids.ok()) return Result<std::vector<ProcessHandle>>::failure(*pids.error);
+    std::vector<ProcessHandle> handles;
+    handles.reserve(pids.value.size());
+    for (auto pid : pids.value) handles.push_back({pid});
+    return Result<std::vector<ProcessHandle>>::success(std::move(handles));
+}
+
+Result<std::string> LinuxProcessReader::QueryName(ProcessHandle process) const {
+    return procfs::imageName(root_, process.pid);
+}
+
+Result<std::string> LinuxProcessReader::QueryExePath(ProcessHandle process) const {
+    std::string link = folder(process) + "/exe";
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (length < 0) return Result<std::string>::failure("readlink " + link + ": " + std::strerror(errno));
+    if (static_cast<std::size_t>(length) == sizeof buffer) return Result<std::string>::failure("readlink " + link + ": path too long");
+    std::string path(buffer, static_cast<std::size_t>(length));
+    // A replaced or removed executable cannot be started again.
+    if (path.ends_with(" (deleted)")) return Result<std::string>::failure("executable deleted: " + path);
+    return Result<std::string>::success(std::move(path));
+}
+
+Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle process) const {
+    auto stat = procfs::readFile(folder(process) + "/stat");
+    if (!stat.ok()) return Result<double>::failure(*stat.error);
+    auto ticks = parseStat(stat.value);
+    if (!ticks.ok()) return Result<double>::failure(*ticks.error + " of " + std::to_string(process.pid));
+    auto now = secondsSinceBoot(root_);
+    if (!now.ok()) return Result<double>::failure(*now.error);
+    double perSecond = static_cast<double>(ticksPerSecond_);
+    double elapsed = now.value - ticks.value.start / perSecond;
+    if (!(elapsed > 0)) return Result<double>::success(0);
+    return Result<double>::success(100.0 * (ticks.value.busy / perSecond) / elapsed);
+}
+
+Result<std::string> LinuxProcessReader::accountName(uid_t uid) const {
+    std::lock_guard lock(accountsMutex_);
+    if (auto known = accounts_.find(uid); known != accounts_.end()) return Result<std::string>::success(known->second);
+    passwd entry{};
+    passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    int code = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+    if (found == nullptr) {
+        std::string cause = code != 0 ? std::strerror(code) : "unknown user id";
+        return Result<std::string>::failure("lookup of uid " + std::to_string(uid) + ": " + cause);
+    }
+    return Result<std::string>::success(accounts_[uid] = entry.pw_name);
+}
+
+Result<std::string> LinuxProcessReader::QueryUser(ProcessHandle process) const {
+    auto uid = procfs::realUid(root_, process.pid);
+    if (!uid.ok()) return Result<std::string>::failure(*uid.error);
+    auto account = accountName(uid.value);
+    // Only the name lookup failed: a lone backslash, as the port promises.
+    if (!account.ok()) return Result<std::string>::failure(*account.error, "\\");
+    return Result<std::string>::success(hostName() + "\\" + account.value);
+}
 
 }  // namespace quorvane

@@ -1,14 +1,18 @@
 #pragma once
+#include <sys/types.h>
+
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "Platform/ProcessReader.hpp"
 
 namespace quorvane {
 
-// Reads the process table from a /proc tree.
+// Reads the process table from a /proc tree (the real one, or a test's fake tree).
 class LinuxProcessReader final : public ProcessReader {
 public:
-    explicit LinuxProcessReader(std::string root = "/proc") : root_(std::move(root)) {}
+    explicit LinuxProcessReader(std::string root = "/proc");
     Result<std::vector<ProcessHandle>> ListProcesses() const override;
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
@@ -16,7 +20,14 @@ public:
     Result<std::string> QueryUser(ProcessHandle process) const override;
 
 private:
+    std::string folder(ProcessHandle process) const;
+    Result<std::string> accountName(uid_t uid) const;
+
     std::string root_;
+    long ticksPerSecond_;
+    // Account names do not change while we run; a survey asks for the same few many times.
+    mutable std::mutex accountsMutex_;
+    mutable std::map<uid_t, std::string> accounts_;
 };
 
 }  // namespace quorvane

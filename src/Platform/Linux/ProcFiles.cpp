@@ -1,0 +1,100 @@
+#include "Platform/Linux/ProcFiles.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+namespace quorvane::procfs {
+namespace {
+
+constexpr std::size_t kCommLimit = 15;  // TASK_COMM_LEN - 1
+
+std::string pidFolder(const std::string& root, std::int32_t pid) { return root + "/" + std::to_string(pid); }
+
+std::string basename(std::string_view path) {
+    auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The kernel keeps only the first 15 bytes of a long name; the command line's first
+// argument holds the rest. Programs that rewrite their command line join it with
+// blanks, so the part before the first blank is tried before the whole argument.
+std::string extendCutName(const std::string& comm, const std::string& cmdline) {
+    std::string_view first(cmdline);
+    first = first.substr(0, first.find('\0'));
+    for (auto word : {first.substr(0, first.find(' ')), first}) {
+        auto full = basename(word);
+        if (full.size() > comm.size() && full.starts_with(comm)) return full;
+    }
+    return comm;
+}
+
+}  // namespace
+
+Result<std::string> readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Result<std::string>::failure("open " + path + ": " + std::strerror(errno));
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            int code = errno;
+            ::close(fd);
+            return Result<std::string>::failure("read " + path + ": " + std::strerror(code));
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return Result<std::string>::success(std::move(content));
+}
+
+Result<std::vector<std::int32_t>> listPids(const std::string& root) {
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(root.c_str()), ::closedir);
+    if (!folder) return Result<std::vector<std::int32_t>>::failure(std::string("could not get Processes ") + std::strerror(errno));
+    std::vector<std::int32_t> pids;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        std::string_view name(entry->d_name);
+        std::int32_t pid = 0;
+        auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (error == std::errc{} && end == name.data() + name.size() && pid > 0) pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+    return Result<std::vector<std::int32_t>>::success(std::move(pids));
+}
+
+Result<std::string> imageName(const std::string& root, std::int32_t pid) {
+    auto comm = readFile(pidFolder(root, pid) + "/comm");
+    if (!comm.ok()) return comm;
+    std::string name = std::move(comm.value);
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name.size() == kCommLimit) {
+        auto cmdline = readFile(pidFolder(root, pid) + "/cmdline");
+        if (cmdline.ok()) name = extendCutName(name, cmdline.value);
+    }
+    return Result<std::string>::success(std::move(name));
+}
+
+Result<uid_t> realUid(const std::string& root, std::int32_t pid) {
+    auto status = readFile(pidFolder(root, pid) + "/status");
+    if (!status.ok()) return Result<uid_t>::failure(*status.error);
+    const std::string& text = status.value;
+    auto line = text.find("\nUid:");
+    if (line == std::string::npos) return Result<uid_t>::failure("no Uid line in status of " + std::to_string(pid));
+    auto begin = text.find_first_not_of(" \t", line + 5);
+    uid_t uid = 0;
+    const char* first = text.data() + std::min(begin, text.size());
+    auto [end, error] = std::from_chars(first, text.data() + text.size(), uid);
+    if (error != std::errc{} || end == first) return Result<uid_t>::failure("bad Uid line in status of " + std::to_string(pid));
+    return Result<uid_t>::success(uid);
+}
+
+}  // namespace quorvane::procfs

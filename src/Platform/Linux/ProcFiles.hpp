@@ -1,0 +1,26 @@
+#pragma once
+// Reading one process's entries of a /proc tree; shared by the process reader and the
+// killer so both see the same image names.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Result.hpp"
+
+namespace quorvane::procfs {
+
+// The whole of a small file; the text of errno on failure.
+Result<std::string> readFile(const std::string& path);
+
+// Numeric entries of `root`, ascending.
+Result<std::vector<std::int32_t>> listPids(const std::string& root);
+
+// `comm`, extended to the first word of `cmdline` when the kernel cut it at 15 bytes.
+Result<std::string> imageName(const std::string& root, std::int32_t pid);
+
+// The real uid from the `Uid:` line of `status`.
+Result<uid_t> realUid(const std::string& root, std::int32_t pid);
+
+}  // namespace quorvane::procfs

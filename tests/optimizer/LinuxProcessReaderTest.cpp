@@ -1,0 +1,208 @@
+// The /proc reader on a fake tree and on this test's own children.
+#include <gtest/gtest.h>
+#include <pwd.h>
+
+#include <climits>
+
+#include "Platform/Linux/ProcessReader.hpp"
+#include "ProcTree.hpp"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Child;
+using testing::statLine;
+using testing::statusText;
+using testing::TempFolder;
+
+long ticks() { return ::sysconf(_SC_CLK_TCK); }
+
+struct FakeProc : ::testing::Test {
+    TempFolder root;
+    LinuxProcessReader reader{root.path().string()};
+
+    void SetUp() override { root.write("uptime", "1000.00 7000.00\n"); }
+    // A process that started `age` seconds ago and used `busySeconds` of CPU.
+    void addProcess(int pid, const std::string& comm, double age, double busySeconds, unsigned uid = 0) {
+        auto folder = std::to_string(pid);
+        long busy = static_cast<long>(busySeconds * static_cast<double>(ticks()));
+        long start = static_cast<long>((1000.0 - age) * static_cast<double>(ticks()));
+        root.write(folder + "/comm", comm + "\n");
+        root.write(folder + "/stat", statLine(pid, comm, busy / 2, busy - busy / 2, start));
+        root.write(folder + "/status", statusText(comm, uid));
+        root.write(folder + "/cmdline", std::string("/opt/") + comm + std::string("\0--flag\0", 8));
+    }
+};
+
+TEST_F(FakeProc, ListsNumericEntriesInAscendingOrder) {
+    for (int pid : {300, 2, 41}) addProcess(pid, "p", 10, 1);
+    root.write("self/comm", "x\n");
+    root.write("12abc/comm", "x\n");
+    root.write("uptime", "1000.00 7000.00\n");
+    auto listed = reader.ListProcesses();
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    std::vector<std::int32_t> pids;
+    for (auto handle : listed.value) pids.push_back(handle.pid);
+    EXPECT_EQ(pids, (std::vector<std::int32_t>{2, 41, 300}));
+}
+
+TEST(ProcReader, MissingRootFailsWithTheListingText) {
+    LinuxProcessReader reader("/nonexistent/quorvane-proc");
+    auto listed = reader.ListProcesses();
+    ASSERT_FALSE(listed.ok());
+    EXPECT_EQ(*listed.error, "could not get Processes No such file or directory");
+}
+
+struct CpuCase {
+    double age, busy, expected;
+};
+
+class CpuTable : public FakeProc, public ::testing::WithParamInterface<CpuCase> {};
+
+TEST_P(CpuTable, AveragesOverTheWholeLifeWithoutDividingByCores) {
+    addProcess(5, "worker", GetParam().age, GetParam().busy);
+    auto cpu = reader.QueryCPUUsage({5});
+    ASSERT_TRUE(cpu.ok()) << *cpu.error;
+    EXPECT_NEAR(cpu.value, GetParam().expected, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CpuTable,
+                         ::testing::Values(CpuCase{100, 50, 50}, CpuCase{100, 200, 200}, CpuCase{400, 1, 0.25},
+                                           CpuCase{0, 5, 0}, CpuCase{-3, 5, 0}));
+
+TEST_F(FakeProc, CommandWithBlanksAndParenthesesDoesNotShiftTheFields) {
+    addProcess(6, "x", 100, 30);
+    root.write("6/stat", statLine(6, "odd ) (name", 15 * ticks(), 15 * ticks(), 900 * ticks()));
+    auto cpu = reader.QueryCPUUsage({6});
+    ASSERT_TRUE(cpu.ok()) << *cpu.error;
+    EXPECT_NEAR(cpu.value, 30, 0.05);
+}
+
+TEST_F(FakeProc, UnreadableStatOrUptimeFailsTheCpuQuery) {
+    addProcess(7, "x", 100, 30);
+    EXPECT_FALSE(reader.QueryCPUUsage({8}).ok()) << "no such process";
+    root.write("7/stat", "7 (x) S 1 2\n");
+    EXPECT_FALSE(reader.QueryCPUUsage({7}).ok()) << "truncated stat";
+    addProcess(7, "x", 100, 30);
+    std::filesystem::remove(root.path() / "uptime");
+    EXPECT_FALSE(reader.QueryCPUUsage({7}).ok()) << "no uptime";
+}
+
+struct NameCase {
+    std::string comm;
+    std::string cmdline;
+    std::string expected;
+};
+
+class NameTable : public FakeProc, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameTable, ExtendsOnlyANameTheKernelCut) {
+    root.write("9/comm", GetParam().comm + "\n");
+    root.write("9/cmdline", GetParam().cmdline);
+    auto name = reader.QueryName({9});
+    ASSERT_TRUE(name.ok()) << *name.error;
+    EXPECT_EQ(name.value, GetParam().expected);
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameTable,
+    ::testing::Values(NameCase{"short", "/usr/bin/other\0"s, "short"},
+                      NameCase{"steam-runtime-l", "/opt/steam/steam-runtime-launcher\0--x\0"s, "steam-runtime-launcher"},
+                      NameCase{"steam-runtime-l", "/usr/bin/python3\0steam-runtime-launcher\0"s, "steam-runtime-l"},
+                      NameCase{"chrome-renderer", "/opt/chrome/chrome-renderer-helper --type=renderer"s,
+                               "chrome-renderer-helper"},
+                      NameCase{"exactly15bytes!", "/bin/exactly15bytes!\0"s, "exactly15bytes!"},
+                      NameCase{"kworker/0:1-eve", ""s, "kworker/0:1-eve"}));
+
+TEST_F(FakeProc, GoneProcessFailsEveryQuery) {
+    EXPECT_FALSE(reader.QueryName({77}).ok());
+    EXPECT_FALSE(reader.QueryExePath({77}).ok());
+    EXPECT_FALSE(reader.QueryCPUUsage({77}).ok());
+    auto user = reader.QueryUser({77});
+    EXPECT_FALSE(user.ok());
+    EXPECT_EQ(user.value, "");
+}
+
+std::string host() {
+    char buffer[HOST_NAME_MAX + 1] = {};
+    ::gethostname(buffer, sizeof buffer - 1);
+    return buffer;
+}
+
+TEST_F(FakeProc, OwnerIsHostBackslashAccountOfTheRealUid) {
+    addProcess(3, "x", 10, 1, 0);
+    auto user = reader.QueryUser({3});
+    ASSERT_TRUE(user.ok()) << *user.error;
+    EXPECT_EQ(user.value, host() + "\\" + ::getpwuid(0)->pw_name);
+}
+
+TEST_F(FakeProc, UnknownAccountGivesALoneBackslashWithAnError) {
+    addProcess(3, "x", 10, 1, 3999999);
+    auto user = reader.QueryUser({3});
+    EXPECT_FALSE(user.ok());
+    EXPECT_EQ(user.value, "\\");
+}
+
+TEST_F(FakeProc, ExecutablePathFollowsTheLinkAndRefusesDeletedOnes) {
+    addProcess(4, "x", 10, 1);
+    std::filesystem::create_symlink("/opt/games/My Game/run", root.path() / "4/exe");
+    auto path = reader.QueryExePath({4});
+    ASSERT_TRUE(path.ok()) << *path.error;
+    EXPECT_EQ(path.value, "/opt/games/My Game/run");
+
+    addProcess(5, "y", 10, 1);
+    std::filesystem::create_symlink("/opt/y (deleted)", root.path() / "5/exe");
+    auto deleted = reader.QueryExePath({5});
+    EXPECT_FALSE(deleted.ok());
+    EXPECT_EQ(deleted.value, "");
+}
+
+// The real /proc, read only for processes this test started.
+TEST(RealProc, ReadsNameAndPathOfAChildWithALongName) {
+    TempFolder folder;
+    auto program = folder.path() / "quorvane-sleeper-with-a-long-name";
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    Child child({program.string(), "30"});
+    ASSERT_GT(child.pid(), 0);
+    LinuxProcessReader reader;
+    Result<std::string> name;
+    for (int attempt = 0; attempt < 100; ++attempt) {  // until the child has exec'd
+        name = reader.QueryName({child.pid()});
+        if (name.ok() && name.value != "optimizer_platform") break;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(name.value, "quorvane-sleeper-with-a-long-name");
+    auto path = reader.QueryExePath({child.pid()});
+    EXPECT_EQ(path.value, program.string());
+    auto user = reader.QueryUser({child.pid()});
+    EXPECT_EQ(user.value, host() + "\\" + ::getpwuid(::getuid())->pw_name);
+    auto listed = reader.ListProcesses();
+    ASSERT_TRUE(listed.ok());
+    EXPECT_TRUE(std::any_of(listed.value.begin(), listed.value.end(),
+                            [&](ProcessHandle h) { return h.pid == child.pid(); }));
+}
+
+TEST(RealProc, ChildKeepingACoreBusyIsNearOneHundredPercent) {
+    auto child = Child::busy(10s);
+    ASSERT_GT(child.pid(), 0);
+    std::this_thread::sleep_for(1500ms);
+    auto cpu = LinuxProcessReader().QueryCPUUsage({child.pid()});
+    ASSERT_TRUE(cpu.ok()) << *cpu.error;
+    EXPECT_GT(cpu.value, 60);
+    EXPECT_LT(cpu.value, 103);
+}
+
+TEST(RealProc, SleepingChildIsNearZero) {
+    Child child({"/bin/sleep", "30"});
+    std::this_thread::sleep_for(300ms);
+    auto cpu = LinuxProcessReader().QueryCPUUsage({child.pid()});
+    ASSERT_TRUE(cpu.ok()) << *cpu.error;
+    EXPECT_LT(cpu.value, 20);
+    EXPECT_GE(cpu.value, 0);
+}
+
+}  // namespace
+}  // namespace quorvane
