@@ -1,0 +1,134 @@
+#include "Platform/Windows/BatteryReader.hpp"
+
+// clang-format off
+#include <windows.h>
+#include <winioctl.h>
+#include <initguid.h>
+#include <devguid.h>
+#include <setupapi.h>
+#include <batclass.h>
+// clang-format on
+
+#include <vector>
+
+#include "Platform/BatteryErrors.hpp"
+#include "Platform/Windows/BatteryConversion.hpp"
+#include "Platform/Windows/Handle.hpp"
+#include "Platform/Windows/WideText.hpp"
+
+namespace quorvane {
+namespace {
+
+using windows::BatteryInformationRecord;
+using windows::BatteryQueries;
+using windows::BatteryStatusRecord;
+using windows::Handle;
+
+// The device list of SetupAPI, destroyed on every path out.
+class DeviceList {
+public:
+    DeviceList()
+        : info_(SetupDiGetClassDevsW(&GUID_DEVCLASS_BATTERY, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)) {}
+    DeviceList(const DeviceList&) = delete;
+    DeviceList& operator=(const DeviceList&) = delete;
+    ~DeviceList() {
+        if (ok()) SetupDiDestroyDeviceInfoList(info_);
+    }
+    bool ok() const { return info_ != INVALID_HANDLE_VALUE; }
+    HDEVINFO get() const { return info_; }
+
+private:
+    HDEVINFO info_;
+};
+
+// The path CreateFileW opens for one interface of the list.
+Result<std::wstring> interfacePath(HDEVINFO devices, SP_DEVICE_INTERFACE_DATA& interfaceData) {
+    DWORD needed = 0;
+    SetupDiGetDeviceInterfaceDetailW(devices, &interfaceData, nullptr, 0, &needed, nullptr);
+    if (needed < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
+        return Result<std::wstring>::failure(windows::lastErrorText("SetupDiGetDeviceInterfaceDetail"));
+    std::vector<unsigned char> buffer(needed);
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(buffer.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (!SetupDiGetDeviceInterfaceDetailW(devices, &interfaceData, detail, needed, nullptr, nullptr))
+        return Result<std::wstring>::failure(windows::lastErrorText("SetupDiGetDeviceInterfaceDetail"));
+    return Result<std::wstring>::success(detail->DevicePath);
+}
+
+template <class Out, class In>
+Error deviceQuery(HANDLE device, DWORD code, const In& in, Out& out) {
+    DWORD returned = 0;
+    if (!DeviceIoControl(device, code, const_cast<In*>(&in), sizeof in, &out, sizeof out, &returned, nullptr))
+        return windows::systemMessage(GetLastError());
+    return std::nullopt;
+}
+
+Result<BatteryInformationRecord> queryInformation(HANDLE device, ULONG tag) {
+    BATTERY_QUERY_INFORMATION query{};
+    query.BatteryTag = tag;
+    query.InformationLevel = BatteryInformation;
+    BATTERY_INFORMATION information{};
+    if (Error failure = deviceQuery(device, IOCTL_BATTERY_QUERY_INFORMATION, query, information))
+        return Result<BatteryInformationRecord>::failure(*failure);
+    return Result<BatteryInformationRecord>::success({information.FullChargedCapacity, information.DesignedCapacity});
+}
+
+Result<BatteryStatusRecord> queryStatus(HANDLE device, ULONG tag) {
+    BATTERY_WAIT_STATUS wait{};
+    wait.BatteryTag = tag;
+    BATTERY_STATUS status{};
+    if (Error failure = deviceQuery(device, IOCTL_BATTERY_QUERY_STATUS, wait, status))
+        return Result<BatteryStatusRecord>::failure(*failure);
+    return Result<BatteryStatusRecord>::success(
+        {status.PowerState, status.Capacity, status.Voltage, static_cast<std::int32_t>(status.Rate)});
+}
+
+BatteryQueries queryBattery(const std::wstring& path) {
+    BatteryQueries queries;
+    Handle device(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!device) {
+        queries.openFailure = windows::systemMessage(GetLastError());
+        return queries;
+    }
+    ULONG wait = 0;
+    ULONG tag = 0;
+    DWORD returned = 0;
+    if (!DeviceIoControl(device.get(), IOCTL_BATTERY_QUERY_TAG, &wait, sizeof wait, &tag, sizeof tag, &returned,
+                         nullptr) ||
+        tag == 0) {
+        queries.openFailure = windows::kNoBatteryTagText;
+        return queries;
+    }
+    queries.information = queryInformation(device.get(), tag);
+    queries.status = queryStatus(device.get(), tag);
+    return queries;
+}
+
+}  // namespace
+
+BatteryList WindowsBatteryReader::ListBatteries() const {
+    DeviceList devices;
+    if (!devices.ok()) return BatteryList{{}, windows::lastErrorText("SetupDiGetClassDevs")};
+
+    std::vector<RawBattery> batteries;
+    for (DWORD index = 0;; ++index) {
+        SP_DEVICE_INTERFACE_DATA interfaceData{};
+        interfaceData.cbSize = sizeof interfaceData;
+        if (!SetupDiEnumDeviceInterfaces(devices.get(), nullptr, &GUID_DEVCLASS_BATTERY, index, &interfaceData)) {
+            if (GetLastError() == ERROR_NO_MORE_ITEMS) break;
+            return BatteryList{{}, windows::lastErrorText("SetupDiEnumDeviceInterfaces")};
+        }
+        Result<std::wstring> path = interfacePath(devices.get(), interfaceData);
+        BatteryQueries queries;
+        if (path.ok()) {
+            queries = queryBattery(path.value);
+        } else {
+            queries.openFailure = path.error;
+        }
+        batteries.push_back(windows::toRawBattery(queries));
+    }
+    return assembleBatteryList(batteries);
+}
+
+}  // namespace quorvane

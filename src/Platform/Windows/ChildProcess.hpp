@@ -1,0 +1,27 @@
+#pragma once
+// Starting a child process with CreateProcessW: the program looked up on PATH when it
+// is a bare name, the arguments quoted so the child reads them back unchanged, and
+// only the three chosen standard handles inherited.
+#include <string>
+#include <vector>
+
+#include "Platform/Result.hpp"
+#include "Platform/Windows/Handle.hpp"
+
+namespace quorvane::windows {
+
+enum class ChildStreams {
+    AllNull,        // input, output and error on the NUL device; detached from the console
+    InheritAll,     // this process's own three streams
+    NullInputOnly,  // input on NUL, output and error this process's own
+};
+
+// The full path of a bare program name from the PATH folders (".exe" added when the
+// name has no extension); the working folder is not searched. Names with a folder are kept.
+Result<std::wstring> findProgram(const std::string& program);
+
+// Starts the child and returns its process handle.
+Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments,
+                          ChildStreams streams);
+
+}  // namespace quorvane::windows

@@ -1,0 +1,107 @@
+#include "Platform/Windows/FileSystem.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "Platform/Windows/Handle.hpp"
+#include "Platform/Windows/WideText.hpp"
+
+namespace quorvane {
+namespace {
+
+using windows::Handle;
+
+std::string failure(const std::string& what, const std::string& path) {
+    return windows::lastErrorText(what + " " + path);
+}
+
+// The folder part of `path` with its separator; empty for a bare file name.
+std::string folderPrefix(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool writeAll(HANDLE file, const std::string& content) {
+    std::string_view left = content;
+    while (!left.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1u << 24));
+        DWORD written = 0;
+        if (!WriteFile(file, left.data(), chunk, &written, nullptr) || written == 0) return false;
+        left.remove_prefix(written);
+    }
+    return true;
+}
+
+// A new file beside `path` that nobody else has opened; its name in `tempPath`.
+Handle createTempBeside(const std::string& path, std::string& tempPath) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folderPrefix(path) + ".quorvane-" +
+                   std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
+                   std::to_string(attempt) + ".tmp";
+        Handle file(CreateFileW(windows::toWide(tempPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return Handle();
+}
+
+}  // namespace
+
+Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const {
+    Handle file(CreateFileW(windows::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Result<std::string>::failure(failure("open", path));
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
+            return Result<std::string>::failure(failure("read", path));
+        if (got == 0) break;
+        content.append(buffer, got);
+    }
+    return Result<std::string>::success(std::move(content));
+}
+
+Error WindowsFileSystem::replaceWhole(const std::string& path, const std::string& content) {
+    std::string tempPath;
+    Handle temp = createTempBeside(path, tempPath);
+    if (!temp) return failure("create temp file beside", path);
+    auto discard = [&](const char* what) {
+        std::string text = failure(what, path);
+        temp = Handle();
+        DeleteFileW(windows::toWide(tempPath).c_str());
+        return text;
+    };
+    if (!writeAll(temp.get(), content)) return discard("write");
+    if (!FlushFileBuffers(temp.get())) return discard("flush");
+    temp = Handle();
+    if (!MoveFileExW(windows::toWide(tempPath).c_str(), windows::toWide(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return discard("replace");
+    return std::nullopt;
+}
+
+Result<FileStatus> WindowsFileSystem::status(const std::string& path) const {
+    if (GetFileAttributesW(windows::toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return Result<FileStatus>::success(FileStatus::Exists);
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Result<FileStatus>::success(FileStatus::Missing);
+    return Result<FileStatus>::failure("stat " + path + ": " + windows::systemMessage(code), FileStatus::Unknown);
+}
+
+Error WindowsFileSystem::createEmpty(const std::string& path, unsigned permissions) {
+    const DWORD attributes = (permissions & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    Handle file(CreateFileW(windows::toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    if (!file) return failure("open", path);
+    return std::nullopt;
+}
+
+Error WindowsFileSystem::rename(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(windows::toWide(from).c_str(), windows::toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return failure("rename", from);
+    return std::nullopt;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,16 @@
+#pragma once
+#include "Platform/FileSystem.hpp"
+
+namespace quorvane {
+
+class WindowsFileSystem final : public FileSystem {
+public:
+    Result<std::string> readWhole(const std::string& path) const override;
+    Error replaceWhole(const std::string& path, const std::string& content) override;
+    Result<FileStatus> status(const std::string& path) const override;
+    // Windows has no permission bits; a mode without any write bit makes the file read-only.
+    Error createEmpty(const std::string& path, unsigned permissions) override;
+    Error rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,41 @@
+#include "Platform/OsPlatform.hpp"
+
+#include <windows.h>
+
+#include "Platform/StdConsole.hpp"
+#include "Platform/Windows/BatteryReader.hpp"
+#include "Platform/Windows/Clock.hpp"
+#include "Platform/Windows/FileSystem.hpp"
+#include "Platform/Windows/PipeClient.hpp"
+#include "Platform/Windows/ProcessKiller.hpp"
+#include "Platform/Windows/ProcessLauncher.hpp"
+#include "Platform/Windows/ProcessReader.hpp"
+
+namespace quorvane {
+namespace {
+
+class WindowsPlatform final : public OsPlatform {
+public:
+    // The console lines are UTF-8; a console window shows them right only in that code page.
+    WindowsPlatform() { SetConsoleOutputCP(CP_UTF8); }
+
+    Platform ports() override {
+        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_};
+    }
+
+private:
+    WindowsBatteryReader battery_;
+    WindowsProcessReader processes_;
+    WindowsProcessLauncher launcher_;
+    WindowsProcessKiller killer_;
+    WindowsPipeClient pipe_;
+    WindowsFileSystem files_;
+    StdConsole console_;
+    WindowsClock clock_;
+};
+
+}  // namespace
+
+std::unique_ptr<OsPlatform> makeOsPlatform() { return std::make_unique<WindowsPlatform>(); }
+
+}  // namespace quorvane

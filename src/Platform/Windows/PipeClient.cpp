@@ -1,0 +1,47 @@
+#include "Platform/Windows/PipeClient.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "Platform/Windows/Handle.hpp"
+#include "Platform/Windows/WideText.hpp"
+
+namespace quorvane {
+namespace {
+
+class WindowsPipeConnection final : public PipeConnection {
+public:
+    WindowsPipeConnection(windows::Handle pipe, std::string path) : pipe_(std::move(pipe)), path_(std::move(path)) {}
+
+    Error write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+            DWORD written = 0;
+            if (!WriteFile(pipe_.get(), bytes.data(), chunk, &written, nullptr))
+                return windows::lastErrorText("write " + path_);
+            bytes.remove_prefix(written);
+        }
+        return std::nullopt;
+    }
+
+private:
+    windows::Handle pipe_;
+    std::string path_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::string& name) {
+    using Opened = Result<std::unique_ptr<PipeConnection>>;
+    // A separator would lead the open out of the pipe namespace.
+    if (name.empty() || name.find_first_of("\\/") != std::string::npos)
+        return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
+    const std::string path = "\\\\.\\pipe\\" + name;
+    windows::Handle pipe(CreateFileW(windows::toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+    if (!pipe) return Opened::failure(windows::lastErrorText("open " + path));
+    return Opened::success(std::make_unique<WindowsPipeConnection>(std::move(pipe), path));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,58 @@
+#include "Platform/Windows/ProcessLauncher.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Platform/Windows/ChildProcess.hpp"
+#include "Platform/Windows/WideText.hpp"
+
+namespace quorvane {
+
+using windows::ChildStreams;
+
+Error WindowsProcessLauncher::startDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    return windows::startChild(program, arguments, ChildStreams::AllNull).error;
+}
+
+Error WindowsProcessLauncher::startInheritingStreams(const std::string& program,
+                                                     const std::vector<std::string>& arguments) {
+    return windows::startChild(program, arguments, ChildStreams::InheritAll).error;
+}
+
+Result<std::string> WindowsProcessLauncher::ownExecutablePath() const {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return Result<std::string>::failure(windows::lastErrorText("GetModuleFileName"));
+        // A cut path fills the whole buffer; try again with more room.
+        if (length < path.size()) {
+            path.resize(length);
+            return Result<std::string>::success(windows::toUtf8(path));
+        }
+        if (path.size() >= 32768) return Result<std::string>::failure("GetModuleFileName: path too long");
+        path.resize(path.size() * 2);
+    }
+}
+
+std::vector<std::string> WindowsProcessLauncher::ownArguments() const {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (words == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(windows::toUtf8(words[i]));
+    LocalFree(words);
+    return arguments;
+}
+
+void WindowsProcessLauncher::exitNow(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Ends every thread at once and runs no exit handlers, not even those of the DLLs.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    std::_Exit(status);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,15 @@
+#pragma once
+#include "Platform/ProcessLauncher.hpp"
+
+namespace quorvane {
+
+class WindowsProcessLauncher final : public ProcessLauncher {
+public:
+    Error startDetached(const std::string& program, const std::vector<std::string>& arguments) override;
+    Error startInheritingStreams(const std::string& program, const std::vector<std::string>& arguments) override;
+    Result<std::string> ownExecutablePath() const override;
+    std::vector<std::string> ownArguments() const override;
+    [[noreturn]] void exitNow(int status) override;
+};
+
+}  // namespace quorvane
