@@ -1,0 +1,81 @@
+#include "Optmizer/Optimizer.hpp"
+
+#include <vector>
+
+#include "Common/LoggedStop.hpp"
+#include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
+#include "Optmizer/Whitelist/CandidateRule.hpp"
+
+namespace quorvane {
+namespace {
+
+constexpr unsigned kEmptyLogPermissions = 0666;
+
+void ensureLogExists(const Platform& platform) {
+    auto status = platform.files.status(kClosedProcessLogPath);
+    if (!status.ok()) {
+        platform.console.out("Impossivel acessar o arquivo .txt\n");
+        return;
+    }
+    if (status.value != FileStatus::Missing) return;
+    if (auto error = platform.files.createEmpty(kClosedProcessLogPath, kEmptyLogPermissions))
+        loggedStop(platform, "Falha ao cirar o arquivo " + *error);
+}
+
+// A whitelist that is not a JSON object whitelists nothing.
+nlohmann::json readWhitelist(const Platform& platform) {
+    auto text = platform.files.readWhole(kWhitelistPath);
+    if (!text.ok()) loggedStop(platform, *text.error);
+    auto parsed = nlohmann::json::parse(text.value, nullptr, false);
+    if (!parsed.is_object()) return nlohmann::json::object();
+    return parsed;
+}
+
+std::string ownImageName(const Platform& platform) {
+    auto path = platform.launcher.ownExecutablePath();
+    if (!path.ok()) return {};
+    auto slash = path.value.find_last_of("/\\");
+    return slash == std::string::npos ? path.value : path.value.substr(slash + 1);
+}
+
+std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
+                                         const nlohmann::json& whitelist) {
+    const std::string ownName = ownImageName(platform);
+    std::vector<ProcessInfo> toClose;
+    for (auto& process : runningProcess) {
+        if (!isCandidate(platform, process) || !NotInWhitelist(process.Name, whitelist)) continue;
+        // Closing ourselves would end the run half done.
+        if (!ownName.empty() && process.Name == ownName) continue;
+        toClose.push_back(std::move(process));
+    }
+    return toClose;
+}
+
+std::string logText(const std::vector<ProcessInfo>& programs) {
+    std::string text;
+    for (const auto& program : programs) {
+        if (!text.empty()) text.push_back('\n');
+        text += program.Name + ": " + program.ExePath;
+    }
+    return text;
+}
+
+}  // namespace
+
+bool NotInWhitelist(const std::string& name, const nlohmann::json& whitelist) {
+    auto entry = whitelist.find(name);
+    return entry == whitelist.end() || !entry->is_string() || entry->get_ref<const std::string&>() != "true";
+}
+
+void Optimizer_function(const Platform& platform) {
+    auto runningProcess = ProcessVerifier_function(platform);
+    ensureLogExists(platform);
+    auto whitelist = readWhitelist(platform);
+    auto toClose = programsToClose(platform, std::move(runningProcess), whitelist);
+    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, logText(toClose))) loggedStop(platform, *error);
+    for (const auto& program : toClose)
+        if (auto error = platform.killer.killByImageName(program.Name))
+            platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
+}
+
+}  // namespace quorvane

@@ -1,0 +1,208 @@
+// The optimizer run with fake ports: what it closes, what it logs, how it stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Optmizer/Optimizer.hpp"
+#include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Platform/Linux/ProcessLauncher.hpp"
+#include "Platform/StdConsole.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::ExitRequested;
+using testing::FakePlatform;
+using testing::FakeProcess;
+using Names = std::vector<std::string>;
+
+FakeProcess running(std::int32_t pid, std::string name, std::string path, double cpu) {
+    return {pid, Result<std::string>::success(std::move(name)), Result<std::string>::success(std::move(path)),
+            Result<double>::success(cpu), Result<std::string>::success("host\\me")};
+}
+
+struct OptimizerRun : ::testing::Test {
+    FakePlatform fp;
+    void SetUp() override {
+        fp.files.files[kSystemProcessListPath] = "System\nexplorer.exe\n";
+        fp.files.files[kWhitelistPath] = "{}";
+        fp.files.files[kClosedProcessLogPath] = "old.exe: C:\\old.exe";
+        fp.processes.processes = {running(1, "chat.exe", R"(D:\Apps\chat.exe)", 4.0),
+                                  running(2, "game.exe", R"(D:\Games\game.exe)", 9.0),
+                                  running(3, "explorer.exe", R"(D:\explorer.exe)", 7.0),
+                                  running(4, "sync", "/opt/sync/sync", 2.0)};
+    }
+    std::string log() const { return fp.files.files.at(kClosedProcessLogPath); }
+    // Runs expecting a logged stop; returns the line on standard error.
+    std::string runUntilStop() {
+        try {
+            Optimizer_function(fp.ports());
+        } catch (const ExitRequested& exit) {
+            EXPECT_EQ(exit.status, 1);
+            return fp.console.errText();
+        }
+        ADD_FAILURE() << "the run did not stop";
+        return {};
+    }
+};
+
+TEST_F(OptimizerRun, ClosesEveryCandidateBusiestFirstAndLogsTheExactBytes) {
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
+    EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe\nchat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+struct WhitelistCase {
+    const char* value;
+    bool closed;
+};
+
+class WhitelistValues : public OptimizerRun, public ::testing::WithParamInterface<WhitelistCase> {};
+
+TEST_P(WhitelistValues, OnlyTheStringTrueKeepsAProgram) {
+    fp.files.files[kWhitelistPath] = std::string(R"({"game.exe":)") + GetParam().value + "}";
+    Optimizer_function(fp.ports());
+    bool closed = log().find("game.exe: ") != std::string::npos;
+    EXPECT_EQ(closed, GetParam().closed) << GetParam().value;
+    EXPECT_EQ(std::count(fp.killer.killedNames.begin(), fp.killer.killedNames.end(), "game.exe"), closed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WhitelistValues,
+                         ::testing::Values(WhitelistCase{R"("true")", false}, WhitelistCase{"true", true},
+                                           WhitelistCase{R"("True")", true}, WhitelistCase{R"("false")", true},
+                                           WhitelistCase{"false", true}, WhitelistCase{"1", true},
+                                           WhitelistCase{"null", true}, WhitelistCase{R"(["true"])", true}));
+
+TEST_F(OptimizerRun, WhitelistThatIsNotAnObjectKeepsNothing) {
+    for (const char* text : {"", "not json", R"(["game.exe"])", R"("game.exe")"}) {
+        fp.killer.killedNames.clear();
+        fp.files.files[kWhitelistPath] = text;
+        Optimizer_function(fp.ports());
+        EXPECT_EQ(fp.killer.killedNames.size(), 3u) << text;
+    }
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST_F(OptimizerRun, RunThatClosesNothingLeavesAnEmptyLog) {
+    fp.files.files[kWhitelistPath] = R"({"game.exe":"true","chat.exe":"true","sync":"true"})";
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(log(), "");
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+}
+
+TEST_F(OptimizerRun, FailedKillIsPrintedAndStaysLogged) {
+    fp.killer.failingNames["game.exe"] = "no process named \"game.exe\" found";
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named \"game.exe\" found\n");
+    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
+    EXPECT_EQ(log().substr(0, 10), "game.exe: ");
+}
+
+TEST_F(OptimizerRun, NeverClosesQuorvaneItself) {
+    fp.launcher.executable = Result<std::string>::success("/opt/quorvane/quorvane");
+    fp.processes.processes.push_back(running(9, "quorvane", "/opt/quorvane/quorvane", 50.0));
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
+    EXPECT_EQ(log().find("quorvane"), std::string::npos);
+}
+
+TEST_F(OptimizerRun, UnreadableSystemListClosesNothingAndEmptiesTheLog) {
+    fp.files.unreadable[kSystemProcessListPath] = "gone";
+    Optimizer_function(fp.ports());
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(fp.console.outText(),
+              "Erro ao ler o arquivo: gone\nErro ao ler o arquivo: gone\n"
+              "Erro ao ler o arquivo: gone\nErro ao ler o arquivo: gone\n");
+}
+
+// A killer that records what the log held when each program was closed.
+struct LogWatchingKiller final : ProcessKiller {
+    const testing::MemoryFileSystem& files;
+    std::vector<std::string> logAtKill;
+    explicit LogWatchingKiller(const testing::MemoryFileSystem& f) : files(f) {}
+    Error killByImageName(const std::string&) override {
+        logAtKill.push_back(files.files.at(kClosedProcessLogPath));
+        return std::nullopt;
+    }
+    std::optional<TerminateFailure> terminate(std::int32_t) override { return std::nullopt; }
+};
+
+TEST_F(OptimizerRun, LogIsWholeBeforeTheFirstProgramIsClosed) {
+    LogWatchingKiller killer(fp.files);
+    Platform ports{fp.battery, fp.processes, fp.launcher, killer, fp.pipe, fp.files, fp.console, fp.clock};
+    Optimizer_function(ports);
+    ASSERT_EQ(killer.logAtKill.size(), 3u);
+    EXPECT_EQ(killer.logAtKill[0], log());
+    EXPECT_EQ(fp.files.writes, 1);
+}
+
+TEST_F(OptimizerRun, MissingLogIsCreatedAndHoldsThisRun) {
+    fp.files.files.erase(kClosedProcessLogPath);
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.files.permissions.at(kClosedProcessLogPath), 0666u);
+    EXPECT_EQ(log().substr(0, 10), "game.exe: ");
+}
+
+TEST_F(OptimizerRun, UnknownLogStatusIsPrintedAndTheRunGoesOn) {
+    fp.files.unstatable[kClosedProcessLogPath] = "stat: permission denied";
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.console.outText(), "Impossivel acessar o arquivo .txt\n");
+    EXPECT_EQ(fp.killer.killedNames.size(), 3u);
+}
+
+TEST_F(OptimizerRun, LogThatCannotBeCreatedStopsBeforeClosingAnything) {
+    fp.files.files.erase(kClosedProcessLogPath);
+    fp.files.unwritable[kClosedProcessLogPath] = "open logs/closedProcess.txt: no such file or directory";
+    EXPECT_EQ(runUntilStop(),
+              "2026/12/30 09:05:07 Falha ao cirar o arquivo open logs/closedProcess.txt: no such file or directory\n");
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+}
+
+TEST_F(OptimizerRun, LogThatCannotBeWrittenStopsBeforeClosingAnything) {
+    fp.files.unwritable[kClosedProcessLogPath] = "rename logs/closedProcess.txt: read-only file system";
+    EXPECT_EQ(runUntilStop(), "2026/12/30 09:05:07 rename logs/closedProcess.txt: read-only file system\n");
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+}
+
+TEST_F(OptimizerRun, MissingWhitelistStopsBeforeClosingAnything) {
+    fp.files.files.erase(kWhitelistPath);
+    EXPECT_EQ(runUntilStop(),
+              "2026/12/30 09:05:07 open src/Configurations/whitelist.json: no such file or directory\n");
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_EQ(log(), "old.exe: C:\\old.exe");
+}
+
+TEST_F(OptimizerRun, FailedSurveyEndsWithOneBeforeTouchingTheLog) {
+    fp.files.files.erase(kClosedProcessLogPath);
+    fp.processes.listError = "could not get Processes boom";
+    EXPECT_THROW(Optimizer_function(fp.ports()), ExitRequested);
+    EXPECT_EQ(fp.console.outText(), "Erro ao listar processos: could not get Processes boom\n");
+    EXPECT_EQ(fp.files.files.count(kClosedProcessLogPath), 0u);
+}
+
+// The real exit path: the stop runs in a child process and ends it with status 1.
+struct RealStops : OptimizerRun {
+    StdConsole console;
+    LinuxProcessLauncher launcher;
+    Platform ports() {
+        return Platform{fp.battery, fp.processes, launcher, fp.killer, fp.pipe, fp.files, console, fp.clock};
+    }
+};
+
+TEST_F(RealStops, LoggedStopsExitWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fp.files.unwritable[kClosedProcessLogPath] = "write failed";
+    EXPECT_EXIT(Optimizer_function(ports()), ::testing::ExitedWithCode(1),
+                "^2026/12/30 09:05:07 write failed\n$");
+    fp.files.unwritable.clear();
+    fp.files.files.erase(kWhitelistPath);
+    EXPECT_EXIT(Optimizer_function(ports()), ::testing::ExitedWithCode(1), "whitelist.json: no such file");
+    fp.processes.listError = "could not get Processes boom";
+    EXPECT_EXIT(Optimizer_function(ports()), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace quorvane
