@@ -1,12 +1,23 @@
 #pragma once
+#include <optional>
+
 #include "Platform/PipeClient.hpp"
+#include "Platform/PipeName.hpp"
 
 namespace quorvane {
 
-// AF_UNIX stream sockets in the user's runtime folder.
+// AF_UNIX stream sockets in the user's runtime folder (see PipeName.hpp). A client
+// connects to a socket a server already listens on; it creates no file or folder.
 class LinuxPipeClient final : public PipeClient {
 public:
+    LinuxPipeClient() = default;
+    // Resolves names in `environment` instead of the process's own (tests).
+    explicit LinuxPipeClient(PipeEnvironment environment) : environment_(std::move(environment)) {}
+
     Result<std::unique_ptr<PipeConnection>> open(const std::string& name) override;
+
+private:
+    std::optional<PipeEnvironment> environment_;
 };
 
 }  // namespace quorvane

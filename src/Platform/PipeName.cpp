@@ -1,0 +1,21 @@
+#include "Platform/PipeName.hpp"
+
+namespace quorvane {
+
+std::string windowsPipePath(std::string_view name) {
+    std::string path = "\\\\.\\pipe\\";
+    path.append(name);
+    return path;
+}
+
+std::string fallbackPipeFolder(const PipeEnvironment& environment) {
+    return environment.tempRoot + "/quorvane-" + std::to_string(environment.userId);
+}
+
+std::string chosenPipeFolder(const PipeEnvironment& environment) {
+    const auto& runtime = environment.runtimeDir;
+    if (runtime && !runtime->empty() && runtime->front() == '/') return *runtime;
+    return fallbackPipeFolder(environment);
+}
+
+}  // namespace quorvane

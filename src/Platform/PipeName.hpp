@@ -1,0 +1,42 @@
+#pragma once
+// Where a local pipe lives. The overlay program serves it and Quorvane's pipe client
+// connects to it, so both take the address from here.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Result.hpp"
+
+namespace quorvane {
+
+// The pipe the overlay program serves and the feed writes to.
+inline constexpr std::string_view kOverlayPipeName = "MyPipe";
+
+// The server may create the private fallback folder; a client creates nothing.
+enum class PipeRole { Client, Server };
+
+// What the Linux address depends on, so tests can point it at a temp folder.
+struct PipeEnvironment {
+    std::optional<std::string> runtimeDir;  // $XDG_RUNTIME_DIR, when set
+    std::string tempRoot = "/tmp";
+    unsigned userId = 0;
+};
+
+// Windows: "\\.\pipe\<name>".
+std::string windowsPipePath(std::string_view name);
+
+// "<tempRoot>/quorvane-<uid>": used when there is no usable runtime folder.
+std::string fallbackPipeFolder(const PipeEnvironment& environment);
+
+// The folder the socket goes in: the runtime folder when it is an absolute path, else
+// the fallback folder (which the caller must check before use).
+std::string chosenPipeFolder(const PipeEnvironment& environment);
+
+// The full address of pipe `name` on this OS. On Linux a socket file in the runtime
+// folder, else in the fallback folder, which must be a real folder (not a symlink)
+// owned by this user and closed to others; the server creates it with mode 0700.
+Result<std::string> localPipeAddress(std::string_view name, PipeRole role);
+// The same with an explicit environment (Linux; tests).
+Result<std::string> localPipeAddress(std::string_view name, PipeRole role, const PipeEnvironment& environment);
+
+}  // namespace quorvane
