@@ -1,13 +1,17 @@
 #pragma once
 #include <QPushButton>
 
+#include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
 #include "Gui/AppContext.hpp"
 
 namespace quorvane::gui {
 
 // Wires the main screen's overlay button: flips `overlayRunning` and the caption at
-// once, then starts or stops the overlay program.
+// once, then starts or stops the overlay program. The wait for a started overlay and
+// its feed run in the background, so the window keeps answering.
 void attachOverlayToggle(QPushButton* button, AppContext& context);
+// The same with other pauses (tests).
+void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings);
 
 // Installs the window-close hook that ends the overlay when `overlayRunning` is set.
 void installOverlayCloseHook(AppContext& context);

@@ -1,0 +1,50 @@
+#include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
+
+#include <string>
+
+#include "Common/PeriodicLoop.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
+
+namespace quorvane {
+namespace {
+
+Error writeLine(PipeConnection& pipe, const std::string& line) { return pipe.write(line + "\n"); }
+
+void reportWriteFailure(const Platform& platform, const std::string& error) {
+    platform.console.out("Erro ao escrever no pipe: " + error + "\n");
+}
+
+// False when the feed must end: a failed write (reported) or a stop.
+bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, std::stop_token stop,
+                      const OverlayTimings& timings) {
+    const OverlayRecord record = laptopRecord(platform.battery.ListBatteries());
+    for (const std::string& line : record) {
+        Error error = writeLine(pipe, line);
+        const bool slept = sleepUnlessStopped(stop, timings.lineGap);
+        if (error) {
+            reportWriteFailure(platform, *error);
+            return false;
+        }
+        if (!slept) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void runLaptopFeed(const Platform& platform, PipeConnection& pipe, std::stop_token stop,
+                   const OverlayTimings& timings) {
+    while (sendLaptopRecord(platform, pipe, stop, timings) && sleepUnlessStopped(stop, timings.cycleGap)) {
+    }
+}
+
+void runDesktopFeed(const Platform& platform, PipeConnection& pipe) {
+    for (const std::string& line : desktopRecord()) {
+        if (Error error = writeLine(pipe, line)) {
+            reportWriteFailure(platform, *error);
+            return;
+        }
+    }
+}
+
+}  // namespace quorvane

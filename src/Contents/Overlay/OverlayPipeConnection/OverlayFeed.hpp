@@ -1,0 +1,26 @@
+#pragma once
+#include <chrono>
+#include <stop_token>
+
+#include "Platform/Platform.hpp"
+
+namespace quorvane {
+
+// The pauses of the overlay link; tests shorten them.
+struct OverlayTimings {
+    std::chrono::milliseconds startDelay{2000};  // after the start, before the first look
+    std::chrono::milliseconds pollPeriod{1000};  // between looks for the overlay
+    std::chrono::milliseconds pollLimit{30000};  // looking gives up after this
+    std::chrono::milliseconds lineGap{100};      // after each line written
+    std::chrono::milliseconds cycleGap{1000};    // after each laptop record
+};
+
+// Writes a laptop record, line by line, until a write fails (reported once) or `stop`
+// is requested.
+void runLaptopFeed(const Platform& platform, PipeConnection& pipe, std::stop_token stop,
+                   const OverlayTimings& timings);
+
+// Writes the desktop record once, without pauses; stops at the first failed write.
+void runDesktopFeed(const Platform& platform, PipeConnection& pipe);
+
+}  // namespace quorvane

@@ -1,0 +1,24 @@
+#include "Contents/Overlay/OverlayTap.hpp"
+
+#include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
+
+namespace quorvane {
+
+std::string_view flipOverlayFlag(bool& overlayRunning) {
+    const bool wasRunning = overlayRunning;
+    overlayRunning = !wasRunning;
+    return wasRunning ? "start overlay" : "close overlay";
+}
+
+void toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
+    const OverlayLookup overlay = IsOverlayRunning(platform.processes, kOverlayProcessName);
+    if (overlay.found) {
+        CloseOverlay(platform, overlay.pid);
+    } else {
+        Start(platform, [&link] { link.connectInBackground(); });
+    }
+}
+
+}  // namespace quorvane
