@@ -1,0 +1,113 @@
+// The optimize button's dialogs, answered the way a user would, on fake ports.
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Gui/AppContext.hpp"
+#include "Optmizer/OptimizeDialogs.hpp"
+#include "Optmizer/Optimizer.hpp"
+#include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/GuiTesting.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::FakePlatform;
+
+// What a dialog showed when it came up.
+struct SeenDialog {
+    QString title, text;
+    QStringList buttons;
+    std::size_t killsSoFar = 0;
+};
+
+QString plain(QString caption) { return caption.remove('&'); }
+
+class OptimizeDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fp.files.files[kSystemProcessListPath] = "System\n";
+        fp.files.files[kWhitelistPath] = "{}";
+        fp.files.files[kClosedProcessLogPath] = "old: /opt/old";
+        fp.processes.processes = {{1, Result<std::string>::success("game"), Result<std::string>::success("/opt/game"),
+                                   Result<double>::success(5.0), Result<std::string>::success("host\\me")}};
+        window = std::make_unique<gui::AppWindow>();
+        context = std::make_unique<gui::AppContext>(*window, fp.ports(), table);
+        window->show();
+    }
+
+    // Answers the dialogs as they come up by clicking the button with each caption.
+    void answer(QStringList captions) {
+        pending = std::move(captions);
+        QTimer::singleShot(10, window.get(), [this] { answerNext(); });
+    }
+
+    FakePlatform fp;
+    TranslationTable table{{{"dialog confirm", "Confirm"},
+                            {"dialog process", "Close the background programs?"},
+                            {"dialog proceed", "Proceed"},
+                            {"dialog stop", "Stop"},
+                            {"dialog complete", "Complete"},
+                            {"dialog info process", "The programs were closed."}}};
+    std::unique_ptr<gui::AppWindow> window;
+    std::unique_ptr<gui::AppContext> context;
+    std::vector<SeenDialog> seen;
+
+private:
+    void answerNext() {
+        if (pending.isEmpty()) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            if (++polls < 300) QTimer::singleShot(10, window.get(), [this] { answerNext(); });
+            return;
+        }
+        SeenDialog dialog{box->windowTitle(), box->text(), {}, fp.killer.killedNames.size()};
+        QAbstractButton* target = nullptr;
+        for (auto* button : box->buttons()) {
+            dialog.buttons << plain(button->text());
+            if (plain(button->text()) == pending.front()) target = button;
+        }
+        seen.push_back(dialog);
+        pending.pop_front();
+        polls = 0;
+        if (target != nullptr) {
+            target->click();
+        } else {
+            box->reject();  // an unexpected dialog must not hang the test
+        }
+        QTimer::singleShot(10, window.get(), [this] { answerNext(); });
+    }
+    QStringList pending;
+    int polls = 0;
+};
+
+TEST_F(OptimizeDialogs, ConfirmRunsTheOptimizerThenShowsTheFeedback) {
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*context);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].title, "Confirm");
+    EXPECT_EQ(seen[0].text, "Close the background programs?");
+    EXPECT_TRUE(seen[0].buttons.contains("Proceed") && seen[0].buttons.contains("Stop")) << seen[0].buttons.join(",").toStdString();
+    EXPECT_EQ(seen[0].killsSoFar, 0u) << "something was closed before the user confirmed";
+    EXPECT_EQ(seen[1].title, "Complete");
+    EXPECT_EQ(seen[1].text, "The programs were closed.");
+    EXPECT_EQ(seen[1].buttons, QStringList{"OK"});
+    EXPECT_EQ(seen[1].killsSoFar, 1u) << "the feedback came before the run ended";
+    EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "game: /opt/game");
+}
+
+TEST_F(OptimizeDialogs, DismissLeavesEverythingUntouched) {
+    answer({"Stop"});
+    gui::showOptimizeDialog(*context);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "old: /opt/old");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace quorvane
