@@ -1,6 +1,10 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -10,5 +14,16 @@ namespace quorvane::gui {
 // The settings page: the whitelist editor and the language selector.
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform);
+
+// Where the page gets the names it may offer, and what confirming a restart runs.
+struct ConfigurationsSources {
+    std::function<std::vector<std::string>()> candidates;
+    std::function<void()> restart;
+};
+
+// The same page with its candidate list and restart given by the caller.
+QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
+                                 const TranslationTable& resourceLanguage, const Platform& platform,
+                                 const ConfigurationsSources& sources);
 
 }  // namespace quorvane::gui
