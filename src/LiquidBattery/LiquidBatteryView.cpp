@@ -1,10 +1,52 @@
 #include "LiquidBattery/LiquidBatteryView.hpp"
 
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+
+#include "Gui/GuiThread.hpp"
+#include "Gui/LoopHolder.hpp"
 #include "Gui/Widgets.hpp"
+#include "LaptopVerifier/LaptopVerifier.hpp"
+#include "LiquidBattery/GaugeLevel.hpp"
+#include "LiquidBattery/LiquidRaster.hpp"
 
 namespace quorvane::gui {
+namespace {
 
-// PLACEHOLDER: an empty free container until the gauge lands.
-QWidget* LiquidBattery_function(const Platform&, std::stop_token) { return makeFreeContainer(nullptr); }
+constexpr QSize kRasterSize{202, 575};
+constexpr auto kTimeStep = std::chrono::milliseconds(130);
+
+}  // namespace
+
+QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerrarMain) {
+    QWidget* container = makeFreeContainer(nullptr);
+    // Shared by the loop, which advances it, and the raster, which draws from it.
+    auto phase = std::make_shared<std::atomic<double>>(0.0);
+    auto* raster = new LiquidRaster(container, phase);
+    raster->setObjectName("customCanvas");
+    raster->setGeometry(QRect(QPoint(0, 0), kRasterSize));
+
+    const bool laptop = LaptopVerifier_function(platform).laptop;
+    auto* loop = new LoopHolder(container);
+    loop->setObjectName("liquidBatteryLoop");
+    auto target = std::make_shared<const QPointer<LiquidRaster>>(raster);
+    loop->start(
+        kTimeStep,
+        [platform, laptop, phase, target, loop](std::stop_token) {
+            phase->fetch_add(kPhaseStep);
+            const std::optional<float> top = readGaugeTop(platform, laptop);
+            postToGui(loop, [target, top] {
+                LiquidRaster* shown = *target;
+                if (shown == nullptr) return;
+                if (top) shown->move(kRasterX, gaugeTopUnits(*top));
+                shown->refresh();
+            });
+            return true;
+        },
+        encerrarMain);
+    return container;
+}
 
 }  // namespace quorvane::gui

@@ -1,10 +1,79 @@
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 
+#include <QPointer>
+
+#include <memory>
+
+#include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
+#include "Gui/GuiThread.hpp"
+#include "Gui/LoopHolder.hpp"
 #include "Gui/Widgets.hpp"
+#include "LaptopVerifier/LaptopVerifier.hpp"
 
 namespace quorvane::gui {
+namespace {
 
-// PLACEHOLDER: an empty free container until the panel lands.
-QWidget* BatteryContent(const Platform&, std::stop_token, const TranslationTable&) { return makeFreeContainer(nullptr); }
+const QColor kGreen = rgba(0, 200, 110);
+const QColor kWhite = rgba(255, 255, 255);
+
+QLabel* named(QLabel* label, const char* name) {
+    label->setObjectName(name);
+    return label;
+}
+
+struct PanelValues {
+    QPointer<QLabel> percentage, left, lifeSpam, state;
+};
+
+PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
+    auto* frame = makeRectangle(panel, {530, 100}, {520, 270}, rgba(0, 0, 0, 150), Stroke{2, kGreen}, 10);
+    frame->setObjectName("batteryBackground");
+    const std::string& heading = t.text("battery info");
+    named(makeText(panel, qs(heading), kGreen, 25, true, {headingX(heading), 110}), "batteryInformations");
+    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, {600, 170}), "percentage");
+    named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, {850, 170}), "timeLeft");
+    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, {600, 270}), "lifeSpam");
+    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, {850, 270}), "state");
+    PanelValues values;
+    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {600, 200}), "batteryPercentage");
+    values.left = named(makeText(panel, "N/A", kWhite, 15, false, {850, 200}), "batteryLeft");
+    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {600, 300}), "batteryLifeSpam");
+    values.state = named(makeText(panel, "N/A", kWhite, 15, false, {850, 300}), "batteryState");
+    return values;
+}
+
+void show(const PanelValues& values, const PanelTexts& texts) {
+    if (values.percentage) setText(values.percentage, qs(texts.charge));
+    if (values.left) setText(values.left, qs(texts.time));
+    if (values.lifeSpam) setText(values.lifeSpam, qs(texts.health));
+    if (values.state) setText(values.state, qs(texts.state));
+}
+
+}  // namespace
+
+QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
+                        const TranslationTable& resourceLanguage) {
+    QWidget* panel = makeFreeContainer(nullptr);
+    const PanelValues values = buildPanel(panel, resourceLanguage);
+    if (!LaptopVerifier_function(platform).laptop) {
+        setText(values.state, qs(resourceLanguage.text("desktop")));
+        return panel;
+    }
+    auto* loop = new LoopHolder(panel);
+    loop->setObjectName("batteryPanelLoop");
+    const TranslationTable* table = &resourceLanguage;
+    // The loop thread only passes the pointers on; the GUI thread dereferences them.
+    auto shown = std::make_shared<const PanelValues>(values);
+    loop->start(
+        std::chrono::seconds(1),
+        [platform, table, shown, loop](std::stop_token) {
+            if (auto texts = readPanelTexts(platform, *table)) {
+                postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
+            }
+            return true;
+        },
+        encerrarMain);
+    return panel;
+}
 
 }  // namespace quorvane::gui

@@ -1,0 +1,66 @@
+#include "BatteryInfo/BatteryInfoTexts.hpp"
+
+#include "LaptopVerifier/BatteryFigures.hpp"
+#include "LaptopVerifier/LaptopVerifier.hpp"
+
+namespace quorvane {
+
+const std::array<const char*, kInfoLineCount> kInfoLineKeys = {
+    "state",          "percentageBat",  "time left",         "life spam",
+    "capacityNow",    "capacityTotal",  "capacityDesign",    "capacityNowAmp",
+    "capacityTotalAmp", "capacityDesignAmp", "voltage",      "charge",
+};
+
+InfoLines initialInfoLines(const TranslationTable& resourceLanguage) {
+    InfoLines lines;
+    for (std::size_t i = 0; i < kInfoLineCount; ++i) lines[i] = resourceLanguage.text(kInfoLineKeys[i]) + ": N/A";
+    return lines;
+}
+
+namespace {
+
+// One battery's twelve pieces; key texts are copied as they stand, percent signs included.
+InfoLines batteryPieces(const BatteryReading& r, const TranslationTable& t) {
+    const bool discharging = isDischarging(r);
+    const double timeLeft = batteryTimeLeft(r);
+    const double timeToFull = batteryTimeToFull(r);
+    const auto key = [&t](std::size_t line) { return t.text(kInfoLineKeys[line]); };
+    return {
+        "Estado: " + t.text(discharging ? "discharging" : "charging"),
+        key(1) + ": " + formatFixed2(chargePercentage(r), "%"),
+        key(2) + ": " + formatHoursMinutes(discharging ? timeLeft : timeToFull),
+        key(3) + ": " + formatFixed2(health(r), "%"),
+        key(4) + ": " + formatFixed2(r.Current, " (mWh)"),
+        key(5) + ": " + formatFixed2(r.Full, " (mWh)"),
+        key(6) + ": " + formatFixed2(r.Design, " (mWh)"),
+        key(7) + ": " + formatFixed2(presentCapacity(r), " (mA/h)"),
+        key(8) + ": " + formatFixed2(fullChargeCapacity(r), " (mA/h)"),
+        key(9) + ": " + formatFixed2(designCapacity(r), " (mA/h)"),
+        key(10) + ": " + formatFixed2(r.Voltage, " V"),
+        key(11) + " (mA): " + formatFixed2(chargeCurrent(r), " (mA)"),
+    };
+}
+
+}  // namespace
+
+InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
+                    const TranslationTable& resourceLanguage) {
+    InfoLines lines;
+    for (const auto& entry : readings) {
+        if (!entry) continue;
+        const InfoLines pieces = batteryPieces(*entry, resourceLanguage);
+        for (std::size_t i = 0; i < kInfoLineCount; ++i) lines[i] += pieces[i];
+    }
+    return lines;
+}
+
+std::optional<InfoLines> readInfoLines(const Platform& platform, const TranslationTable& resourceLanguage) {
+    const BatteryList list = platform.battery.ListBatteries();
+    if (list.error) {
+        printBatteryReadError(platform, *list.error);
+        return std::nullopt;
+    }
+    return infoLines(list.readings, resourceLanguage);
+}
+
+}  // namespace quorvane

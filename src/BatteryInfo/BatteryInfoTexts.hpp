@@ -1,0 +1,29 @@
+#pragma once
+// The twelve lines of the advanced battery page, computed from one read.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Platform.hpp"
+#include "Translations/TranslationTable.hpp"
+
+namespace quorvane {
+
+inline constexpr std::size_t kInfoLineCount = 12;
+using InfoLines = std::array<std::string, kInfoLineCount>;
+
+// The key of each line, in line order.
+extern const std::array<const char*, kInfoLineCount> kInfoLineKeys;
+
+// Every line as its key followed by ": N/A".
+InfoLines initialInfoLines(const TranslationTable& resourceLanguage);
+
+// Each battery's pieces in list order, joined with no separator; null entries add nothing.
+InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
+                    const TranslationTable& resourceLanguage);
+
+// One read of the batteries; a failed read prints its line and gives no lines.
+std::optional<InfoLines> readInfoLines(const Platform& platform, const TranslationTable& resourceLanguage);
+
+}  // namespace quorvane

@@ -1,0 +1,36 @@
+#include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
+
+#include "LaptopVerifier/BatteryFigures.hpp"
+#include "LaptopVerifier/LaptopVerifier.hpp"
+
+namespace quorvane {
+
+PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings,
+                      const TranslationTable& resourceLanguage) {
+    PanelTexts texts;
+    for (const auto& entry : readings) {
+        if (!entry) continue;
+        const BatteryReading& r = *entry;
+        const bool discharging = isDischarging(r);
+        const double timeLeft = batteryTimeLeft(r);
+        const double timeToFull = batteryTimeToFull(r);
+        texts.charge += formatFixed2(chargePercentage(r), " %");
+        texts.time += formatHoursMinutes(discharging ? timeLeft : timeToFull);
+        texts.state += resourceLanguage.text(discharging ? "discharging" : "charging");
+        texts.health += formatFixed2(health(r), " %");
+    }
+    return texts;
+}
+
+std::optional<PanelTexts> readPanelTexts(const Platform& platform, const TranslationTable& resourceLanguage) {
+    const BatteryList list = platform.battery.ListBatteries();
+    if (list.error) {
+        printBatteryReadError(platform, *list.error);
+        return std::nullopt;
+    }
+    return panelTexts(list.readings, resourceLanguage);
+}
+
+int headingX(const std::string& batteryInfoText) { return batteryInfoText == "Battery Info" ? 700 : 650; }
+
+}  // namespace quorvane

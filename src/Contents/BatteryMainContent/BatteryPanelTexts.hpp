@@ -1,0 +1,29 @@
+#pragma once
+// The four values of the main screen's battery panel, computed from one read.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Platform.hpp"
+#include "Translations/TranslationTable.hpp"
+
+namespace quorvane {
+
+struct PanelTexts {
+    std::string charge;
+    std::string time;
+    std::string health;
+    std::string state;
+};
+
+// Each battery's pieces in list order, joined with no separator; null entries add nothing.
+PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings,
+                      const TranslationTable& resourceLanguage);
+
+// One read of the batteries; a failed read prints its line and gives no texts.
+std::optional<PanelTexts> readPanelTexts(const Platform& platform, const TranslationTable& resourceLanguage);
+
+// x of the heading: 700 for exactly "Battery Info", else 650.
+int headingX(const std::string& batteryInfoText);
+
+}  // namespace quorvane

@@ -1,0 +1,44 @@
+#include "LiquidBattery/LiquidRaster.hpp"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quorvane::gui {
+
+LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase)
+    : QWidget(parent), phase_(std::move(phase)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LiquidRaster::refresh() {
+    const qreal scale = devicePixelRatioF();
+    const RowBand band = waveBand(static_cast<int>(std::lround(height() * scale)));
+    const int top = static_cast<int>(std::floor(band.first / scale)) - 1;
+    const int bottom = static_cast<int>(std::ceil(band.last / scale)) + 1;
+    update(QRect(0, top, width(), bottom - top));
+}
+
+void LiquidRaster::paintEvent(QPaintEvent* event) {
+    const qreal scale = devicePixelRatioF();
+    const int w = static_cast<int>(std::lround(width() * scale));
+    const int h = static_cast<int>(std::lround(height() * scale));
+    if (w <= 0 || h <= 0) return;
+    frame_.render(w, h, phase_->load());
+    // Wraps the kept buffer; no copy.
+    QImage image(reinterpret_cast<const uchar*>(frame_.pixels()), w, h, static_cast<qsizetype>(w) * 4,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+
+    const QRect exposed = event->rect();
+    const QRectF source(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale, exposed.height() * scale);
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    painter.drawImage(QRectF(exposed), image, source);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QRectF(exposed), image, source);
+}
+
+}  // namespace quorvane::gui

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The liquid gauge as a user sees it: the real binary reads a fake battery tree that is
+# bind-mounted over /sys/class/power_supply in a private mount namespace, and the ring's
+# opening shows liquid up to the charge level with the lighter air above it.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
+[ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+
+e2e_data_tree
+fake="$E2E_WORK/power_supply"
+# A fake pack at 75 % (37.5 of 50 Wh), discharging at 10 W, beside an offline charger.
+mkdir -p "$fake/BAT0" "$fake/AC"
+write_attributes() {
+    local folder=$1; shift
+    while [ $# -gt 0 ]; do echo "$2" >"$folder/$1"; shift 2; done
+}
+write_attributes "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+    energy_now 37500000 energy_full 50000000 energy_full_design 60000000 power_now 10000000 \
+    voltage_now 12000000
+write_attributes "$fake/AC" type Mains online 0
+
+e2e_xvfb
+unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN" \
+    >out.txt 2>err.txt &
+pid=$!
+E2E_PIDS+=($pid)
+window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+# A few 130 ms ticks, so the raster has been moved to the charge level.
+sleep 2
+e2e_screenshot "$window" gauge.png
+
+# Colour of the main screen's point (x, y); the content starts 4 px inside the window.
+pixel() { convert gauge.png -format "%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.r)],%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.g)],%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.b)]" info:; }
+expect_pixel() {
+    local x=$1 y=$2 want=$3 what=$4 got
+    got=$(pixel "$x" "$y")
+    [ "$got" = "$want" ] || e2e_fail "$what at ($x, $y): got ($got), want ($want)"
+}
+
+# At 75 % the raster's top is at 160 - 2.05 x 75 = 6.25, so the surface's mid-line lies
+# at 293.75 and the crests between 283 and 304; the opening spans y 253 to 457 at x 355.
+liquid="20,200,110"
+air="34,39,47"
+expect_pixel 355 262 "$air" "air near the top of the opening"
+expect_pixel 355 275 "$air" "air just above the crests"
+expect_pixel 300 320 "$liquid" "liquid under the surface"
+expect_pixel 355 400 "$liquid" "liquid in the middle of the opening"
+expect_pixel 355 450 "$liquid" "liquid near the bottom of the opening"
+expect_pixel 410 300 "$liquid" "liquid at the right side"
+
+grep -q "Erro" out.txt && e2e_fail "the fake battery gave a read error: $(cat out.txt)"
+e2e_close_window "$window"
+e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+echo "battery_gauge: passed"
