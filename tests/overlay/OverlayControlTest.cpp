@@ -1,0 +1,196 @@
+// Finding, stopping and starting the overlay, and the close hook, on fake ports.
+#include <gtest/gtest.h>
+
+#include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
+#include "Contents/Overlay/OverlayTap.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::ExitRequested;
+using testing::FakePlatform;
+using testing::FakeProcess;
+
+FakeProcess named(std::int32_t pid, std::string name) {
+    return FakeProcess{pid, Result<std::string>::success(std::move(name)), {}, {}, {}};
+}
+FakeProcess unnamed(std::int32_t pid) {
+    return FakeProcess{pid, Result<std::string>::failure("open /proc/" + std::to_string(pid) + "/comm: gone"), {}, {}, {}};
+}
+
+struct LookupCase {
+    const char* what;
+    std::vector<FakeProcess> processes;
+    bool found;
+    std::int32_t pid;
+};
+
+TEST(IsOverlayRunning, FindsTheFirstProcessOfThatNameIgnoringCase) {
+    const LookupCase cases[] = {
+        {"nothing runs", {}, false, -100},
+        {"other programs only", {named(1, "systemd"), named(7, "Overlay.ex"), named(8, "MyOverlay.exe")}, false, -100},
+        {"exact name", {named(1, "systemd"), named(42, "Overlay.exe")}, true, 42},
+        {"name in other letter case", {named(5, "OVERLAY.exe")}, true, 5},
+        {"unreadable names are passed over", {unnamed(3), named(9, "overlay.EXE")}, true, 9},
+        {"several overlays give the first listed", {named(11, "Overlay.exe"), named(12, "Overlay.exe")}, true, 11},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fp;
+        fp.processes.processes = c.processes;
+        const OverlayLookup lookup = IsOverlayRunning(fp.processes, "Overlay.exe");
+        EXPECT_EQ(lookup.found, c.found) << c.what;
+        EXPECT_EQ(lookup.pid, c.pid) << c.what;
+        EXPECT_FALSE(lookup.error) << c.what;
+    }
+}
+
+TEST(IsOverlayRunning, AFailedListingIsNotFoundWithItsError) {
+    FakePlatform fp;
+    fp.processes.processes = {named(42, "Overlay.exe")};
+    fp.processes.listError = "could not get Processes open /proc: denied";
+    const OverlayLookup lookup = IsOverlayRunning(fp.processes, "Overlay.exe");
+    EXPECT_FALSE(lookup.found);
+    EXPECT_EQ(lookup.pid, -100);
+    EXPECT_EQ(lookup.error, "could not get Processes open /proc: denied");
+}
+
+struct CloseCase {
+    const char* what;
+    std::optional<TerminateFailure> failure;
+    std::string printed;
+};
+
+TEST(CloseOverlay, PrintsHowEndingTheProcessWent) {
+    const CloseCase cases[] = {
+        {"ended", std::nullopt, "Processo com PID 42 encerrado com sucesso.\n"},
+        {"cannot open", TerminateFailure{TerminateStep::Open, "no such process"},
+         "Erro ao encontrar o processo com PID 42: no such process\n"},
+        {"cannot end", TerminateFailure{TerminateStep::Terminate, "operation not permitted"},
+         "Erro ao encerrar o processo com PID 42: operation not permitted\n"},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fp;
+        fp.killer.terminateFailure = c.failure;
+        CloseOverlay(fp.ports(), 42);
+        EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42}) << c.what;
+        EXPECT_EQ(fp.console.outText(), c.printed) << c.what;
+    }
+}
+
+TEST(StartOverlay, StartsTheProgramDetachedThenConnects) {
+    FakePlatform fp;
+    int connects = 0;
+    Start(fp.ports(), [&] { ++connects; });
+    ASSERT_EQ(fp.launcher.starts.size(), 1u);
+    EXPECT_EQ(fp.launcher.starts[0].program, "src/Contents/Overlay/Overlay.exe");
+    EXPECT_TRUE(fp.launcher.starts[0].arguments.empty());
+    EXPECT_FALSE(fp.launcher.starts[0].inheritsStreams);
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST(StartOverlay, AFailedStartIsPrintedAndConnectsNothing) {
+    FakePlatform fp;
+    fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] =
+        "fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory";
+    int connects = 0;
+    Start(fp.ports(), [&] { ++connects; });
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(fp.console.outText(),
+              "Erro ao iniciar o processo: fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory\n");
+}
+
+struct TapCase {
+    const char* what;
+    bool flagBefore;
+    std::vector<FakeProcess> processes;
+    bool flagAfter;
+    std::string_view caption;
+    bool starts;
+    std::vector<std::int32_t> stopped;
+};
+
+// The caption follows the taps; the action follows the real process state.
+TEST(OverlayTap, CaptionFollowsTheTapsAndTheActionTheProcesses) {
+    const TapCase cases[] = {
+        {"agreeing: start", false, {named(1, "init")}, true, "close overlay", true, {}},
+        {"agreeing: stop", true, {named(1, "init"), named(42, "Overlay.exe")}, false, "start overlay", false, {42}},
+        {"overlay ended by itself", true, {named(1, "init")}, false, "start overlay", true, {}},
+        {"overlay started from outside", false, {named(77, "overlay.exe")}, true, "close overlay", false, {77}},
+        {"several overlays: only the first stops", true, {named(50, "Overlay.exe"), named(51, "Overlay.exe")},
+         false, "start overlay", false, {50}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fp;
+        fp.processes.processes = c.processes;
+        OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
+        bool flag = c.flagBefore;
+        EXPECT_EQ(flipOverlayFlag(flag), c.caption) << c.what;
+        EXPECT_EQ(flag, c.flagAfter) << c.what;
+        toggleOverlayProcess(fp.ports(), link);
+        EXPECT_EQ(fp.launcher.starts.size(), c.starts ? 1u : 0u) << c.what;
+        EXPECT_EQ(link.runningCount(), c.starts ? 1u : 0u) << c.what;
+        EXPECT_EQ(fp.killer.terminatedPids, c.stopped) << c.what;
+    }
+}
+
+TEST(OverlayTap, AFailedStartStillFlipsAndATapAfterItTriesAgain) {
+    FakePlatform fp;
+    fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] = "fork/exec: No such file or directory";
+    OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
+    bool flag = false;
+    EXPECT_EQ(flipOverlayFlag(flag), "close overlay");
+    toggleOverlayProcess(fp.ports(), link);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(link.runningCount(), 0u);
+
+    EXPECT_EQ(flipOverlayFlag(flag), "start overlay");
+    toggleOverlayProcess(fp.ports(), link);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(fp.launcher.starts.size(), 2u);
+    EXPECT_EQ(fp.console.outText(), "Erro ao iniciar o processo: fork/exec: No such file or directory\n"
+                                    "Erro ao iniciar o processo: fork/exec: No such file or directory\n");
+}
+
+TEST(OverlayTap, AFailedListingCountsAsNotFoundAndStarts) {
+    FakePlatform fp;
+    fp.processes.processes = {named(42, "Overlay.exe")};
+    fp.processes.listError = "could not get Processes denied";
+    OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
+    toggleOverlayProcess(fp.ports(), link);
+    EXPECT_EQ(fp.launcher.starts.size(), 1u);
+    EXPECT_TRUE(fp.killer.terminatedPids.empty());
+}
+
+TEST(OverlayCloseHook, LeavesEverythingAloneWhenTheFlagIsClear) {
+    FakePlatform fp;
+    fp.processes.processes = {named(42, "Overlay.exe")};
+    closeOverlaysOnExit(fp.ports(), false);
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST(OverlayCloseHook, EndsEveryOverlayWhenTheFlagIsSet) {
+    FakePlatform fp;
+    closeOverlaysOnExit(fp.ports(), true);
+    EXPECT_EQ(fp.killer.killedNames, std::vector<std::string>{"Overlay.exe"});
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST(OverlayCloseHook, ExitsWithStatusOneWhenNoOverlayCouldBeEnded) {
+    FakePlatform fp;
+    fp.killer.failingNames["Overlay.exe"] = "no process named Overlay.exe";
+    try {
+        closeOverlaysOnExit(fp.ports(), true);
+        FAIL() << "the hook did not end the process";
+    } catch (const ExitRequested& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named Overlay.exe\n");
+}
+
+}  // namespace
+}  // namespace quorvane
