@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "LiquidBattery/GaugeLevel.hpp"
+#include "LiquidBattery/WaveFrame.hpp"
+
+namespace quorvane {
+namespace {
+
+BatteryReading atPercent(double percent) { return BatteryReading{BatteryState::Discharging, percent * 10, 1000, 1000, 1, 12, 12}; }
+
+TEST(GaugeLevel, TopEdgeFollowsTheCharge) {
+    const std::pair<double, float> cases[] = {{0, 160.0f}, {50, 57.5f}, {100, -45.0f}, {75, 6.25f}, {120, -86.0f}};
+    for (const auto& [percent, top] : cases) EXPECT_FLOAT_EQ(gaugeTopFor(percent), top) << percent;
+}
+
+TEST(GaugeLevel, LastBatteryWithAFiniteChargeDecides) {
+    EXPECT_EQ(gaugeTop(false, {}), kDesktopTop);
+    EXPECT_EQ(gaugeTop(true, {}), std::nullopt);
+    EXPECT_EQ(gaugeTop(true, BatteryList{{atPercent(0), atPercent(100)}, std::nullopt}), -45.0f);
+    EXPECT_EQ(gaugeTop(true, BatteryList{{atPercent(100), std::nullopt}, "[...]"}), -45.0f);
+    BatteryReading noFull = atPercent(50);
+    noFull.Full = 0;
+    EXPECT_EQ(gaugeTop(true, BatteryList{{atPercent(0), noFull}, std::nullopt}), 160.0f);
+    EXPECT_EQ(gaugeTop(true, BatteryList{{noFull}, std::nullopt}), std::nullopt);
+    BatteryReading huge = atPercent(50);
+    huge.Current = 1e300;
+    EXPECT_EQ(gaugeTop(true, BatteryList{{huge}, std::nullopt}), std::nullopt);
+}
+
+TEST(GaugeLevel, WholeUnitsAreRoundedAndBounded) {
+    EXPECT_EQ(gaugeTopUnits(57.5f), 58);
+    EXPECT_EQ(gaugeTopUnits(-45.0f), -45);
+    EXPECT_EQ(gaugeTopUnits(6.25f), 6);
+    EXPECT_EQ(gaugeTopUnits(3e20f), 100000);
+    EXPECT_EQ(gaugeTopUnits(-3e20f), -100000);
+}
+
+TEST(WaveRule, SurfaceIsTwoSinePeriodsAroundHalfHeight) {
+    // x = 0: sin(0) = 0, so the surface is at row 287 of 575.
+    EXPECT_EQ(waveThreshold(0, 202, 575, 0.0), 287);
+    // A quarter period (x / w = 1/8) is a crest: 287.5 + 10.
+    EXPECT_EQ(waveThreshold(25, 200, 575, 0.0), 297);
+    EXPECT_EQ(waveThreshold(75, 200, 575, 0.0), 277);
+    EXPECT_EQ(pixelColor(0, 286, 202, 575, 0.0), kAirPixel);
+    EXPECT_EQ(pixelColor(0, 287, 202, 575, 0.0), kLiquidPixel);
+    // Growing phase moves the pattern toward smaller x.
+    EXPECT_EQ(waveThreshold(0, 200, 575, std::numbers::pi / 2), waveThreshold(25, 200, 575, 0.0));
+}
+
+// The kept buffer must always equal the plain rule, whatever sizes and phases came before.
+TEST(WaveFrame, EqualsThePerPixelRuleFrameAfterFrame) {
+    const std::pair<int, int> sizes[] = {{202, 575}, {202, 575}, {404, 1150}, {303, 863}, {202, 575}, {5, 3}, {1, 1}};
+    WaveFrame frame;
+    double phase = 0;
+    for (const auto& [w, h] : sizes) {
+        for (int tick = 0; tick < 5; ++tick, phase += kPhaseStep * 13) {
+            frame.render(w, h, phase);
+            ASSERT_EQ(frame.width(), w);
+            ASSERT_EQ(frame.height(), h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(frame.pixels()[y * w + x], pixelColor(x, y, w, h, phase))
+                        << "pixel " << x << "," << y << " of " << w << "x" << h << " at phase " << phase;
+        }
+    }
+}
+
+TEST(WaveFrame, HugePhaseStaysDrawable) {
+    WaveFrame frame;
+    frame.render(10, 40, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(frame.pixels()[0], kAirPixel);
+    EXPECT_EQ(frame.pixels()[39 * 10], kLiquidPixel);
+}
+
+TEST(WaveFrame, BandHoldsEveryRowTheSurfaceCanCross) {
+    const RowBand band = waveBand(575);
+    EXPECT_LE(band.first, 277);
+    EXPECT_GE(band.last, 298);
+    EXPECT_LE(band.last - band.first, 25);
+    const RowBand tiny = waveBand(4);
+    EXPECT_EQ(tiny.first, 0);
+    EXPECT_EQ(tiny.last, 4);
+}
+
+}  // namespace
+}  // namespace quorvane
