@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Choosing Spanish on the settings page and confirming the prompt restarts the real
+# binary: the new instance has the same executable, arguments, working directory,
+# environment and standard streams, the old one exits 0, and the new window is Spanish.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+e2e_data_tree
+e2e_xvfb
+printf en > src/Translations/language.txt
+exe=$(readlink -f "$QUORVANE_BIN")
+[ "$(dirname "$exe")" != "$PWD" ] || e2e_fail "the working directory must differ from the executable's folder"
+
+# The lowest row of column $2 (between y 400 and 699) that is not the background colour.
+lowest_drawn_row() {
+    convert "$1" -crop "1x300+$2+400" +repage -depth 8 txt:- | awk -F'[,: ]+' '
+        /^[0-9]/ && $0 !~ /#0B1018/ { row = $2 + 400 }
+        END { if (row == "") exit 1; print row }'
+}
+
+# The configurations button: content (630, 560), 250 x 50, content offset 4.
+open_settings() { e2e_click "$1" $((4 + 630 + 125)) $((4 + 560 + 25)); }
+
+# Four of the main screen's buttons as a user sees them (no animated parts; the first
+# row is left out because it shows which button holds the keyboard focus).
+button_area() { convert "$1" -crop 520x130+634+484 +repage "$2"; }
+
+# A screenshot with the pointer outside the window, so no button shows a hover.
+still_screenshot() { xdotool mousemove 1390 890; sleep 0.3; e2e_screenshot "$1" "$2"; }
+
+# Waits until a process that is not this shell's child has ended, at most $2 s.
+wait_gone() {
+    local i
+    for i in $(seq 1 $(($2 * 10))); do
+        [ -e "/proc/$1" ] || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+export QUORVANE_E2E_MARK="restart-$$"
+"$QUORVANE_BIN" --quorvane-test "two words" "" >out.txt 2>err.txt &
+old=$!
+E2E_PIDS+=($old)
+window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+sleep 1
+still_screenshot "$window" english.png
+
+open_settings "$window"
+sleep 1.5
+e2e_screenshot "$window" settings.png
+# The page ends with the three language buttons; Español is the lowest.
+es_bottom=$(lowest_drawn_row settings.png 100) || e2e_fail "no language buttons on the settings page"
+e2e_click "$window" 600 $((es_bottom - 10))
+tapped=$(date +%s%N)
+
+dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
+waited_ms=$((($(date +%s%N) - tapped) / 1000000))
+[ "$waited_ms" -ge 1900 ] || e2e_fail "the prompt came after ${waited_ms} ms, not 2 s"
+[ "$(od -An -c src/Translations/language.txt | tr -d ' ')" = "es" ] || e2e_fail "language file: $(od -c src/Translations/language.txt)"
+
+# "Si" is the prompt's default button.
+xdotool windowfocus --sync "$dialog"
+xdotool key --window "$dialog" Return
+
+e2e_wait_exit "$old" 10 || e2e_fail "the old instance is still running"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the old instance exited with $E2E_STATUS"
+
+new_window=$(e2e_wait_window Quorvane 15) || e2e_fail "no new window after the restart: $(cat err.txt)"
+new=$(xdotool getwindowpid "$new_window")
+E2E_PIDS+=($new)
+[ "$new" != "$old" ] || e2e_fail "the window still belongs to the old process"
+
+expected_cmdline=$(printf '%s\0%s\0%s\0%s\0' "$exe" "--quorvane-test" "two words" "" | od -An -c)
+actual_cmdline=$(od -An -c "/proc/$new/cmdline")
+[ "$actual_cmdline" = "$expected_cmdline" ] || e2e_fail "cmdline: $actual_cmdline, expected $expected_cmdline"
+[ "$(readlink "/proc/$new/cwd")" = "$E2E_WORK" ] || e2e_fail "cwd: $(readlink "/proc/$new/cwd")"
+[ "$(readlink "/proc/$new/exe")" = "$exe" ] || e2e_fail "exe: $(readlink "/proc/$new/exe")"
+tr '\0' '\n' <"/proc/$new/environ" | grep -qx "QUORVANE_E2E_MARK=restart-$$" || e2e_fail "environment not inherited"
+[ "$(readlink "/proc/$new/fd/1")" = "$E2E_WORK/out.txt" ] || e2e_fail "stdout: $(readlink "/proc/$new/fd/1")"
+[ "$(readlink "/proc/$new/fd/2")" = "$E2E_WORK/err.txt" ] || e2e_fail "stderr: $(readlink "/proc/$new/fd/2")"
+
+sleep 1
+still_screenshot "$new_window" restarted.png
+e2e_close_window "$new_window"
+wait_gone "$new" 10 || e2e_fail "the new instance did not end when its window was closed"
+
+# What a fresh Spanish start shows, to compare the restarted window with.
+"$QUORVANE_BIN" >out2.txt 2>err2.txt &
+fresh=$!
+E2E_PIDS+=($fresh)
+fresh_window=$(e2e_wait_window Quorvane) || e2e_fail "no window for the Spanish start"
+sleep 1
+still_screenshot "$fresh_window" spanish.png
+e2e_close_window "$fresh_window"
+e2e_wait_exit "$fresh" 10 || e2e_fail "the Spanish start did not end"
+
+button_area english.png english-buttons.png
+button_area restarted.png restarted-buttons.png
+button_area spanish.png spanish-buttons.png
+same_as_spanish=$(compare -metric AE restarted-buttons.png spanish-buttons.png null: 2>&1 || true)
+same_as_english=$(compare -metric AE restarted-buttons.png english-buttons.png null: 2>&1 || true)
+[ "$same_as_spanish" = 0 ] || e2e_fail "the restarted window differs from a Spanish start in $same_as_spanish pixels"
+[ "$same_as_english" != 0 ] || e2e_fail "the restarted window still shows the English captions"
+echo "restart: passed"
