@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Optimize and reopen as a user does. Runs in a private pid namespace with its own
+# /proc, so the only processes Quorvane can see, close or start are this test's own.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
+    e2e_require_root "the optimizer closes programs; it may only see this test's own"
+    unshare --pid --fork --mount-proc true 2>/dev/null || e2e_skip "unshare --pid --fork --mount-proc is not permitted here"
+    export QUORVANE_E2E_NAMESPACE=1
+    exec unshare --pid --fork --mount-proc bash "$0" "$@"
+fi
+[ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
+[ -n "${E2E_TRACE:-}" ] && set -x
+
+# Pids of running (not zombie) processes named exactly $1.
+running_named() {
+    local entry pid
+    for entry in /proc/[0-9]*; do
+        pid=${entry#/proc/}
+        [ "$(cat "$entry/comm" 2>/dev/null)" = "$1" ] || continue
+        grep -q '^State:[[:space:]]*Z' "$entry/status" 2>/dev/null && continue
+        echo "$pid"
+    done
+}
+is_running() { [ -n "$(running_named "$1")" ]; }
+# Waits (at most $3 s) until `is_running $1` is $2 (yes/no).
+wait_running() {
+    local name=$1 want=$2 limit=$3 i
+    for i in $(seq 1 $((limit * 10))); do
+        if is_running "$name"; then [ "$want" = yes ] && return 0; else [ "$want" = no ] && return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+# The newest visible window of process $1 other than $2; waits at most 10 s.
+wait_dialog() {
+    local pid=$1 main=$2 i id
+    for i in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main" | tail -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+wait_dialog_gone() {
+    local id=$1 i
+    for i in $(seq 1 100); do
+        xdotool search --onlyvisible --pid "$2" 2>/dev/null | grep -qx "$id" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The focused dialog gets the key through XTEST; a window id would be gone by the key release.
+press_return_in() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; xdotool key Return; }
+
+e2e_data_tree
+e2e_xvfb
+
+# Busy programs of this test: copies of `yes` (output on the null device) under names
+# of their own, in a folder of the temp tree.
+mkdir bin
+for name in busyalpha busybravo busykeep; do
+    cp "$(command -v yes)" "bin/$name"
+    "$PWD/bin/$name" >/dev/null 2>&1 </dev/null &
+    E2E_PIDS+=($!)
+done
+# The test's own shell and tools are whitelisted, so only the busy programs are candidates.
+printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true"}' \
+    > src/Configurations/whitelist.json
+: > logs/closedProcess.txt
+sleep 1
+for name in busyalpha busybravo busykeep; do is_running "$name" || e2e_fail "$name did not start"; done
+
+"$QUORVANE_BIN" >out.txt 2>err.txt &
+app=$!
+E2E_PIDS+=($app)
+window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane: $(tail -n 5 err.txt)"
+sleep 0.5
+
+# Optimize: the button's centre, in the content that starts at (4, 4).
+e2e_click "$window" $((4 + 630 + 125)) $((4 + 480 + 25))
+confirm=$(wait_dialog "$app" "$window") || e2e_fail "no confirmation dialog after optimize"
+sleep 0.3
+is_running busyalpha || e2e_fail "busyalpha was closed before the dialog was confirmed"
+press_return_in "$confirm"
+wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
+feedback=$(wait_dialog "$app" "$window") || e2e_fail "no information dialog after the run"
+
+wait_running busyalpha no 5 || e2e_fail "busyalpha still runs after optimize"
+wait_running busybravo no 5 || e2e_fail "busybravo still runs after optimize"
+is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
+kill -0 "$app" 2>/dev/null || e2e_fail "Quorvane closed itself: $(cat err.txt)"
+
+expected=$(printf 'busyalpha: %s/bin/busyalpha\nbusybravo: %s/bin/busybravo\n' "$PWD" "$PWD" | sort)
+actual=$(sort logs/closedProcess.txt)
+[ "$actual" = "$expected" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
+[ -z "$(tail -c 1 logs/closedProcess.txt)" ] && e2e_fail "the log ends with a line feed"
+
+press_return_in "$feedback"
+wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
+
+# Reopen: both closed programs run again, and their paths are printed.
+e2e_click "$window" $((4 + 900 + 125)) $((4 + 480 + 25))
+wait_running busyalpha yes 5 || e2e_fail "busyalpha was not reopened: $(cat out.txt)"
+wait_running busybravo yes 5 || e2e_fail "busybravo was not reopened: $(cat out.txt)"
+grep -qx "$PWD/bin/busyalpha" out.txt || e2e_fail "reopen did not print the path: $(cat out.txt)"
+[ "$(running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
+
+e2e_close_window "$window"
+e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+echo "optimizer: passed"
