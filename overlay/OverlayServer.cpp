@@ -1,0 +1,68 @@
+#include "overlay/OverlayServer.hpp"
+
+namespace quorvane::overlay {
+namespace {
+
+bool anotherServerAnswers(const QString& address) {
+    QLocalSocket probe;
+    probe.connectToServer(address, QIODevice::WriteOnly);
+    const bool answered = probe.waitForConnected(500);
+    probe.abort();
+    return answered;
+}
+
+}  // namespace
+
+OverlayServer::OverlayServer(QObject* parent) : QObject(parent) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        if (writer_ == nullptr) takeNextWriter();
+    });
+}
+
+OverlayServer::~OverlayServer() {
+    // The writer is deleted with the server; its last signals must not reach us then.
+    if (writer_ != nullptr) writer_->disconnect(this);
+}
+
+// Qt may put its socket in place by renaming over an existing file, so a live server is
+// looked for first, and only a dead one's socket file is removed.
+bool OverlayServer::listen(const QString& address, QString* error) {
+    if (anotherServerAnswers(address)) {
+        *error = QStringLiteral("another overlay already serves %1").arg(address);
+        return false;
+    }
+    QLocalServer::removeServer(address);
+    if (server_.listen(address)) return true;
+    *error = server_.errorString();
+    return false;
+}
+
+void OverlayServer::takeNextWriter() {
+    if (!server_.hasPendingConnections()) return;
+    writer_ = server_.nextPendingConnection();
+    assembler_.reset();
+    connect(writer_, &QLocalSocket::readyRead, this, &OverlayServer::readAvailable);
+    connect(writer_, &QLocalSocket::disconnected, this, &OverlayServer::writerGone);
+    readAvailable();
+    if (writer_->state() != QLocalSocket::ConnectedState) writerGone();
+}
+
+void OverlayServer::readAvailable() {
+    if (writer_ == nullptr) return;
+    const QByteArray bytes = writer_->readAll();
+    for (const Record& record : assembler_.add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        emit recordReceived(record);
+}
+
+void OverlayServer::writerGone() {
+    if (writer_ == nullptr) return;
+    readAvailable();
+    QLocalSocket* gone = writer_;
+    writer_ = nullptr;
+    gone->disconnect(this);
+    gone->deleteLater();
+    takeNextWriter();
+}
+
+}  // namespace quorvane::overlay

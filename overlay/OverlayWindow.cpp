@@ -1,0 +1,104 @@
+#include "overlay/OverlayWindow.hpp"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace quorvane::overlay {
+namespace {
+
+const QColor kPlate(8, 12, 18, 200);
+const QColor kTitleText(120, 240, 170);
+const QColor kFigureText(245, 248, 250);
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// An empty field (no readable battery) shows a dash rather than a bare caption.
+QString figure(const char* caption, const std::string& value) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(caption), value.empty() ? QStringLiteral("–") : fromUtf8(value));
+}
+
+QLabel* makeLine(QWidget* parent, const char* name, const QColor& color, int pointSize, bool bold) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+OverlayWindow::OverlayWindow() {
+    setWindowTitle(QStringLiteral("Quorvane overlay"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(2);
+    const char* names[] = {"state", "charge", "time", "capacity", "health"};
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const bool title = i == 0;
+        lines_[i] = makeLine(this, names[i], title ? kTitleText : kFigureText, title ? 14 : 12, true);
+        layout->addWidget(lines_[i]);
+    }
+    showLines({QStringLiteral("Quorvane: waiting for battery figures"), {}, {}, {}, {}});
+}
+
+void OverlayWindow::showRecord(const Record& record) {
+    if (record[0] == "Desktop") {
+        showLines({QStringLiteral("Desktop"), QStringLiteral("No battery: figures appear on a laptop"), {}, {}, {}});
+        return;
+    }
+    showLines({record[0].empty() ? QStringLiteral("No battery figures") : fromUtf8(record[0]),
+               figure("Charge", record[1]), figure("Time left", record[2]), figure("Capacity", record[3]),
+               figure("Health", record[4])});
+}
+
+QStringList OverlayWindow::shownTexts() const {
+    QStringList texts;
+    for (const QLabel* line : lines_)
+        if (!line->isHidden()) texts << line->text();
+    return texts;
+}
+
+void OverlayWindow::showLines(const std::array<QString, 5>& texts) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        lines_[i]->setText(texts[i]);
+        lines_[i]->setHidden(texts[i].isEmpty());
+    }
+    adjustSize();
+    moveToTopLeft();
+}
+
+void OverlayWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kPlate);
+    painter.drawRoundedRect(rect(), 10, 10);
+}
+
+void OverlayWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    moveToTopLeft();
+}
+
+void OverlayWindow::moveToTopLeft() {
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    const QPoint corner = screen != nullptr ? screen->geometry().topLeft() : QPoint(0, 0);
+    move(corner + QPoint(kScreenMargin, kScreenMargin));
+}
+
+}  // namespace quorvane::overlay

@@ -1,0 +1,36 @@
+#pragma once
+// The see-through plate over the game: a frameless window on top of everything that
+// lets every click through, in the top-left corner of the screen.
+#include <QLabel>
+#include <QWidget>
+
+#include <array>
+
+#include "overlay/RecordAssembler.hpp"
+
+namespace quorvane::overlay {
+
+class OverlayWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kScreenMargin = 12;
+
+    OverlayWindow();
+
+    // Shows a laptop's figures, or the desktop note for the desktop record.
+    void showRecord(const Record& record);
+    // The texts shown now, top to bottom; hidden lines are left out.
+    QStringList shownTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showLines(const std::array<QString, 5>& texts);
+    void moveToTopLeft();
+
+    std::array<QLabel*, 5> lines_{};
+};
+
+}  // namespace quorvane::overlay

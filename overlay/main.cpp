@@ -1,0 +1,64 @@
+// The overlay program: serves the pipe and draws the battery figures Quorvane writes.
+#include <QApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <memory>
+
+#include "Platform/PipeName.hpp"
+#include "Platform/TerminationSignal.hpp"
+#include "overlay/OverlayServer.hpp"
+#include "overlay/OverlayWindow.hpp"
+
+namespace {
+
+using quorvane::overlay::Record;
+
+// With QUORVANE_OVERLAY_LOG naming a file, every record received is appended to it,
+// so a test can see what arrived.
+void logRecordsIfAsked(quorvane::overlay::OverlayServer& server) {
+    const QString path = qEnvironmentVariable("QUORVANE_OVERLAY_LOG");
+    if (path.isEmpty()) return;
+    auto log = std::make_shared<QFile>(path);
+    if (!log->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        std::fprintf(stderr, "Overlay: cannot open %s\n", qPrintable(path));
+        return;
+    }
+    QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &server, [log](const Record& record) {
+        for (const std::string& line : record) log->write((line + "\n").c_str());
+        log->flush();
+    });
+}
+
+void quitOnTerminationRequest(QApplication& application) {
+    const int descriptor = quorvane::terminationRequestDescriptor();
+    if (descriptor < 0) return;
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QApplication::quit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    quitOnTerminationRequest(application);
+
+    auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
+    if (!address.ok()) {
+        std::fprintf(stderr, "Overlay: no pipe address: %s\n", address.error->c_str());
+        return 1;
+    }
+    quorvane::overlay::OverlayWindow window;
+    quorvane::overlay::OverlayServer server;
+    QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &window,
+                     &quorvane::overlay::OverlayWindow::showRecord);
+    logRecordsIfAsked(server);
+    QString error;
+    if (!server.listen(QString::fromStdString(address.value), &error)) {
+        std::fprintf(stderr, "Overlay: cannot serve %s: %s\n", address.value.c_str(), qPrintable(error));
+        return 1;
+    }
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,147 @@
+// The overlay program's server and window, offscreen, fed through the real pipe client.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+
+#include "Platform/Linux/PipeClient.hpp"
+#include "overlay/OverlayServer.hpp"
+#include "overlay/OverlayWindow.hpp"
+#include "overlay/RecordAssembler.hpp"
+#include "overlay/TempFolder.hpp"
+#include "support/GuiTesting.hpp"
+
+namespace quorvane::overlay {
+namespace {
+
+using quorvane::testing::waitUntil;
+
+const QStringList kLaptopShown{"Discharging", "Charge: 75.00%", "Time left: 3 h 45 min", "Capacity: 3000.00 mA/h",
+                               "Health: 80.00%"};
+constexpr std::string_view kLaptopBytes = "Discharging\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%\n";
+const QStringList kDesktopShown{"Desktop", "No battery: figures appear on a laptop"};
+
+class OverlayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QObject::connect(&server, &OverlayServer::recordReceived, &window, &OverlayWindow::showRecord);
+        QString error;
+        ASSERT_TRUE(server.listen(QString::fromStdString(address()), &error)) << error.toStdString();
+        window.show();
+    }
+    std::unique_ptr<PipeConnection> writer() {
+        std::unique_ptr<PipeConnection> connection;
+        waitUntil([&] {
+            auto opened = client.open("MyPipe");
+            if (opened.ok()) connection = std::move(opened.value);
+            return connection != nullptr;
+        });
+        return connection;
+    }
+    bool shows(const QStringList& texts, int timeoutMs = 3000) {
+        return waitUntil([&] { return window.shownTexts() == texts; }, timeoutMs);
+    }
+    std::string address() const { return runtime.path() + "/MyPipe"; }
+
+    quorvane::testing::TempFolder runtime;
+    LinuxPipeClient client{PipeEnvironment{runtime.path(), "/tmp", static_cast<unsigned>(::getuid())}};
+    OverlayWindow window;
+    OverlayServer server;
+};
+
+TEST_F(OverlayProgram, ShowsTheFiveValuesOfARecordWrittenLineByLine) {
+    EXPECT_EQ(window.shownTexts(), QStringList{"Quorvane: waiting for battery figures"});
+    auto pipe = writer();
+    ASSERT_NE(pipe, nullptr);
+    for (const char* line : {"Discharging\n", "75.00%\n", "3 h 45 min\n", "3000.00 mA/h\n", "80.0", "0%\n"})
+        ASSERT_FALSE(pipe->write(line));
+    EXPECT_TRUE(shows(kLaptopShown)) << window.shownTexts().join("|").toStdString();
+}
+
+TEST_F(OverlayProgram, ShowsEmptyFieldsAsDashesAndTheDesktopNote) {
+    auto pipe = writer();
+    ASSERT_FALSE(pipe->write("\n\n\n\n\n"));
+    EXPECT_TRUE(shows({"No battery figures", "Charge: –", "Time left: –", "Capacity: –", "Health: –"}))
+        << window.shownTexts().join("|").toStdString();
+    ASSERT_FALSE(pipe->write("Desktop\n0\n0\n0\n0\n"));
+    EXPECT_TRUE(shows(kDesktopShown));
+}
+
+TEST_F(OverlayProgram, TakesTheNextWriterAfterOneHasGone) {
+    auto first = writer();
+    ASSERT_FALSE(first->write(kLaptopBytes));
+    ASSERT_TRUE(shows(kLaptopShown));
+    // A half-written record of the first writer must not run into the next one's lines.
+    ASSERT_FALSE(first->write("Charging\n50.0"));
+    first.reset();
+
+    auto second = writer();
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(second->write("Desktop\n0\n0\n0\n0\n"));
+    EXPECT_TRUE(shows(kDesktopShown)) << window.shownTexts().join("|").toStdString();
+}
+
+TEST_F(OverlayProgram, AWriterArrivingWhileAnotherWritesWaitsItsTurn) {
+    auto first = writer();
+    ASSERT_FALSE(first->write(kLaptopBytes));
+    ASSERT_TRUE(shows(kLaptopShown));
+    auto second = writer();
+    ASSERT_FALSE(second->write("Desktop\n0\n0\n0\n0\n"));
+    EXPECT_FALSE(shows(kDesktopShown, 300));
+    first.reset();
+    EXPECT_TRUE(shows(kDesktopShown));
+}
+
+TEST_F(OverlayProgram, SitsOnTopInTheTopLeftCornerAndLetsClicksThrough) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    const QPoint corner = QGuiApplication::primaryScreen()->geometry().topLeft();
+    EXPECT_EQ(window.pos(), corner + QPoint(OverlayWindow::kScreenMargin, OverlayWindow::kScreenMargin));
+}
+
+// A socket file whose server has died, as a killed overlay leaves it.
+void leaveDeadSocket(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
+    quorvane::testing::TempFolder runtime;
+    const QString address = QString::fromStdString(runtime.path() + "/MyPipe");
+    leaveDeadSocket(address.toStdString());
+    OverlayServer first;
+    QString error;
+    EXPECT_TRUE(first.listen(address, &error)) << error.toStdString();
+
+    OverlayServer second;
+    EXPECT_FALSE(second.listen(address, &error));
+    EXPECT_EQ(error, "another overlay already serves " + address);
+}
+
+TEST(RecordAssembler, CutsRecordsOfFiveLinesAcrossAnyChunks) {
+    RecordAssembler assembler;
+    EXPECT_TRUE(assembler.add("Full\n100.00%\nChar").empty());
+    auto records = assembler.add("ging\n3617.02 mA/h\n91.63%\nDesktop\n0\n0\n0\n0\n\n");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], (Record{"Full", "100.00%", "Charging", "3617.02 mA/h", "91.63%"}));
+    EXPECT_EQ(records[1], (Record{"Desktop", "0", "0", "0", "0"}));
+    assembler.reset();
+    records = assembler.add("a\nb\nc\nd\ne\n");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (Record{"a", "b", "c", "d", "e"}));
+}
+
+}  // namespace
+}  // namespace quorvane::overlay
