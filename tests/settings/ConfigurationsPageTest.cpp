@@ -228,5 +228,21 @@ TEST_F(ConfigurationsPageTest, BackPutsTheSameMainScreenBack) {
     EXPECT_FALSE(page->isVisible());
 }
 
+TEST_F(ConfigurationsPageTest, OffersTheRunningCandidatesFromTheSurvey) {
+    whitelist() = "";
+    fp.files.files["src/Optmizer/SystemProcessList.txt"] = "systemd\nXorg\n";
+    fp.processes.processes = {
+        {10, Result<std::string>::success("Game.exe"), Result<std::string>::success("/home/u/games/Game.exe"),
+         Result<double>::success(40.0), Result<std::string>::success("host\\u")},
+        {11, Result<std::string>::success("Xorg"), Result<std::string>::success("/home/u/bin/Xorg"),
+         Result<double>::success(3.0), Result<std::string>::success("host\\u")},
+    };
+    page = Configurations_function(window, mainScreen, kTexts, fp.ports());
+    window.setContent(page);
+    EXPECT_EQ(whitelist(), R"({"Game.exe":"false"})");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first()->text(), "Game.exe");
+}
+
 }  // namespace
 }  // namespace quorvane::gui
