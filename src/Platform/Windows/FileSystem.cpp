@@ -46,6 +46,19 @@ Handle createTempBeside(const std::string& path, std::string& tempPath) {
     return Handle();
 }
 
+// Replacing a file that someone is reading (a virus scanner, an editor) is refused
+// until they close it, so a refusal is tried again for a moment before it counts.
+bool moveOver(const std::string& from, const std::string& to) {
+    const std::wstring source = windows::toWide(from);
+    const std::wstring target = windows::toWide(to);
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD code = GetLastError();
+        if (attempt >= 20 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) return false;
+        Sleep(10);
+    }
+}
+
 }  // namespace
 
 Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const {
@@ -77,9 +90,7 @@ Error WindowsFileSystem::replaceWhole(const std::string& path, const std::string
     if (!writeAll(temp.get(), content)) return discard("write");
     if (!FlushFileBuffers(temp.get())) return discard("flush");
     temp = Handle();
-    if (!MoveFileExW(windows::toWide(tempPath).c_str(), windows::toWide(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return discard("replace");
+    if (!moveOver(tempPath, path)) return discard("replace");
     return std::nullopt;
 }
 

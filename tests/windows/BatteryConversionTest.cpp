@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/BatteryErrors.hpp"
+#include "Platform/Windows/BatteryConversion.hpp"
+
+namespace quorvane::windows {
+namespace {
+
+// A healthy battery as a driver reports it: 30 Wh of 50, 11.4 V, 12 W out.
+BatteryQueries recorded(BatteryStatusRecord status = {kDischarging, 30000, 11400, -12000}) {
+    BatteryQueries queries;
+    queries.information = Result<BatteryInformationRecord>::success({50000, 57000});
+    queries.status = Result<BatteryStatusRecord>::success(status);
+    return queries;
+}
+
+struct FlagCase {
+    const char* what;
+    std::uint32_t powerState;
+    BatteryState expected;
+};
+
+class PowerFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(PowerFlags, FirstSetFlagInPrecedenceOrderGivesTheState) {
+    const FlagCase& c = GetParam();
+    RawBattery raw = toRawBattery(recorded({c.powerState, 30000, 11400, 5000}));
+    EXPECT_EQ(raw.reading.State, c.expected) << c.what;
+    EXPECT_FALSE(raw.fieldErrors[0]) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PowerFlags,
+    ::testing::Values(
+        FlagCase{"no flag", 0, BatteryState::Undefined},
+        FlagCase{"on line", kPowerOnLine, BatteryState::Full},
+        FlagCase{"discharging", kDischarging, BatteryState::Discharging},
+        FlagCase{"charging", kCharging, BatteryState::Charging},
+        FlagCase{"critical", kCritical, BatteryState::Empty},
+        FlagCase{"charging wins over every other flag", kCharging | kCritical | kDischarging | kPowerOnLine,
+                 BatteryState::Charging},
+        FlagCase{"critical wins over discharging", kCritical | kDischarging, BatteryState::Empty},
+        FlagCase{"critical wins over on line", kCritical | kPowerOnLine, BatteryState::Empty},
+        FlagCase{"discharging wins over on line", kDischarging | kPowerOnLine, BatteryState::Discharging},
+        FlagCase{"unknown high bits are ignored", 0x100 | kPowerOnLine, BatteryState::Full}));
+
+TEST(BatteryConversion, ConvertsUnitsAndTakesTheRateMagnitude) {
+    RawBattery raw = toRawBattery(recorded());
+    EXPECT_FALSE(raw.openFailure);
+    for (const Error& e : raw.fieldErrors) EXPECT_FALSE(e);
+    EXPECT_EQ(raw.reading.State, BatteryState::Discharging);
+    EXPECT_DOUBLE_EQ(raw.reading.Current, 30000);
+    EXPECT_DOUBLE_EQ(raw.reading.Full, 50000);
+    EXPECT_DOUBLE_EQ(raw.reading.Design, 57000);
+    EXPECT_DOUBLE_EQ(raw.reading.ChargeRate, 12000);
+    EXPECT_DOUBLE_EQ(raw.reading.Voltage, 11.4);
+    EXPECT_DOUBLE_EQ(raw.reading.DesignVoltage, 11.4);
+}
+
+TEST(BatteryConversion, ExtremeRatesKeepTheirMagnitude) {
+    EXPECT_DOUBLE_EQ(toRawBattery(recorded({kCharging, 1, 1, INT32_MIN + 1})).reading.ChargeRate, 2147483647.0);
+    EXPECT_DOUBLE_EQ(toRawBattery(recorded({kCharging, 1, 1, INT32_MAX})).reading.ChargeRate, 2147483647.0);
+    EXPECT_DOUBLE_EQ(toRawBattery(recorded({kCharging, 0xFFFFFFFEu, 1, 0})).reading.Current, 4294967294.0);
+}
+
+struct UnknownCase {
+    const char* what;
+    BatteryStatusRecord status;
+    std::vector<std::size_t> failedFields;
+    const char* errorText;
+};
+
+class UnknownMarkers : public ::testing::TestWithParam<UnknownCase> {};
+
+TEST_P(UnknownMarkers, GiveZeroAndUnknownValueReceived) {
+    const UnknownCase& c = GetParam();
+    RawBattery raw = toRawBattery(recorded(c.status));
+    for (std::size_t field = 0; field < kBatteryFieldCount; ++field) {
+        const bool failed = std::find(c.failedFields.begin(), c.failedFields.end(), field) != c.failedFields.end();
+        EXPECT_EQ(raw.fieldErrors[field], failed ? Error(kUnknownValueText) : std::nullopt) << c.what << " " << field;
+    }
+    BatteryList list = assembleBatteryList({raw});
+    ASSERT_EQ(list.readings.size(), 1u) << c.what;
+    ASSERT_TRUE(list.readings[0]) << c.what;
+    EXPECT_EQ(list.error, Error(c.errorText)) << c.what;
+    const BatteryReading& reading = *list.readings[0];
+    for (double figure : {reading.Current, reading.ChargeRate, reading.Voltage, reading.DesignVoltage})
+        EXPECT_TRUE(figure == 0 || figure > 1) << c.what << ": unknown marker leaked into " << figure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnknownMarkers,
+    ::testing::Values(
+        UnknownCase{"capacity", {kDischarging, kUnknownCapacity, 11400, -9000}, {1}, "[{Current:Unknown value received}]"},
+        UnknownCase{"rate", {kDischarging, 30000, 11400, kUnknownRate}, {4}, "[{ChargeRate:Unknown value received}]"},
+        UnknownCase{"voltage", {kDischarging, 30000, kUnknownVoltage, -9000}, {5, 6},
+                    "[{Voltage:Unknown value received DesignVoltage:Unknown value received}]"}));
+
+TEST(BatteryConversion, UnknownMarkersAreComparedBeforeArithmetic) {
+    RawBattery raw = toRawBattery(recorded({kDischarging, kUnknownCapacity, kUnknownVoltage, kUnknownRate}));
+    EXPECT_DOUBLE_EQ(raw.reading.Current, 0);
+    EXPECT_DOUBLE_EQ(raw.reading.ChargeRate, 0);
+    EXPECT_DOUBLE_EQ(raw.reading.Voltage, 0);
+    EXPECT_DOUBLE_EQ(raw.reading.DesignVoltage, 0);
+    EXPECT_DOUBLE_EQ(raw.reading.Full, 50000);
+}
+
+TEST(BatteryConversion, FailedQueriesMarkTheirFieldsWithTheSystemText) {
+    BatteryQueries queries = recorded();
+    queries.status = Result<BatteryStatusRecord>::failure("The device is not ready.");
+    RawBattery raw = toRawBattery(queries);
+    EXPECT_EQ(raw.reading.State, BatteryState::Unknown);
+    EXPECT_FALSE(raw.fieldErrors[2]);
+    EXPECT_FALSE(raw.fieldErrors[3]);
+    for (std::size_t field : {0u, 1u, 4u, 5u, 6u}) EXPECT_EQ(raw.fieldErrors[field], Error("The device is not ready."));
+
+    queries = recorded();
+    queries.information = Result<BatteryInformationRecord>::failure("Incorrect function.");
+    raw = toRawBattery(queries);
+    EXPECT_EQ(raw.fieldErrors[2], Error("Incorrect function."));
+    EXPECT_EQ(raw.fieldErrors[3], Error("Incorrect function."));
+    EXPECT_DOUBLE_EQ(raw.reading.Full, 0);
+    EXPECT_DOUBLE_EQ(raw.reading.Current, 30000);
+}
+
+TEST(BatteryConversion, BothQueriesFailingCountsAsAllFieldsFailed) {
+    BatteryQueries queries;
+    queries.information = Result<BatteryInformationRecord>::failure("Incorrect function.");
+    queries.status = Result<BatteryStatusRecord>::failure("Incorrect function.");
+    BatteryList list = assembleBatteryList({toRawBattery(queries)});
+    EXPECT_TRUE(list.readings.empty());
+    EXPECT_EQ(list.error, Error("Could not retrieve battery info: `All fields had not nil errors`"));
+}
+
+TEST(BatteryConversion, TwoBatteriesWithOneMissingItsTagGiveTheBracketedText) {
+    BatteryQueries noTag;
+    noTag.openFailure = kNoBatteryTagText;
+    BatteryList list = assembleBatteryList({toRawBattery(recorded()), toRawBattery(noTag)});
+    ASSERT_EQ(list.readings.size(), 2u);
+    ASSERT_TRUE(list.readings[0]);
+    EXPECT_DOUBLE_EQ(list.readings[0]->Current, 30000);
+    EXPECT_FALSE(list.readings[1]);
+    EXPECT_EQ(list.error, Error("[Could not retrieve battery info: `BatteryTag not returned`]"));
+}
+
+TEST(BatteryConversion, AnOpenFailureIgnoresTheUnusedQueries) {
+    BatteryQueries queries = recorded();
+    queries.openFailure = "Access is denied.";
+    RawBattery raw = toRawBattery(queries);
+    EXPECT_EQ(raw.openFailure, Error("Access is denied."));
+    EXPECT_DOUBLE_EQ(raw.reading.Current, 0);
+}
+
+}  // namespace
+}  // namespace quorvane::windows

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Windows/PipeClient.hpp"
+#include "Platform/Windows/WideText.hpp"
+
+namespace quorvane::windows {
+namespace {
+
+// A one-instance inbound pipe served the way the overlay serves its pipe.
+class PipeServer {
+public:
+    explicit PipeServer(const std::string& name)
+        : path_("\\\\.\\pipe\\" + name),
+          pipe_(CreateNamedPipeW(toWide(path_).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                 4096, 0, nullptr)) {}
+    PipeServer(const PipeServer&) = delete;
+    PipeServer& operator=(const PipeServer&) = delete;
+    ~PipeServer() { close(); }
+
+    bool ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
+
+    // Waits for the client and reads until `bytes` bytes arrived or the client went.
+    void readInBackground(std::size_t bytes) {
+        reader_ = std::thread([this, bytes] {
+            if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+            char buffer[256];
+            DWORD got = 0;
+            while (received_.size() < bytes && ReadFile(pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                received_.append(buffer, got);
+        });
+    }
+
+    // The bytes read. Should no client have come, a throw-away one of ours ends the wait;
+    // while a client is connected it finds the one instance busy and does nothing.
+    std::string received() {
+        HANDLE unblock = CreateFileW(toWide(path_).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (unblock != INVALID_HANDLE_VALUE) CloseHandle(unblock);
+        if (reader_.joinable()) reader_.join();
+        return received_;
+    }
+
+    void close() {
+        if (reader_.joinable()) received();
+        if (ok()) CloseHandle(pipe_);
+        pipe_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    std::string path_;
+    HANDLE pipe_;
+    std::thread reader_;
+    std::string received_;
+};
+
+std::string uniqueName(const char* what) {
+    return std::string("quorvane-test-") + what + "-" + std::to_string(GetCurrentProcessId());
+}
+
+TEST(PipeClient, WritesLinesTheServerReadsAndFailsOnceTheServerHasGone) {
+    const std::string name = uniqueName("feed");
+    PipeServer server(name);
+    ASSERT_TRUE(server.ok());
+    const std::vector<std::string> lines = {"Discharging\n", "50.00%\n", "1 h 30 min\n", "\n", "3000.00 mA/h\n"};
+    std::size_t total = 0;
+    for (const auto& line : lines) total += line.size();
+    server.readInBackground(total);
+
+    WindowsPipeClient client;
+    auto opened = client.open(name);
+    ASSERT_TRUE(opened.ok()) << *opened.error;
+    PipeConnection& connection = *opened.value;
+    for (const auto& line : lines) EXPECT_EQ(connection.write(line), std::nullopt) << line;
+    EXPECT_EQ(server.received(), "Discharging\n50.00%\n1 h 30 min\n\n3000.00 mA/h\n");
+
+    server.close();
+    Error failure = connection.write("Discharging\n");
+    ASSERT_TRUE(failure);
+    const bool gone = failure->find(systemMessage(ERROR_NO_DATA)) != std::string::npos ||
+                      failure->find(systemMessage(ERROR_PIPE_NOT_CONNECTED)) != std::string::npos ||
+                      failure->find(systemMessage(ERROR_BROKEN_PIPE)) != std::string::npos;
+    EXPECT_TRUE(gone) << *failure;
+    EXPECT_EQ(failure->rfind("write \\\\.\\pipe\\" + name + ": ", 0), 0u) << *failure;
+}
+
+TEST(PipeClient, OpeningAPipeNobodyServesFailsWithFileNotFound) {
+    const std::string name = uniqueName("absent");
+    WindowsPipeClient client;
+    auto opened = client.open(name);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.value, nullptr);
+    EXPECT_EQ(*opened.error, "open \\\\.\\pipe\\" + name + ": " + systemMessage(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(PipeClient, ABusyPipeFailsToOpenInsteadOfWaiting) {
+    const std::string name = uniqueName("busy");
+    PipeServer server(name);
+    ASSERT_TRUE(server.ok());
+    server.readInBackground(2);
+    WindowsPipeClient client;
+    auto first = client.open(name);
+    ASSERT_TRUE(first.ok()) << *first.error;
+    auto second = client.open(name);
+    EXPECT_FALSE(second.ok());
+    EXPECT_EQ(first.value->write("ok"), std::nullopt);
+    EXPECT_EQ(server.received(), "ok");
+}
+
+TEST(PipeClient, NamesThatWouldLeaveThePipeFolderAreRefused) {
+    WindowsPipeClient client;
+    for (const char* name : {"", "..\\C:\\x", "a/b", "sub\\pipe"}) {
+        auto opened = client.open(name);
+        EXPECT_FALSE(opened.ok()) << name;
+        EXPECT_NE(opened.error.value_or("").find("invalid pipe name"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quorvane::windows

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <regex>
+
+#include "Platform/Windows/CommandLine.hpp"
+#include "Platform/Windows/ProcessKiller.hpp"
+#include "Platform/Windows/ProcessLauncher.hpp"
+#include "Platform/Windows/ProcessReader.hpp"
+#include "Platform/Windows/WideText.hpp"
+#include "WindowsTesting.hpp"
+
+namespace quorvane::windows {
+namespace {
+
+using testing::TempFolder;
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class ProcessControl : public ::testing::Test {
+protected:
+    // The ids of the listed processes whose image name is `name`.
+    std::vector<std::int32_t> pidsNamed(const std::string& name) const {
+        std::vector<std::int32_t> pids;
+        auto list = reader.ListProcesses();
+        EXPECT_TRUE(list.ok()) << list.error.value_or("");
+        for (ProcessHandle process : list.value) {
+            auto found = reader.QueryName(process);
+            if (found.ok() && found.value == name) pids.push_back(process.pid);
+        }
+        return pids;
+    }
+
+    std::vector<std::string> argumentsWritten(const std::string& file) const {
+        std::ifstream in(file, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> words;
+        for (std::size_t start = 0; start < all.size();) {
+            std::size_t end = all.find('\0', start);
+            words.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return words;
+    }
+
+    TempFolder folder;
+    WindowsProcessReader reader;
+    WindowsProcessLauncher launcher;
+    WindowsProcessKiller killer;
+};
+
+TEST_F(ProcessControl, ListsProcessesInAscendingIdOrderIncludingItself) {
+    auto list = reader.ListProcesses();
+    ASSERT_TRUE(list.ok()) << *list.error;
+    ASSERT_FALSE(list.value.empty());
+    for (std::size_t i = 1; i < list.value.size(); ++i) EXPECT_LT(list.value[i - 1].pid, list.value[i].pid);
+    const auto own = static_cast<std::int32_t>(GetCurrentProcessId());
+    EXPECT_TRUE(std::any_of(list.value.begin(), list.value.end(), [&](ProcessHandle p) { return p.pid == own; }));
+}
+
+TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {
+    const auto child = testing::privateChildCopy(folder, "find");
+    const std::string name = child.filename().string();
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
+
+    std::vector<std::int32_t> pids;
+    ASSERT_TRUE(testing::waitUntil([&] { return !(pids = pidsNamed(name)).empty(); })) << name << " never listed";
+    ASSERT_EQ(pids.size(), 1u);
+    auto path = reader.QueryExePath({pids[0]});
+    ASSERT_TRUE(path.ok()) << *path.error;
+    EXPECT_EQ(lower(path.value), lower(child.string()));
+    auto user = reader.QueryUser({pids[0]});
+    EXPECT_TRUE(user.ok()) << user.error.value_or("");
+    EXPECT_TRUE(std::regex_match(user.value, std::regex("[^\\\\]+\\\\[^\\\\]+"))) << user.value;
+    auto cpu = reader.QueryCPUUsage({pids[0]});
+    ASSERT_TRUE(cpu.ok()) << *cpu.error;
+    EXPECT_GE(cpu.value, 0);
+
+    EXPECT_FALSE(killer.terminate(pids[0]));
+    EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";
+    EXPECT_FALSE(reader.QueryName({pids[0]}).ok());
+}
+
+TEST_F(ProcessControl, TaskkillEndsEveryChildOfThatImageName) {
+    const auto child = testing::privateChildCopy(folder, "kill");
+    const std::string name = child.filename().string();
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
+    ASSERT_TRUE(testing::waitUntil([&] { return pidsNamed(name).size() == 2; })) << name << " not both listed";
+
+    EXPECT_EQ(killer.killByImageName(name), std::nullopt);
+    EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";
+}
+
+TEST_F(ProcessControl, TaskkillOfAMissingNameFailsWithItsExitStatus) {
+    Error failure = killer.killByImageName("qvmissing" + std::to_string(GetCurrentProcessId()) + ".exe");
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(std::regex_match(*failure, std::regex("exit status [1-9][0-9]*"))) << *failure;
+}
+
+TEST_F(ProcessControl, TaskkillIsNeverAimedAtTheOwnImageName) {
+    auto own = launcher.ownExecutablePath();
+    ASSERT_TRUE(own.ok());
+    const std::string ownName = std::filesystem::path(own.value).filename().string();
+    Error failure = killer.killByImageName(lower(ownName));
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("own"), std::string::npos) << *failure;
+}
+
+TEST_F(ProcessControl, TerminatingAnIdThatDoesNotExistFailsAtOpen) {
+    auto failure = killer.terminate(-100);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->step, TerminateStep::Open);
+    EXPECT_FALSE(failure->text.empty());
+}
+
+TEST_F(ProcessControl, ArgumentsWithBlanksQuotesAndBackslashesReachTheChildUnchanged) {
+    const std::string out = folder.file("args.bin");
+    const std::vector<std::string> sent = {
+        "args", out, "two words", "say \"hi\"", "", "C:\\Program Files\\", "a\\\\\"b", "tab\there", "ção",
+    };
+    ASSERT_FALSE(launcher.startDetached(testing::childHelper().string(), sent));
+    ASSERT_TRUE(testing::waitUntil([&] { return argumentsWritten(out).size() == sent.size(); }));
+    EXPECT_EQ(argumentsWritten(out), sent);
+}
+
+TEST_F(ProcessControl, CommandLinesReadBackThroughCommandLineToArgv) {
+    const std::vector<std::string> words = {"two words", "say \"hi\"", "", "end\\", "a\\\\\"b\\"};
+    const std::wstring line = toWide(buildCommandLine("C:\\Program Files\\x.exe", words));
+    int count = 0;
+    wchar_t** parsed = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(parsed, nullptr);
+    std::vector<std::string> back;
+    for (int i = 0; i < count; ++i) back.push_back(toUtf8(parsed[i]));
+    LocalFree(parsed);
+    ASSERT_EQ(back.size(), words.size() + 1);
+    EXPECT_EQ(back[0], "C:\\Program Files\\x.exe");
+    EXPECT_EQ(std::vector<std::string>(back.begin() + 1, back.end()), words);
+}
+
+TEST_F(ProcessControl, StartingAMissingProgramFails) {
+    EXPECT_TRUE(launcher.startDetached(folder.file("absent.exe"), {}));
+    Error failure = launcher.startDetached("qvabsent" + std::to_string(GetCurrentProcessId()), {});
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("not found"), std::string::npos) << *failure;
+}
+
+TEST_F(ProcessControl, OwnExecutablePathAndArgumentsDescribeThisProcess) {
+    auto path = launcher.ownExecutablePath();
+    ASSERT_TRUE(path.ok()) << *path.error;
+    EXPECT_EQ(lower(std::filesystem::path(path.value).filename().string()), "windows_ports.exe");
+    EXPECT_TRUE(std::filesystem::exists(path.value));
+    // GoogleTest keeps the arguments the C runtime parsed; the port must agree with them.
+    std::vector<std::string> parsed = ::testing::internal::GetArgvs();
+    parsed.erase(parsed.begin());
+    EXPECT_EQ(launcher.ownArguments(), parsed);
+}
+
+TEST_F(ProcessControl, ExitNowEndsWithTheStatusAndRunsNoExitHandlers) {
+    const std::string marker = folder.file("marker.txt");
+    const std::wstring line = toWide(buildCommandLine(testing::childHelper().string(), {"exit-now", "7", marker}));
+    const testing::ChildRun run = testing::runAndWait(line);
+    EXPECT_EQ(run.status, 7u);
+    EXPECT_EQ(run.output, "flushed before the end");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// Everything the child writes on its output and error while this process's own two
+// streams are the write end of a fresh pipe.
+std::string captureChildStreams(const std::function<Error()>& start) {
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return "CreatePipe failed";
+    const HANDLE oldOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE oldErr = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, writeEnd);
+    SetStdHandle(STD_ERROR_HANDLE, writeEnd);
+    Error failure = start();
+    SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
+    SetStdHandle(STD_ERROR_HANDLE, oldErr);
+    CloseHandle(writeEnd);
+    std::string got = failure ? "start failed: " + *failure : "";
+    char buffer[256];
+    DWORD read = 0;
+    // Ends once no process holds the write end any more.
+    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) got.append(buffer, read);
+    CloseHandle(readEnd);
+    return got;
+}
+
+TEST_F(ProcessControl, InheritingChildWritesOnOurStreamsAndADetachedOneDoesNot) {
+    const std::string helper = testing::childHelper().string();
+    EXPECT_EQ(captureChildStreams([&] { return launcher.startInheritingStreams(helper, {"print", "seen"}); }),
+              "seenseen");
+    EXPECT_EQ(captureChildStreams([&] { return launcher.startDetached(helper, {"print", "unseen"}); }), "");
+}
+
+}  // namespace
+}  // namespace quorvane::windows
