@@ -1,0 +1,115 @@
+// The main screen's overlay button and the close hook, as a user meets them.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <chrono>
+#include <memory>
+
+#include "Contents/Overlay/OverlayToggle.hpp"
+#include "Gui/AppContext.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/GuiTesting.hpp"
+
+namespace quorvane::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using quorvane::testing::FakePlatform;
+using quorvane::testing::FakeProcess;
+
+FakeProcess overlayProcess(std::int32_t pid, std::string name = "Overlay.exe") {
+    return FakeProcess{pid, Result<std::string>::success(std::move(name)), {}, {}, {}};
+}
+
+class OverlayToggleButton : public ::testing::Test {
+protected:
+    void build(OverlayTimings timings, std::unordered_map<std::string, std::string> texts = kTexts) {
+        table = TranslationTable(std::move(texts));
+        window = std::make_unique<AppWindow>();
+        context = std::make_unique<AppContext>(*window, fp.ports(), table);
+        button = new QPushButton(QString::fromUtf8(table.text("start overlay").c_str()));
+        window->setContent(button);
+        attachOverlayToggle(button, *context, timings);
+        installOverlayCloseHook(*context);
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();  // deletes the button, which stops and joins its feeds
+        context.reset();
+    }
+
+    inline static const std::unordered_map<std::string, std::string> kTexts{{"start overlay", "Iniciar overlay"},
+                                                                            {"close overlay", "Fechar overlay"}};
+    // A start that never sees its overlay listed gives up at once.
+    static constexpr OverlayTimings kGivingUp{0ms, 5ms, 0ms, 0ms, 0ms};
+    // A start whose connection step is still waiting when the test ends (and then
+    // stops), so the test may change the fake process table meanwhile.
+    static constexpr OverlayTimings kStillWaiting{std::chrono::hours(1)};
+
+    FakePlatform fp;
+    TranslationTable table;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<AppContext> context;
+    QPushButton* button = nullptr;
+};
+
+TEST_F(OverlayToggleButton, CaptionAndFlagChangeOnTheTapItself) {
+    build(kStillWaiting);
+    button->click();
+    EXPECT_EQ(button->text(), "Fechar overlay");
+    EXPECT_TRUE(context->overlayRunning);
+    ASSERT_EQ(fp.launcher.starts.size(), 1u);
+    EXPECT_EQ(fp.launcher.starts[0].program, "src/Contents/Overlay/Overlay.exe");
+
+    fp.processes.processes = {overlayProcess(42, "OVERLAY.EXE")};
+    button->click();
+    EXPECT_EQ(button->text(), "Iniciar overlay");
+    EXPECT_FALSE(context->overlayRunning);
+    EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42});
+}
+
+TEST_F(OverlayToggleButton, AFailedStartStillShowsCloseOverlay) {
+    fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] = "fork/exec: No such file or directory";
+    build(kGivingUp);
+    button->click();
+    EXPECT_EQ(button->text(), "Fechar overlay");
+    EXPECT_TRUE(context->overlayRunning);
+    EXPECT_EQ(fp.console.outText(), "Erro ao iniciar o processo: fork/exec: No such file or directory\n");
+}
+
+TEST_F(OverlayToggleButton, AMissingCaptionKeyGivesAnEmptyCaption) {
+    build(kGivingUp, {{"start overlay", "Iniciar overlay"}});
+    button->click();
+    EXPECT_EQ(button->text(), "");
+}
+
+// The start path waits 2 s for the overlay and then polls; none of that may hold up
+// the window.
+TEST_F(OverlayToggleButton, TheWindowKeepsAnsweringDuringTheWaitForTheOverlay) {
+    build(OverlayTimings{});
+    const auto before = std::chrono::steady_clock::now();
+    button->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    EXPECT_EQ(button->text(), "Fechar overlay");
+    // A second tap during the wait is handled at once, too.
+    button->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1000ms);
+    EXPECT_EQ(button->text(), "Iniciar overlay");
+    EXPECT_EQ(fp.launcher.starts.size(), 2u);
+    EXPECT_TRUE(fp.pipe.opened.empty());
+}
+
+TEST_F(OverlayToggleButton, ClosingTheWindowEndsOverlaysOnlyWhenTheFlagIsSet) {
+    build(kStillWaiting);
+    window->close();
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+
+    window->show();
+    button->click();
+    window->close();
+    EXPECT_EQ(fp.killer.killedNames, std::vector<std::string>{"Overlay.exe"});
+}
+
+}  // namespace
+}  // namespace quorvane::gui
