@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Platform/PipeName.hpp"
 #include "Platform/Windows/Handle.hpp"
 #include "Platform/Windows/WideText.hpp"
 
@@ -37,7 +38,7 @@ Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::strin
     // A separator would lead the open out of the pipe namespace.
     if (name.empty() || name.find_first_of("\\/") != std::string::npos)
         return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
-    const std::string path = "\\\\.\\pipe\\" + name;
+    const std::string path = windowsPipePath(name);
     windows::Handle pipe(CreateFileW(windows::toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
     if (!pipe) return Opened::failure(windows::lastErrorText("open " + path));
