@@ -1,0 +1,37 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QLabel>
+
+#include <string>
+
+#include "support/FakePlatform.hpp"
+#include "support/GuiTesting.hpp"
+
+namespace quorvane::testing {
+
+// 12 V; 30 of 40 Wh stored, 50 Wh design, 6 W: 5 h to empty, 1 h 40 min to full.
+inline BatteryReading batteryPack(BatteryState state, double current = 30000) {
+    return BatteryReading{state, current, 40000, 50000, 6000, 12, 12};
+}
+
+inline BatteryList batteries(std::vector<std::optional<BatteryReading>> readings, Error error = std::nullopt) {
+    return BatteryList{std::move(readings), std::move(error)};
+}
+
+inline std::string labelText(QWidget* root, const char* name) {
+    auto* label = root == nullptr ? nullptr : child<QLabel>(root, name);
+    return label == nullptr ? "<missing " + std::string(name) + ">" : label->text().toStdString();
+}
+
+inline bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Waits until the named text reads `text`.
+inline bool waitForText(QWidget* root, const char* name, const std::string& text, int timeoutMs = 3000) {
+    return waitUntil([&] { return labelText(root, name) == text; }, timeoutMs);
+}
+
+inline QColor colourAt(const QImage& image, QPoint p) { return QColor(image.pixel(p)); }
+
+}  // namespace quorvane::testing

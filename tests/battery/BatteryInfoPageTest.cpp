@@ -1,0 +1,183 @@
+#include <QLayout>
+#include <QPushButton>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "BatteryGuiFixture.hpp"
+#include "BatteryInfo/BatteryInfoPage.hpp"
+#include "Gui/AppWindow.hpp"
+#include "Gui/Widgets.hpp"
+
+namespace quorvane::testing {
+namespace {
+
+const char* const kLines[] = {
+    "batteryState",          "batteryPercentage",       "batteryLeft",
+    "batteryLifeSpam",       "batteryCapacityNow",      "batteryCapacityTotal",
+    "batteryCapacityDesign", "batteryCapacityNowAmp",   "batteryCapacityTotalAmp",
+    "batteryCapacityDesignAmp", "batteryVoltage",       "batteryChargeRate",
+};
+
+TranslationTable languageTable(const char* code) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+    std::stringstream content;
+    content << file.rdbuf();
+    return parseTranslationFile(content.str()).table;
+}
+
+class BatteryInfoPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<gui::AppWindow>();
+        mainScreen = gui::makeFreeContainer(nullptr);
+        mainScreen->setObjectName("mainScreenStandIn");
+        window->setContent(mainScreen);
+        window->show();
+    }
+    QWidget* open(const TranslationTable& table) {
+        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports());
+        window->setContent(page);
+        QApplication::processEvents();
+        return page;
+    }
+    void back(QWidget* page) {
+        auto* button = child<QPushButton>(page, "backButton");
+        ASSERT_NE(button, nullptr);
+        button->click();
+        // The replaced page is deleted as soon as the event loop runs again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    FakePlatform fp;
+    std::unique_ptr<gui::AppWindow> window;
+    QWidget* mainScreen = nullptr;
+};
+
+TEST_F(BatteryInfoPage, StacksFifteenChildrenInOneColumn) {
+    const TranslationTable english = languageTable("en");
+    QWidget* page = open(english);
+    QStringList order;
+    int lastBottom = -1000;
+    for (QObject* o : page->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w == nullptr || !page->layout() || page->layout()->indexOf(w) < 0) continue;
+        order << w->objectName();
+        EXPECT_EQ(w->x(), 0) << w->objectName().toStdString();
+        EXPECT_EQ(w->width(), page->width()) << w->objectName().toStdString();
+        EXPECT_GT(w->y(), lastBottom) << w->objectName().toStdString();
+        lastBottom = w->geometry().bottom();
+    }
+    QStringList expected{"", "backButton", "infoLabel"};
+    for (const char* line : kLines) expected << line;
+    ASSERT_EQ(order.size(), 15);
+    EXPECT_EQ(order.mid(1), expected.mid(1));
+    EXPECT_EQ(child<QPushButton>(page, "backButton")->text(), "Back");
+
+    auto* heading = child<QLabel>(page, "infoLabel");
+    EXPECT_EQ(heading->text(), "Battery Info");
+    EXPECT_EQ(heading->font().pixelSize(), 24);
+    EXPECT_TRUE(heading->font().bold());
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 200, 110));
+    for (const char* line : kLines) {
+        auto* label = child<QLabel>(page, line);
+        EXPECT_EQ(label->font().pixelSize(), 20) << line;
+        EXPECT_FALSE(label->font().bold()) << line;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 255)) << line;
+    }
+    // The page background covers the window in the background colour.
+    const QImage image = grab(window.get());
+    EXPECT_EQ(colourAt(image, {600, 650}), QColor(11, 16, 24));
+}
+
+TEST_F(BatteryInfoPage, ShowsTwelveLinesFromTheFirstUpdateInEveryLanguage) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging)}));
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        ASSERT_FALSE(table.empty()) << code;
+        QWidget* page = open(table);
+        // Spanish "state" is "Estado" already, so wait for a figure instead.
+        ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryVoltage").find("N/A") == std::string::npos; }, 900))
+            << code;
+        const auto key = [&](const char* k) { return table.text(k); };
+        EXPECT_EQ(labelText(page, "batteryState"), "Estado: " + key("discharging")) << code;
+        EXPECT_EQ(labelText(page, "batteryPercentage"), key("percentageBat") + ": 75.00%") << code;
+        EXPECT_EQ(labelText(page, "batteryLeft"), key("time left") + ": 5 h 0 min") << code;
+        EXPECT_EQ(labelText(page, "batteryLifeSpam"), key("life spam") + ": 80.00%") << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityNow"), key("capacityNow") + ": 30000.00 (mWh)") << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityTotal"), key("capacityTotal") + ": 40000.00 (mWh)") << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityDesign"), key("capacityDesign") + ": 50000.00 (mWh)") << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityNowAmp"), key("capacityNowAmp") + ": 2500.00 (mA/h)") << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityTotalAmp"), key("capacityTotalAmp") + ": 3333.33 (mA/h)") << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityDesignAmp"), key("capacityDesignAmp") + ": 4166.67 (mA/h)")
+            << code;
+        EXPECT_EQ(labelText(page, "batteryVoltage"), key("voltage") + ": 12.00 V") << code;
+        EXPECT_EQ(labelText(page, "batteryChargeRate"), key("charge") + " (mA): 500.00 (mA)") << code;
+        back(page);
+    }
+}
+
+TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
+    const TranslationTable english = languageTable("en");
+    QWidget* page = open(english);
+    EXPECT_EQ(labelText(page, "batteryState"), "No Battery");
+    EXPECT_EQ(labelText(page, "batteryPercentage"), "Charge Level: N/A");
+    EXPECT_EQ(labelText(page, "batteryChargeRate"), "Battery Current: N/A");
+    waitUntil([] { return false; }, 1200);
+    EXPECT_EQ(fp.battery.calls(), 1);
+    back(page);
+    EXPECT_EQ(window->content(), mainScreen);
+}
+
+TEST_F(BatteryInfoPage, LinesStartAsKeysAndNotAvailable) {
+    // The reader fails after the presence test, so the lines keep their first texts.
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    const TranslationTable english = languageTable("en");
+    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports());
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}, "[{State:EIO}]"));
+    EXPECT_EQ(labelText(page, "batteryState"), "State: N/A");
+    EXPECT_EQ(labelText(page, "batteryVoltage"), "Voltage: N/A");
+    window->setContent(page);
+    ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() >= 3; }, 2500));
+    QApplication::processEvents();
+    EXPECT_EQ(labelText(page, "batteryState"), "State: N/A");
+    EXPECT_NE(fp.console.outText().find("Erro ao obter informações da bateria: [{State:EIO}]\n"), std::string::npos);
+}
+
+TEST_F(BatteryInfoPage, ReopeningNeverLeavesTwoLoopsOnTheShownPage) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    const TranslationTable english = languageTable("en");
+    QPointer<QWidget> first = open(english);
+    ASSERT_TRUE(waitUntil([&] { return startsWith(labelText(first, "batteryState"), "Estado: "); }));
+    back(first);
+    EXPECT_EQ(window->content(), mainScreen);
+    // The old page goes with its loop, joined before its texts are destroyed.
+    EXPECT_TRUE(first.isNull());
+
+    QWidget* second = open(english);
+    ASSERT_TRUE(waitUntil([&] { return startsWith(labelText(second, "batteryState"), "Estado: "); }));
+    EXPECT_EQ(window->findChildren<QObject*>("batteryInfoLoop").size(), 1);
+    // One loop reads about once a second.
+    const int calls = fp.battery.calls();
+    waitUntil([] { return false; }, 2100);
+    EXPECT_LE(fp.battery.calls() - calls, 3);
+    back(second);
+}
+
+TEST_F(BatteryInfoPage, BackStopsTheLoopAtOnce) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    const TranslationTable english = languageTable("en");
+    QWidget* page = open(english);
+    ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() >= 2; }));
+    back(page);
+    waitUntil([] { return false; }, 200);
+    const int calls = fp.battery.calls();
+    waitUntil([] { return false; }, 1300);
+    EXPECT_EQ(fp.battery.calls(), calls);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,158 @@
+#include <memory>
+
+#include "BatteryGuiFixture.hpp"
+#include "Contents/BatteryMainContent/BatteryContent.hpp"
+#include "Gui/Widgets.hpp"
+
+namespace quorvane::testing {
+namespace {
+
+const TranslationTable kEnglish({
+    {"battery info", "Battery Info"}, {"percentage", "Charge"}, {"time left", "Time Left"},
+    {"life spam", "Battery Health"}, {"state", "State"}, {"charging", "Plugged In"},
+    {"discharging", "On Battery"}, {"desktop", "No Battery"},
+});
+
+class BatteryPanel : public ::testing::Test {
+protected:
+    QWidget* build(const TranslationTable& table = kEnglish) {
+        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table));
+        panel->resize(1092, 692);
+        panel->show();
+        return panel.get();
+    }
+    void TearDown() override { panel.reset(); }
+
+    FakePlatform fp;
+    std::stop_source stop;
+    std::unique_ptr<QWidget> panel;
+};
+
+struct Placed {
+    const char* name;
+    QPoint position;
+    int textSize;
+    bool bold;
+    QColor colour;
+};
+
+TEST_F(BatteryPanel, PlacesItsTenObjectsInDrawingOrder) {
+    build();
+    const QColor white(255, 255, 255), green(0, 200, 110);
+    const Placed texts[] = {
+        {"batteryInformations", {700, 110}, 25, true, green}, {"percentage", {600, 170}, 20, false, white},
+        {"timeLeft", {850, 170}, 20, false, white},           {"lifeSpam", {600, 270}, 20, false, white},
+        {"state", {850, 270}, 20, false, white},              {"batteryPercentage", {600, 200}, 15, false, white},
+        {"batteryLeft", {850, 200}, 15, false, white},        {"batteryLifeSpam", {600, 300}, 15, false, white},
+        {"batteryState", {850, 300}, 15, false, white},
+    };
+    QStringList order;
+    for (QObject* o : panel->children())
+        if (o->isWidgetType()) order << o->objectName();
+    EXPECT_EQ(order, QStringList({"batteryBackground", "batteryInformations", "percentage", "timeLeft", "lifeSpam",
+                                  "state", "batteryPercentage", "batteryLeft", "batteryLifeSpam", "batteryState"}));
+    for (const auto& t : texts) {
+        auto* label = child<QLabel>(panel.get(), t.name);
+        ASSERT_NE(label, nullptr) << t.name;
+        EXPECT_EQ(label->pos(), t.position) << t.name;
+        EXPECT_EQ(label->font().pixelSize(), t.textSize) << t.name;
+        EXPECT_EQ(label->font().bold(), t.bold) << t.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), t.colour) << t.name;
+    }
+    EXPECT_EQ(child(panel.get(), "batteryBackground")->geometry(), QRect(530, 100, 520, 270));
+}
+
+TEST_F(BatteryPanel, FrameShowsItsFillAndGreenStroke) {
+    build();
+    QApplication::processEvents();
+    const QImage image = grab(panel.get());
+    // Black at alpha 150 over the grab's own background, and the 2-unit green edge.
+    EXPECT_EQ(colourAt(image, {531, 235}), QColor(0, 200, 110)) << "stroke";
+    const QColor inside = colourAt(image, {560, 130});
+    EXPECT_LT(inside.lightness(), 40) << "fill";
+}
+
+TEST_F(BatteryPanel, ShowsTheFourValuesAtOnce) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging)}));
+    QWidget* p = build();
+    ASSERT_TRUE(waitForText(p, "batteryPercentage", "75.00 %", 900)) << labelText(p, "batteryPercentage");
+    EXPECT_EQ(labelText(p, "batteryLeft"), "5 h 0 min");
+    EXPECT_EQ(labelText(p, "batteryLifeSpam"), "80.00 %");
+    EXPECT_EQ(labelText(p, "batteryState"), "On Battery");
+    // Captions never change.
+    EXPECT_EQ(labelText(p, "percentage"), "Charge");
+    EXPECT_EQ(labelText(p, "state"), "State");
+}
+
+TEST_F(BatteryPanel, FollowsLaterReadingsAndKeepsValuesOnAFailedRead) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    QWidget* p = build();
+    ASSERT_TRUE(waitForText(p, "batteryLeft", "1 h 40 min"));
+    EXPECT_EQ(labelText(p, "batteryState"), "Plugged In");
+
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}, "[{ChargeRate:Unknown value received}]"));
+    const int callsBefore = fp.battery.calls();
+    ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() > callsBefore; }, 2500));
+    QApplication::processEvents();
+    EXPECT_EQ(labelText(p, "batteryLeft"), "1 h 40 min");
+    EXPECT_NE(fp.console.outText().find(
+                  "Erro ao obter informações da bateria: [{ChargeRate:Unknown value received}]\n"),
+              std::string::npos);
+
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging, 20000), batteryPack(BatteryState::Full)}));
+    ASSERT_TRUE(waitForText(p, "batteryPercentage", "50.00 %75.00 %", 2500));
+    EXPECT_EQ(labelText(p, "batteryState"), "On BatteryPlugged In");
+
+    fp.battery.set(batteries({}));
+    ASSERT_TRUE(waitForText(p, "batteryPercentage", "", 2500));
+    EXPECT_EQ(labelText(p, "batteryLeft"), "");
+    EXPECT_EQ(labelText(p, "batteryLifeSpam"), "");
+    EXPECT_EQ(labelText(p, "batteryState"), "");
+}
+
+TEST_F(BatteryPanel, DesktopShowsNotAvailableAndStartsNoLoop) {
+    QWidget* p = build();
+    EXPECT_EQ(labelText(p, "batteryPercentage"), "N/A");
+    EXPECT_EQ(labelText(p, "batteryLeft"), "N/A");
+    EXPECT_EQ(labelText(p, "batteryLifeSpam"), "N/A");
+    EXPECT_EQ(labelText(p, "batteryState"), "No Battery");
+    EXPECT_EQ(p->findChild<QObject*>("batteryPanelLoop"), nullptr);
+    EXPECT_EQ(fp.battery.calls(), 1);
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST_F(BatteryPanel, AFailedPresenceTestCountsAsDesktop) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}, "[{Full:EIO}]"));
+    QWidget* p = build();
+    EXPECT_EQ(labelText(p, "batteryState"), "No Battery");
+    EXPECT_EQ(fp.console.outText(), "Erro ao obter informações da bateria: [{Full:EIO}]\n");
+}
+
+TEST_F(BatteryPanel, HeadingAtSevenHundredOnlyForExactlyBatteryInfo) {
+    const std::pair<const char*, int> cases[] = {
+        {"Battery Info", 700}, {"Battery info", 650}, {"Battery Info!", 650}, {"", 650}, {"Informações", 650},
+    };
+    for (const auto& [heading, x] : cases) {
+        const TranslationTable table(std::unordered_map<std::string, std::string>{{"battery info", heading}});
+        QWidget* p = build(table);
+        auto* label = child<QLabel>(p, "batteryInformations");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pos(), QPoint(x, 110)) << heading;
+        EXPECT_EQ(label->text(), QString::fromUtf8(heading));
+    }
+}
+
+TEST_F(BatteryPanel, DeletingThePanelEndsItsLoop) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    build();
+    ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() >= 2; }));
+    panel.reset();
+    const int calls = fp.battery.calls();
+    QElapsedTimer timer;
+    timer.start();
+    waitUntil([] { return false; }, 1300);
+    EXPECT_EQ(fp.battery.calls(), calls);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
