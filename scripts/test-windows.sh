@@ -49,7 +49,7 @@ trap stop_wine EXIT
 # Wine's services would inherit CTest's output pipe and hold it open: start the
 # server and the prefix detached, every stream on /dev/null, before any test runs.
 wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot -i </dev/null >/dev/null 2>&1 || true
+timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || true
 
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 120 -j "${QUORVANE_JOBS:-4}") || status=$?
