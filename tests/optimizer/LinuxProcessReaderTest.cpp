@@ -20,9 +20,9 @@ long ticks() { return ::sysconf(_SC_CLK_TCK); }
 
 struct FakeProc : ::testing::Test {
     TempFolder root;
-    LinuxProcessReader reader{root.path().string()};
+    // The machine booted 1000 s ago.
+    LinuxProcessReader reader{root.path().string(), [] { return Result<double>::success(1000.0); }};
 
-    void SetUp() override { root.write("uptime", "1000.00 7000.00\n"); }
     // A process that started `age` seconds ago and used `busySeconds` of CPU.
     void addProcess(int pid, const std::string& comm, double age, double busySeconds, unsigned uid = 0) {
         auto folder = std::to_string(pid);
@@ -79,14 +79,16 @@ TEST_F(FakeProc, CommandWithBlanksAndParenthesesDoesNotShiftTheFields) {
     EXPECT_NEAR(cpu.value, 30, 0.05);
 }
 
-TEST_F(FakeProc, UnreadableStatOrUptimeFailsTheCpuQuery) {
+TEST_F(FakeProc, UnreadableStatOrClockFailsTheCpuQuery) {
     addProcess(7, "x", 100, 30);
     EXPECT_FALSE(reader.QueryCPUUsage({8}).ok()) << "no such process";
     root.write("7/stat", "7 (x) S 1 2\n");
     EXPECT_FALSE(reader.QueryCPUUsage({7}).ok()) << "truncated stat";
+    root.write("7/stat", statLine(7, "x", -5, 1, 1));
+    EXPECT_FALSE(reader.QueryCPUUsage({7}).ok()) << "negative ticks";
     addProcess(7, "x", 100, 30);
-    std::filesystem::remove(root.path() / "uptime");
-    EXPECT_FALSE(reader.QueryCPUUsage({7}).ok()) << "no uptime";
+    LinuxProcessReader noClock(root.path().string(), [] { return Result<double>::failure("no clock"); });
+    EXPECT_FALSE(noClock.QueryCPUUsage({7}).ok()) << "no boot clock";
 }
 
 struct NameCase {

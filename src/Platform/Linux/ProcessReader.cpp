@@ -4,10 +4,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 #include "Platform/Linux/ProcFiles.hpp"
 
@@ -25,29 +27,28 @@ struct CpuTicks {
     double start = 0;  // since boot
 };
 
-Result<CpuTicks> parseStat(const std::string& text) {
+Result<CpuTicks> parseStat(std::string_view text) {
     auto close = text.rfind(')');
-    if (close == std::string::npos) return Result<CpuTicks>::failure("malformed stat");
-    std::istringstream fields(text.substr(close + 1));
-    std::string field;
+    if (close == std::string_view::npos) return Result<CpuTicks>::failure("malformed stat");
+    std::string_view rest = text.substr(close + 1);
     CpuTicks ticks;
-    for (int index = 0; index <= kStarttimeField && fields >> field; ++index) {
-        if (index == kUtimeField || index == kStimeField) ticks.busy += std::strtod(field.c_str(), nullptr);
+    for (int index = 0; index <= kStarttimeField; ++index) {
+        auto begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) break;
+        rest.remove_prefix(begin);
+        auto field = rest.substr(0, rest.find(' '));
+        rest.remove_prefix(field.size());
+        if (index != kUtimeField && index != kStimeField && index != kStarttimeField) continue;
+        unsigned long long value = 0;
+        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error != std::errc{}) return Result<CpuTicks>::failure("malformed stat");
         if (index == kStarttimeField) {
-            ticks.start = std::strtod(field.c_str(), nullptr);
+            ticks.start = static_cast<double>(value);
             return Result<CpuTicks>::success(ticks);
         }
+        ticks.busy += static_cast<double>(value);
     }
     return Result<CpuTicks>::failure("malformed stat");
-}
-
-Result<double> secondsSinceBoot(const std::string& root) {
-    auto uptime = procfs::readFile(root + "/uptime");
-    if (!uptime.ok()) return Result<double>::failure(*uptime.error);
-    char* end = nullptr;
-    double seconds = std::strtod(uptime.value.c_str(), &end);
-    if (end == uptime.value.c_str() || !std::isfinite(seconds)) return Result<double>::failure("malformed uptime");
-    return Result<double>::success(seconds);
 }
 
 std::string hostName() {
@@ -58,9 +59,17 @@ std::string hostName() {
 
 }  // namespace
 
-LinuxProcessReader::LinuxProcessReader(std::string root)
-    : root_(std::move(root)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
+LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock)
+    : root_(std::move(root)), bootClock_(std::move(bootClock)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
     if (ticksPerSecond_ <= 0) ticksPerSecond_ = 100;
+}
+
+// The clock behind /proc/uptime and the start times in stat, without reading a file.
+Result<double> LinuxProcessReader::secondsSinceBoot() {
+    timespec now{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return Result<double>::failure(std::string("clock_gettime: ") + std::strerror(errno));
+    return Result<double>::success(static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
 }
 
 std::string LinuxProcessReader::folder(ProcessHandle process) const {
@@ -97,7 +106,7 @@ Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle process) const {
     if (!stat.ok()) return Result<double>::failure(*stat.error);
     auto ticks = parseStat(stat.value);
     if (!ticks.ok()) return Result<double>::failure(*ticks.error + " of " + std::to_string(process.pid));
-    auto now = secondsSinceBoot(root_);
+    auto now = bootClock_();
     if (!now.ok()) return Result<double>::failure(*now.error);
     double perSecond = static_cast<double>(ticksPerSecond_);
     double elapsed = now.value - ticks.value.start / perSecond;

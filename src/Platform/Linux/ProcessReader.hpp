@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,7 +13,11 @@ namespace quorvane {
 // Reads the process table from a /proc tree (the real one, or a test's fake tree).
 class LinuxProcessReader final : public ProcessReader {
 public:
-    explicit LinuxProcessReader(std::string root = "/proc");
+    // Seconds since boot, on the clock that process start times count on.
+    using BootClock = std::function<Result<double>()>;
+    static Result<double> secondsSinceBoot();
+
+    explicit LinuxProcessReader(std::string root = "/proc", BootClock bootClock = secondsSinceBoot);
     Result<std::vector<ProcessHandle>> ListProcesses() const override;
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
@@ -24,6 +29,7 @@ private:
     Result<std::string> accountName(uid_t uid) const;
 
     std::string root_;
+    BootClock bootClock_;
     long ticksPerSecond_;
     // Account names do not change while we run; a survey asks for the same few many times.
     mutable std::mutex accountsMutex_;
