@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -116,6 +118,18 @@ TEST_F(ProcessControl, TaskkillIsNeverAimedAtTheOwnImageName) {
     Error failure = killer.killByImageName(lower(ownName));
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("own"), std::string::npos) << *failure;
+}
+
+TEST_F(ProcessControl, OwnCpuUsageCountsTheWorkDone) {
+    const auto own = ProcessHandle{static_cast<std::int32_t>(GetCurrentProcessId())};
+    // Half a second of busy work, so the average since the start is far above zero.
+    volatile std::uint64_t sink = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end) sink = sink + 1;
+    auto cpu = reader.QueryCPUUsage(own);
+    ASSERT_TRUE(cpu.ok()) << *cpu.error;
+    EXPECT_GT(cpu.value, 5.0);
+    EXPECT_LT(cpu.value, 100.0 * std::thread::hardware_concurrency() + 1);
 }
 
 TEST_F(ProcessControl, TerminatingAnIdThatDoesNotExistFailsAtOpen) {
