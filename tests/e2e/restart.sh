@@ -4,29 +4,13 @@
 # environment and standard streams, the old one exits 0, and the new window is Spanish.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/settings_lib.sh"
 
 e2e_data_tree
 e2e_xvfb
 printf en > src/Translations/language.txt
 exe=$(readlink -f "$QUORVANE_BIN")
 [ "$(dirname "$exe")" != "$PWD" ] || e2e_fail "the working directory must differ from the executable's folder"
-
-# The lowest row of column $2 (between y 400 and 699) that is not the background colour.
-lowest_drawn_row() {
-    convert "$1" -crop "1x300+$2+400" +repage -depth 8 txt:- | awk -F'[,: ]+' '
-        /^[0-9]/ && $0 !~ /#0B1018/ { row = $2 + 400 }
-        END { if (row == "") exit 1; print row }'
-}
-
-# The configurations button: content (630, 560), 250 x 50, content offset 4.
-open_settings() { e2e_click "$1" $((4 + 630 + 125)) $((4 + 560 + 25)); }
-
-# Four of the main screen's buttons as a user sees them (no animated parts; the first
-# row is left out because it shows which button holds the keyboard focus).
-button_area() { convert "$1" -crop 520x130+634+484 +repage "$2"; }
-
-# A screenshot with the pointer outside the window, so no button shows a hover.
-still_screenshot() { xdotool mousemove 1390 890; sleep 0.3; e2e_screenshot "$1" "$2"; }
 
 # Waits until a process that is not this shell's child has ended, at most $2 s.
 wait_gone() {
@@ -50,7 +34,8 @@ open_settings "$window"
 sleep 1.5
 e2e_screenshot "$window" settings.png
 # The page ends with the three language buttons; Español is the lowest.
-es_bottom=$(lowest_drawn_row settings.png 100) || e2e_fail "no language buttons on the settings page"
+es_bottom=$(drawn_rows settings.png 100 400 699 | tail -n 1)
+[ -n "$es_bottom" ] || e2e_fail "no language buttons on the settings page"
 e2e_click "$window" 600 $((es_bottom - 10))
 tapped=$(date +%s%N)
 
