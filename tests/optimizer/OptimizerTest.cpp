@@ -5,7 +5,7 @@
 
 #include "Optmizer/Optimizer.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
-#include "Platform/Linux/ProcessLauncher.hpp"
+#include "Platform/OsPlatform.hpp"
 #include "Platform/StdConsole.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -186,9 +186,9 @@ TEST_F(OptimizerRun, FailedSurveyEndsWithOneBeforeTouchingTheLog) {
 // The real exit path: the stop runs in a child process and ends it with status 1.
 struct RealStops : OptimizerRun {
     StdConsole console;
-    LinuxProcessLauncher launcher;
+    std::unique_ptr<OsPlatform> os = makeOsPlatform();
     Platform ports() {
-        return Platform{fp.battery, fp.processes, launcher, fp.killer, fp.pipe, fp.files, console, fp.clock};
+        return Platform{fp.battery, fp.processes, os->ports().launcher, fp.killer, fp.pipe, fp.files, console, fp.clock};
     }
 };
 
