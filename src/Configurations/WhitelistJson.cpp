@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace {
 
+constexpr int kMaxNesting = 256;
+
 bool isContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xBF) {
     return byte >= low && byte <= high;
 }
@@ -136,8 +138,15 @@ std::string serializeWhitelist(const WhitelistMap& entries) {
 }
 
 std::optional<WhitelistMap> parseWhitelist(std::string_view content) {
-    nlohmann::json document = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
-    if (!document.is_object()) return std::nullopt;
+    // The writer recurses into nested values; a file nested deeper than any real
+    // whitelist counts as broken rather than overflowing the stack.
+    bool tooDeep = false;
+    auto watchDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxNesting) tooDeep = true;
+        return !tooDeep;
+    };
+    nlohmann::json document = nlohmann::json::parse(content, watchDepth, /*allow_exceptions=*/false);
+    if (tooDeep || !document.is_object()) return std::nullopt;
     WhitelistMap entries;
     for (auto member = document.begin(); member != document.end(); ++member)
         entries.emplace(member.key(), std::move(member.value()));

@@ -20,7 +20,8 @@ std::string serializeWhitelist(const WhitelistMap& entries);
 std::string serializeJson(const nlohmann::json& value);
 
 // The object `content` holds; nullopt when it holds anything else (nothing but blanks,
-// broken JSON, an array, null, ...). A key given twice keeps its last value.
+// broken JSON, an array, null, nesting hundreds of levels deep, ...). A key given
+// twice keeps its last value.
 std::optional<WhitelistMap> parseWhitelist(std::string_view content);
 
 // Only the JSON string "true", exactly, whitelists a name.

@@ -75,6 +75,15 @@ TEST(WhitelistReader, RejectsContentThatHoldsNoObject) {
     }
 }
 
+TEST(WhitelistReader, TakesAbsurdNestingForBrokenContent) {
+    const std::string deep = "{\"a.exe\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_FALSE(parseWhitelist(deep).has_value());
+    const std::string shallow = "{\"a.exe\":" + std::string(100, '[') + std::string(100, ']') + "}";
+    auto parsed = parseWhitelist(shallow);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(serializeWhitelist(*parsed), shallow);
+}
+
 TEST(WhitelistValue, OnlyTheStringTrueWhitelists) {
     EXPECT_TRUE(isWhitelisted(json("true")));
     for (const json& value : {json(true), json("True"), json("false"), json(false), json(1), json(nullptr),
