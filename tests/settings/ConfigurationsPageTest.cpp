@@ -108,10 +108,13 @@ TEST_F(ConfigurationsPageTest, TogglesWriteTheStringsTrueAndFalse) {
 }
 
 TEST_F(ConfigurationsPageTest, SettingTheInitialStateWritesNothingBeyondTheMerge) {
-    whitelist() = R"({"A.exe":"true","B.exe":"true"})";
+    const std::string content = R"({"A.exe":"true","B.exe":true,"C.exe":false,"D.exe":"false","E.exe":"true"})";
+    whitelist() = content;
     openPage({"A.exe"});
+    // A build of a non-empty file writes once, the merge; ticking A and E writes nothing.
     EXPECT_EQ(fp.files.writes, 1);
-    EXPECT_EQ(whitelist(), R"({"A.exe":"true","B.exe":"true"})");
+    EXPECT_EQ(whitelist(), content);
+    EXPECT_TRUE(box("E.exe")->isChecked());
 }
 
 TEST_F(ConfigurationsPageTest, EmptyFileAndNoCandidatesGiveAnEmptyObjectAndAnEmptyList) {
