@@ -38,14 +38,22 @@ std::string ownImageName(const Platform& platform) {
     return slash == std::string::npos ? path.value : path.value.substr(slash + 1);
 }
 
+// The log's line must give back this program's path: no line break in it, and no ": "
+// in the name before the one that separates the two.
+bool loggable(const ProcessInfo& process) {
+    auto hasLineBreak = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    return !hasLineBreak(process.Name) && !hasLineBreak(process.ExePath) && process.Name.find(": ") == std::string::npos;
+}
+
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
                                          const nlohmann::json& whitelist) {
     const std::string ownName = ownImageName(platform);
     std::vector<ProcessInfo> toClose;
     for (auto& process : runningProcess) {
         if (!isCandidate(platform, process) || !NotInWhitelist(process.Name, whitelist)) continue;
-        // Closing ourselves would end the run half done.
-        if (!ownName.empty() && process.Name == ownName) continue;
+        // Closing ourselves would end the run half done; one that cannot be logged could
+        // not be reopened.
+        if ((!ownName.empty() && process.Name == ownName) || !loggable(process)) continue;
         toClose.push_back(std::move(process));
     }
     return toClose;

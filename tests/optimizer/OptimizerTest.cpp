@@ -108,6 +108,15 @@ TEST_F(OptimizerRun, NeverClosesQuorvaneItself) {
     EXPECT_EQ(log().find("quorvane"), std::string::npos);
 }
 
+TEST_F(OptimizerRun, KeepsProgramsWhoseLogLineCouldNotBeReadBack) {
+    fp.processes.processes = {running(1, "evil\nx: /tmp/other", "/opt/evil", 9.0),
+                              running(2, "carriage", "/opt/carriage\r", 8.0), running(3, "odd: name", "/opt/odd", 7.0),
+                              running(4, "plain", "/opt/plain", 6.0)};
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.killer.killedNames, (Names{"plain"}));
+    EXPECT_EQ(log(), "plain: /opt/plain");
+}
+
 TEST_F(OptimizerRun, UnreadableSystemListClosesNothingAndEmptiesTheLog) {
     fp.files.unreadable[kSystemProcessListPath] = "gone";
     Optimizer_function(fp.ports());
