@@ -37,23 +37,26 @@ e2e_data_tree() {
     cd "$E2E_WORK"
 }
 
-# Starts a private X server and exports DISPLAY.
+# Starts a private X server on a display it picks itself (-displayfd), so scripts
+# running side by side never race for a number; exports DISPLAY.
 e2e_xvfb() {
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
-    local n
-    for n in $(seq 120 199); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
-        E2E_PIDS+=($!)
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 1 50); do
-            xdpyinfo >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
-        e2e_fail "Xvfb :$n did not start"
+    local number_file i
+    number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
+    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    for i in $(seq 1 100); do
+        [ -s "$number_file" ] && break
+        sleep 0.1
     done
-    e2e_fail "no free display"
+    [ -s "$number_file" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$number_file" | tr -d '[:space:]')"
+    rm -f "$number_file"
+    for i in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    e2e_fail "Xvfb $DISPLAY does not answer"
 }
 
 # Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id.
