@@ -92,6 +92,14 @@ TEST_F(OptimizerRun, RunThatClosesNothingLeavesAnEmptyLog) {
     EXPECT_TRUE(fp.killer.killedNames.empty());
 }
 
+TEST_F(OptimizerRun, TwoProcessesOfOneNameGetOneKillAndOneLine) {
+    fp.processes.processes = {running(1, "game.exe", R"(D:\Games\game.exe)", 1.0),
+                              running(2, "game.exe", R"(D:\Games\game.exe)", 3.0)};
+    Optimizer_function(fp.ports());
+    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe"}));
+    EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe");
+}
+
 TEST_F(OptimizerRun, FailedKillIsPrintedAndStaysLogged) {
     fp.killer.failingNames["game.exe"] = "no process named \"game.exe\" found";
     Optimizer_function(fp.ports());
