@@ -9,7 +9,7 @@ source "$(dirname "$0")/overlay_lib.sh"
 e2e_screenshot "$window" before.png
 button_area before.png button-before.png
 
-started=$(date +%s.%N)
+started=$(date +%s%N)
 e2e_click "$window" "$toggle_x" "$toggle_y"
 sleep 0.3
 e2e_screenshot "$window" tapped.png
@@ -17,12 +17,12 @@ e2e_screenshot "$window" tapped.png
 e2e_click "$window" "$help_x" "$help_y"
 sleep 0.5
 e2e_screenshot "$window" help.png
-seen_help=$(date +%s.%N)
+seen_help=$(date +%s%N)
 e2e_click "$window" 600 21
 sleep 0.3
 e2e_screenshot "$window" back.png
-awake=$(echo "$seen_help - $started < 2.0" | bc)
-[ "$awake" = 1 ] || e2e_fail "the help page was seen only $(echo "$seen_help - $started" | bc) s after the tap"
+waited_ms=$(((seen_help - started) / 1000000))
+[ "$waited_ms" -lt 2000 ] || e2e_fail "the help page was seen only $waited_ms ms after the tap"
 
 button_area tapped.png button-tapped.png
 button_area help.png button-help.png
