@@ -51,8 +51,8 @@ void OverlayServer::takeNextWriter() {
 void OverlayServer::readAvailable() {
     if (writer_ == nullptr) return;
     const QByteArray bytes = writer_->readAll();
-    for (const Record& record : assembler_.add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        emit recordReceived(record);
+    const std::string_view received(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    for (const Record& record : assembler_.add(received)) emit recordReceived(record);
 }
 
 void OverlayServer::writerGone() {
