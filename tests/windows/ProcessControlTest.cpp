@@ -132,6 +132,20 @@ TEST_F(ProcessControl, OwnCpuUsageCountsTheWorkDone) {
     EXPECT_LT(cpu.value, 100.0 * std::thread::hardware_concurrency() + 1);
 }
 
+TEST_F(ProcessControl, EveryQueryOfAnIdThatDoesNotExistFailsWithEmptyResults) {
+    const ProcessHandle missing{-100};
+    EXPECT_FALSE(reader.QueryName(missing).ok());
+    auto path = reader.QueryExePath(missing);
+    EXPECT_FALSE(path.ok());
+    EXPECT_EQ(path.value, "");
+    EXPECT_FALSE(reader.QueryCPUUsage(missing).ok());
+    auto user = reader.QueryUser(missing);
+    EXPECT_FALSE(user.ok());
+    EXPECT_EQ(user.value, "");
+    // The idle process (id 0) can never be opened for a query.
+    EXPECT_FALSE(reader.QueryCPUUsage({0}).ok());
+}
+
 TEST_F(ProcessControl, TerminatingAnIdThatDoesNotExistFailsAtOpen) {
     auto failure = killer.terminate(-100);
     ASSERT_TRUE(failure);
