@@ -176,6 +176,36 @@ TEST(LinuxBatteryReader, ABatteryWithNothingReadableFailsOutright) {
     EXPECT_EQ(list.error, "Could not retrieve battery info: `All fields had not nil errors`");
 }
 
+// Real sysfs lists every property in `uevent`; attributes it lacks come from their files.
+TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", {{"uevent",
+                           "POWER_SUPPLY_NAME=BAT0\nPOWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\n"
+                           "POWER_SUPPLY_PRESENT=1\nPOWER_SUPPLY_VOLTAGE_NOW=12000000\n"
+                           "POWER_SUPPLY_POWER_NOW=-10000000\nPOWER_SUPPLY_ENERGY_FULL_DESIGN=60000000\n"
+                           "POWER_SUPPLY_ENERGY_FULL=50000000\nPOWER_SUPPLY_ENERGY_NOW=30000000"},
+                          // Disagrees with the listing, which wins.
+                          {"status", "Charging"},
+                          {"type", "Battery"}});
+    sysfs.supply("hid-mouse", {{"uevent", "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_SCOPE=Device\n"}});
+    sysfs.supply("AC", {{"uevent", "POWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=1\n"}});
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_FALSE(list.error.has_value()) << *list.error;
+    ASSERT_EQ(list.readings.size(), 1u);
+    expectSame(*list.readings[0], kEnergyReading, "uevent");
+
+    // A property missing from the listing is read from its file, with the OS text on failure.
+    sysfs.supply("BAT1", {{"uevent", "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Full\n"
+                                     "POWER_SUPPLY_VOLTAGE_NOW=12000000\nPOWER_SUPPLY_ENERGY_NOW=30000000\n"
+                                     "POWER_SUPPLY_ENERGY_FULL=50000000\nPOWER_SUPPLY_POWER_NOW=10000000\n"},
+                          {"energy_full_design", "60000000"}});
+    std::filesystem::remove(std::filesystem::path(sysfs.root()) / "hid-mouse" / "uevent");
+    const BatteryList two = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_FALSE(two.error.has_value()) << *two.error;
+    ASSERT_EQ(two.readings.size(), 2u);
+    expectSame(*two.readings[1], withState(kEnergyReading, BatteryState::Full), "uevent and file");
+}
+
 TEST(LinuxBatteryReader, AMissingRootMeansNoBattery) {
     const BatteryList list = LinuxBatteryReader("/nonexistent/quorvane/power_supply").ListBatteries();
     EXPECT_TRUE(list.readings.empty());

@@ -1,15 +1,34 @@
 #pragma once
-// One attribute file of a sysfs device folder, read whole and trimmed.
+// Attributes of one sysfs power-supply folder. The folder's `uevent` file lists every
+// property in one read (POWER_SUPPLY_<NAME>=value), so it is read first; an attribute it
+// does not list is read from its own file, whose failure carries the OS text.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "Platform/Result.hpp"
 
 namespace quorvane {
 
-// The attribute's text without its trailing newline; the failure carries the OS text.
-Result<std::string> readAttribute(const std::string& path);
-// The attribute as a signed decimal integer (sysfs reports µ-units as integers).
-Result<std::int64_t> readIntegerAttribute(const std::string& path);
+class SysfsFolder {
+public:
+    explicit SysfsFolder(std::string path);
+
+    // The attribute's text without its trailing newline.
+    Result<std::string> read(const char* attribute) const;
+    // The attribute as a signed decimal integer (sysfs reports micro-units as integers).
+    Result<std::int64_t> readInteger(const char* attribute) const;
+    // An attribute that many drivers leave out (scope, present, capacity_level): when the
+    // uevent was read and does not list it, it is absent without another file read.
+    std::optional<std::string> readOptional(const char* attribute) const;
+
+private:
+    std::optional<std::string> fromUevent(const char* attribute) const;
+
+    std::string path_;
+    bool hasUevent_ = false;
+    std::map<std::string, std::string, std::less<>> properties_;
+};
 
 }  // namespace quorvane
