@@ -24,7 +24,7 @@ QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerr
     QWidget* container = makeFreeContainer(nullptr);
     // Shared by the loop, which advances it, and the raster, which draws from it.
     auto phase = std::make_shared<std::atomic<double>>(0.0);
-    auto* raster = new LiquidRaster(container, phase);
+    auto* raster = new LiquidRaster(container, phase, backgroundColor());
     raster->setObjectName("customCanvas");
     raster->setGeometry(QRect(QPoint(0, 0), kRasterSize));
 
@@ -40,7 +40,9 @@ QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerr
             postToGui(loop, [target, top] {
                 LiquidRaster* shown = *target;
                 if (shown == nullptr) return;
-                if (top) shown->move(kRasterX, gaugeTopUnits(*top));
+                // Moving in place still marks the parent's opaque region dirty; skip it.
+                const QPoint level(kRasterX, top ? gaugeTopUnits(*top) : shown->y());
+                if (top && shown->pos() != level) shown->move(level);
                 shown->refresh();
             });
             return true;

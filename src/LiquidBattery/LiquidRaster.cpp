@@ -8,9 +8,10 @@
 
 namespace quorvane::gui {
 
-LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase)
-    : QWidget(parent), phase_(std::move(phase)) {
+LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase, QColor backdrop)
+    : QWidget(parent), phase_(std::move(phase)), backdrop_(backdrop) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void LiquidRaster::refresh() {
@@ -35,6 +36,7 @@ void LiquidRaster::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     const QRectF source(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale, exposed.height() * scale);
     QPainter painter(this);
+    painter.fillRect(exposed, backdrop_);
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     painter.drawImage(QRectF(exposed), image, source);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -42,11 +42,17 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     return values;
 }
 
+// An unchanged value is not set again: each set repaints the text and what lies under it.
+void showValue(QLabel* label, const std::string& text) {
+    const QString shown = qs(text);
+    if (label != nullptr && label->text() != shown) setText(label, shown);
+}
+
 void show(const PanelValues& values, const PanelTexts& texts) {
-    if (values.percentage) setText(values.percentage, qs(texts.charge));
-    if (values.left) setText(values.left, qs(texts.time));
-    if (values.lifeSpam) setText(values.lifeSpam, qs(texts.health));
-    if (values.state) setText(values.state, qs(texts.state));
+    showValue(values.percentage, texts.charge);
+    showValue(values.left, texts.time);
+    showValue(values.lifeSpam, texts.health);
+    showValue(values.state, texts.state);
 }
 
 }  // namespace

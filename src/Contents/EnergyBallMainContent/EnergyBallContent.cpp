@@ -1,5 +1,6 @@
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 
+#include "Contents/EnergyBallMainContent/RingCircle.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
@@ -18,7 +19,7 @@ QWidget* EnergyBallContent(QColor backgroundColor) {
     };
     for (const auto& r : rectangles) makeRectangle(frame, r.position, r.size, backgroundColor)->setObjectName(r.name);
     // The thick stroke leaves an opening of diameter 290 - 85 = 205 for the liquid.
-    auto* circle = new CircleItem(frame, Qt::transparent, Stroke{85, backgroundColor});
+    auto* circle = new RingCircle(frame, backgroundColor, 85);
     circle->setObjectName("energy_circle");
     circle->placeCircle({60, 210}, {290, 290});
     return frame;

@@ -1,0 +1,48 @@
+#include "Contents/EnergyBallMainContent/RingCircle.hpp"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane::gui {
+
+RingCircle::RingCircle(QWidget* parent, QColor stroke, int strokeWidth)
+    : QWidget(parent), stroke_(stroke), strokeWidth_(strokeWidth) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RingCircle::placeCircle(QPoint position, QSize box) {
+    const int grow = (strokeWidth_ + 1) / 2;
+    setGeometry(position.x() - grow, position.y() - grow, box.width() + 2 * grow, box.height() + 2 * grow);
+}
+
+void RingCircle::renderCache(qreal scale) {
+    cache_ = QPixmap(static_cast<int>(std::lround(width() * scale)), static_cast<int>(std::lround(height() * scale)));
+    cache_.setDevicePixelRatio(scale);
+    cache_.fill(Qt::transparent);
+    QPainter painter(&cache_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int grow = (strokeWidth_ + 1) / 2;
+    const QRectF box = QRectF(rect()).adjusted(grow, grow, -grow, -grow);
+    const qreal diameter = std::min(box.width(), box.height());
+    const QRectF circle(box.center().x() - diameter / 2, box.center().y() - diameter / 2, diameter, diameter);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(stroke_, strokeWidth_));
+    painter.drawEllipse(circle);
+}
+
+void RingCircle::paintEvent(QPaintEvent* event) {
+    const qreal scale = devicePixelRatioF();
+    if (cache_.isNull() || cache_.devicePixelRatio() != scale || cache_.deviceIndependentSize() != QSizeF(size()))
+        renderCache(scale);
+    const QRect exposed = event->rect();
+    QPainter painter(this);
+    painter.drawPixmap(exposed, cache_,
+                       QRectF(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale,
+                              exposed.height() * scale));
+}
+
+}  // namespace quorvane::gui
