@@ -1,0 +1,102 @@
+// Generating the gauge's 202 x 575 image: the kept buffer (one sine per column, spans
+// filled) against the plain colour rule called for every pixel, in the same run. Prints
+// the ratios at the end and fails when a whole frame is not at least 50 times faster.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LiquidBattery/WaveFrame.hpp"
+
+namespace {
+
+constexpr int kWidth = 202;
+constexpr int kHeight = 575;
+constexpr double kRequiredRatio = 50.0;
+
+void BM_PerPixelColour(benchmark::State& state) {
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(kWidth) * kHeight);
+    double phase = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                image[static_cast<std::size_t>(y) * kWidth + x] = quorvane::pixelColor(x, y, kWidth, kHeight, phase);
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+        phase += quorvane::kPhaseStep;
+    }
+}
+BENCHMARK(BM_PerPixelColour);
+
+// Every row written, as after a change of size.
+void BM_WholeFrame(benchmark::State& state) {
+    quorvane::WaveFrame frame;
+    double phase = 0;
+    for (auto _ : state) {
+        frame.renderWhole(kWidth, kHeight, phase);
+        benchmark::DoNotOptimize(frame.pixels());
+        benchmark::ClobberMemory();
+        phase += quorvane::kPhaseStep;
+    }
+}
+BENCHMARK(BM_WholeFrame);
+
+// What an animation tick costs: only the rows the surface can cross.
+void BM_TickFrame(benchmark::State& state) {
+    quorvane::WaveFrame frame;
+    frame.render(kWidth, kHeight, 0);
+    double phase = 0;
+    for (auto _ : state) {
+        frame.render(kWidth, kHeight, phase);
+        benchmark::DoNotOptimize(frame.pixels());
+        benchmark::ClobberMemory();
+        phase += quorvane::kPhaseStep;
+    }
+}
+BENCHMARK(BM_TickFrame);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --smoke: a quick run under the test suite; the ratio is printed but not enforced.
+    bool smoke = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+        else args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double perPixel = reporter.times["BM_PerPixelColour"];
+    const double whole = reporter.times["BM_WholeFrame"];
+    const double tick = reporter.times["BM_TickFrame"];
+    if (perPixel <= 0 || whole <= 0 || tick <= 0) {
+        std::fprintf(stderr, "a benchmark did not run\n");
+        return 1;
+    }
+    std::printf("per-pixel / whole frame: %.1fx\nper-pixel / tick frame:  %.1fx\n", perPixel / whole, perPixel / tick);
+    if (!smoke && perPixel / whole < kRequiredRatio) {
+        std::fprintf(stderr, "a whole frame must be at least %.0fx faster than the per-pixel rule\n", kRequiredRatio);
+        return 1;
+    }
+    return 0;
+}
