@@ -163,6 +163,20 @@ TEST_F(ProcessControl, ArgumentsWithBlanksQuotesAndBackslashesReachTheChildUncha
     EXPECT_EQ(argumentsWritten(out), sent);
 }
 
+TEST_F(ProcessControl, ARelativePathWithForwardSlashesStartsFromTheWorkingFolder) {
+    std::filesystem::create_directories(folder.path() / "src" / "Contents" / "Overlay");
+    std::filesystem::copy_file(testing::childHelper(), folder.path() / "src" / "Contents" / "Overlay" / "Overlay.exe");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    Error failure = launcher.startDetached("src/Contents/Overlay/Overlay.exe", {"args", "written.bin", "x"});
+    std::filesystem::current_path(previous);
+    ASSERT_FALSE(failure) << *failure;
+    // The child runs in the same working folder, so its relative output lands there.
+    const std::string out = folder.file("written.bin");
+    EXPECT_TRUE(testing::waitUntil([&] { return argumentsWritten(out).size() == 3; }));
+    EXPECT_EQ(argumentsWritten(out), (std::vector<std::string>{"args", "written.bin", "x"}));
+}
+
 TEST_F(ProcessControl, CommandLinesReadBackThroughCommandLineToArgv) {
     const std::vector<std::string> words = {"two words", "say \"hi\"", "", "end\\", "a\\\\\"b\\"};
     const std::wstring line = toWide(buildCommandLine("C:\\Program Files\\x.exe", words));
