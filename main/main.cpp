@@ -1,5 +1,7 @@
 // Composition root: the OS ports, the translation table, the main window, the loop.
 #include <QApplication>
+
+#include <clocale>
 #include <QFont>
 #include <QIcon>
 
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion("0.0.1");
     QApplication::setOrganizationDomain("");
     QApplication application(argc, argv);
+    // Qt adopts the user's locale; figures, the pipe feed and data files always use a
+    // decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     application.setWindowIcon(QIcon(":/DragonIcon.png"));
     quorvane::gui::applyTheme(application);
 

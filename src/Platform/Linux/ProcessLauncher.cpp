@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -18,6 +19,16 @@ namespace quorvane {
 namespace {
 
 enum class Streams { NullDevice, Inherited };
+
+// A started program is never waited for, but one that ends must not linger as a zombie:
+// the process table would still list it, and the overlay lookup would find a program
+// that is gone.
+void reapWhenItEnds(pid_t child) {
+    std::thread([child] {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
 
 Error spawn(const std::string& program, const std::vector<std::string>& arguments, Streams streams) {
     std::vector<char*> argv;
@@ -43,6 +54,7 @@ Error spawn(const std::string& program, const std::vector<std::string>& argument
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (code != 0) return "fork/exec " + program + ": " + std::strerror(code);
+    reapWhenItEnds(child);
     return std::nullopt;
 }
 
