@@ -29,12 +29,17 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathTest,
                                            PathCase{R"(C:\Program Files\WindowsApps\game.exe)", false},
                                            PathCase{R"(C:\Tools\system32\app.exe)", false},
                                            PathCase{R"(D:\Tools\System32\app.exe)", true},
-                                           PathCase{"/usr/libexec/gvfsd", false},
-                                           PathCase{"/usr/lib/systemd/systemd-logind", false},
-                                           PathCase{"/usr/sbin/NetworkManager", false},
-                                           PathCase{"/sbin/agetty", false},
                                            PathCase{"/opt/sbin/tool", true},
                                            PathCase{"/usr/bin/firefox", true}));
+
+#ifndef _WIN32
+// The system folders of a Linux desktop; the Windows build knows only the Windows texts.
+INSTANTIATE_TEST_SUITE_P(LinuxFolders, PathTest,
+                         ::testing::Values(PathCase{"/usr/libexec/gvfsd", false},
+                                           PathCase{"/usr/lib/systemd/systemd-logind", false},
+                                           PathCase{"/usr/sbin/NetworkManager", false},
+                                           PathCase{"/sbin/agetty", false}));
+#endif
 
 // A platform whose system process list holds `list`.
 struct RuleFixture : ::testing::Test {
