@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <regex>
 
+#include "Platform/Windows/AccountName.hpp"
 #include "Platform/Windows/CommandLine.hpp"
 #include "Platform/Windows/ProcessKiller.hpp"
 #include "Platform/Windows/ProcessLauncher.hpp"
@@ -144,6 +146,24 @@ TEST_F(ProcessControl, EveryQueryOfAnIdThatDoesNotExistFailsWithEmptyResults) {
     EXPECT_EQ(user.value, "");
     // The idle process (id 0) can never be opened for a query.
     EXPECT_FALSE(reader.QueryCPUUsage({0}).ok());
+}
+
+Result<std::string> nameOfSid(const wchar_t* text) {
+    PSID sid = nullptr;
+    if (!ConvertStringSidToSidW(text, &sid)) return Result<std::string>::failure("bad SID in the test");
+    auto name = accountName(sid);
+    LocalFree(sid);
+    return name;
+}
+
+TEST(AccountName, IsDomainBackslashAccountOrALoneBackslashWhenUnnamed) {
+    auto system = nameOfSid(L"S-1-5-18");
+    ASSERT_TRUE(system.ok()) << *system.error;
+    EXPECT_EQ(system.value, "NT AUTHORITY\\SYSTEM");
+    auto unknown = nameOfSid(L"S-1-5-21-1-2-3-4444");
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.value, "\\");
+    EXPECT_EQ(unknown.error->rfind("LookupAccountSid: ", 0), 0u) << *unknown.error;
 }
 
 TEST_F(ProcessControl, TerminatingAnIdThatDoesNotExistFailsAtOpen) {

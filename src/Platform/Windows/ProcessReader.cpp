@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "Platform/Windows/AccountName.hpp"
 #include "Platform/Windows/Handle.hpp"
 #include "Platform/Windows/ProcessTimes.hpp"
 #include "Platform/Windows/WideText.hpp"
@@ -55,22 +56,6 @@ Result<Handle> openForQuery(ProcessHandle process) {
 
 std::uint64_t ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-Result<std::string> accountName(PSID sid) {
-    DWORD nameLength = 0;
-    DWORD domainLength = 0;
-    SID_NAME_USE use{};
-    LookupAccountSidW(nullptr, sid, nullptr, &nameLength, nullptr, &domainLength, &use);
-    std::wstring name(std::max<DWORD>(nameLength, 1), L'\0');
-    std::wstring domain(std::max<DWORD>(domainLength, 1), L'\0');
-    nameLength = static_cast<DWORD>(name.size());
-    domainLength = static_cast<DWORD>(domain.size());
-    if (!LookupAccountSidW(nullptr, sid, name.data(), &nameLength, domain.data(), &domainLength, &use))
-        return Result<std::string>::failure(lastErrorText("LookupAccountSid"), "\\");
-    name.resize(nameLength);
-    domain.resize(domainLength);
-    return Result<std::string>::success(windows::toUtf8(domain) + "\\" + windows::toUtf8(name));
 }
 
 }  // namespace
@@ -138,7 +123,7 @@ Result<std::string> WindowsProcessReader::QueryUser(ProcessHandle process) const
     std::vector<unsigned char> buffer(needed);
     if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), needed, &needed))
         return Result<std::string>::failure(lastErrorText("GetTokenInformation"));
-    return accountName(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+    return windows::accountName(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
 }
 
 }  // namespace quorvane
