@@ -47,21 +47,28 @@ window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(
 sleep 3
 
 cpu_ticks() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
+# The same time in nanoseconds, summed over the threads; stat counts 10 ms ticks only.
+cpu_nanoseconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 now() { date +%s.%N; }
 ticks_per_second=$(getconf CLK_TCK)
 
 start_ticks=$(cpu_ticks)
+start_ns=$(cpu_nanoseconds)
 start_time=$(now)
 sleep "$SECONDS_TO_SAMPLE"
 end_ticks=$(cpu_ticks)
+end_ns=$(cpu_nanoseconds)
 end_time=$(now)
 rss_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
 
 grep -q "Erro" out.txt && e2e_fail "the fake battery gave a read error: $(cat out.txt)"
 cpu=$(awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks_per_second" -v s="$start_time" -v e="$end_time" \
     'BEGIN { printf "%.3f", 100 * t / hz / (e - s) }')
+precise=$(awk -v a="$start_ns" -v b="$end_ns" -v s="$start_time" -v e="$end_time" \
+    'BEGIN { printf "%.3f", 100 * (b - a) / 1e9 / (e - s) }')
 rss=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "resting on the main screen over ${SECONDS_TO_SAMPLE} s: CPU ${cpu} % of one core, RSS ${rss} MiB"
+echo "(CPU from the threads' schedstat, in ns rather than 10 ms ticks: ${precise} %)"
 echo "targets: CPU < 0.5 %, RSS < 60 MiB"
 
 if [ -x "$BUILD_DIR/SendWindowDelete" ]; then

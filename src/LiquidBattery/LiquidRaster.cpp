@@ -19,7 +19,9 @@ void LiquidRaster::refresh() {
     const RowBand band = waveBand(static_cast<int>(std::lround(height() * scale)));
     const int top = static_cast<int>(std::floor(band.first / scale)) - 1;
     const int bottom = static_cast<int>(std::ceil(band.last / scale)) + 1;
-    update(QRect(0, top, width(), bottom - top));
+    // Painted at once: this runs on the GUI thread as the tick's own event, and a deferred
+    // update would cost the event loop another wake-up eight times a second.
+    repaint(QRect(0, top, width(), bottom - top));
 }
 
 void LiquidRaster::paintEvent(QPaintEvent* event) {

@@ -132,18 +132,17 @@ TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
     EXPECT_EQ(window->content(), mainScreen);
 }
 
-TEST_F(BatteryInfoPage, LinesStartAsKeysAndNotAvailable) {
-    // The reader fails after the presence test, so the lines keep their first texts.
-    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+TEST_F(BatteryInfoPage, AFailedReadKeepsTheLinesAsTheyWere) {
+    // A battery at build, then every read fails: the lines keep their first texts.
+    const ScriptedBatteryReader reader(batteries({batteryPack(BatteryState::Charging)}),
+                                       batteries({batteryPack(BatteryState::Charging)}, "[{State:EIO}]"));
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports());
-    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}, "[{State:EIO}]"));
-    EXPECT_EQ(labelText(page, "batteryState"), "State: N/A");
-    EXPECT_EQ(labelText(page, "batteryVoltage"), "Voltage: N/A");
+    QWidget* page = gui::Battery_info(*window, mainScreen, english, withReader(fp, reader));
     window->setContent(page);
-    ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() >= 3; }, 2500));
+    ASSERT_TRUE(waitUntil([&] { return reader.calls() >= 3; }, 2500));
     QApplication::processEvents();
     EXPECT_EQ(labelText(page, "batteryState"), "State: N/A");
+    EXPECT_EQ(labelText(page, "batteryVoltage"), "Voltage: N/A");
     EXPECT_NE(fp.console.outText().find("Erro ao obter informações da bateria: [{State:EIO}]\n"), std::string::npos);
 }
 

@@ -91,13 +91,10 @@ TEST_F(BatteryPanel, FollowsLaterReadingsAndKeepsValuesOnAFailedRead) {
     EXPECT_EQ(labelText(p, "batteryState"), "Plugged In");
 
     fp.battery.set(batteries({batteryPack(BatteryState::Charging)}, "[{ChargeRate:Unknown value received}]"));
-    const int callsBefore = fp.battery.calls();
-    ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() > callsBefore; }, 2500));
+    const std::string failure = "Erro ao obter informações da bateria: [{ChargeRate:Unknown value received}]\n";
+    ASSERT_TRUE(waitUntil([&] { return fp.console.outText().find(failure) != std::string::npos; }, 2500));
     QApplication::processEvents();
     EXPECT_EQ(labelText(p, "batteryLeft"), "1 h 40 min");
-    EXPECT_NE(fp.console.outText().find(
-                  "Erro ao obter informações da bateria: [{ChargeRate:Unknown value received}]\n"),
-              std::string::npos);
 
     fp.battery.set(batteries({batteryPack(BatteryState::Discharging, 20000), batteryPack(BatteryState::Full)}));
     ASSERT_TRUE(waitForText(p, "batteryPercentage", "50.00 %75.00 %", 2500));

@@ -92,24 +92,10 @@ TEST_F(LiquidGauge, AirAboveTheSurfaceLightensTheBackground) {
     EXPECT_EQ(seen(image, {400, 420}), kLiquid);
 }
 
-// Lists one battery for the presence test, then none.
-class VanishingBattery final : public BatteryReader {
-public:
-    BatteryList ListBatteries() const override {
-        if (calls_++ == 0) return batteries({charged(50)});
-        return batteries({});
-    }
-    int calls() const { return calls_; }
-
-private:
-    mutable std::atomic<int> calls_{0};
-};
-
 TEST(LiquidGaugeAlone, ALaptopListingNoBatteryLeavesTheRasterAtTheOrigin) {
     FakePlatform fp;
-    VanishingBattery reader;
-    const Platform ports{reader, fp.processes, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock};
-    std::unique_ptr<QWidget> gauge(gui::LiquidBattery_function(ports, {}));
+    const ScriptedBatteryReader reader(batteries({charged(50)}), batteries({}));
+    std::unique_ptr<QWidget> gauge(gui::LiquidBattery_function(withReader(fp, reader), {}));
     ASSERT_TRUE(waitUntil([&] { return reader.calls() >= 4; }));
     QApplication::processEvents();
     EXPECT_EQ(child(gauge.get(), "customCanvas")->pos(), QPoint(0, 0));

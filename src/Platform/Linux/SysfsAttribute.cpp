@@ -39,35 +39,42 @@ Result<std::string> readFile(const std::string& path) {
     return Result<std::string>::success(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
-std::string propertyName(const char* attribute) {
-    std::string name = "POWER_SUPPLY_";
-    for (const char* c = attribute; *c != '\0'; ++c)
-        name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*c))));
-    return name;
+constexpr std::string_view kPropertyPrefix = "POWER_SUPPLY_";
+
+// True when `name` is `attribute` in upper case ("ENERGY_NOW" for "energy_now").
+bool namesAttribute(std::string_view name, const char* attribute) {
+    std::size_t i = 0;
+    for (; attribute[i] != '\0'; ++i) {
+        if (i >= name.size()) return false;
+        if (name[i] != static_cast<char>(std::toupper(static_cast<unsigned char>(attribute[i])))) return false;
+    }
+    return i == name.size();
 }
 
 }  // namespace
 
 SysfsFolder::SysfsFolder(std::string path) : path_(std::move(path)) {
-    const auto uevent = readFile(path_ + "/uevent");
+    auto uevent = readFile(path_ + "/uevent");
     if (!uevent.ok()) return;
     hasUevent_ = true;
-    std::string_view rest = uevent.value;
-    while (!rest.empty()) {
-        const auto newline = rest.find('\n');
-        const std::string_view line = rest.substr(0, newline);
-        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        properties_.emplace(std::string(line.substr(0, equals)), std::string(trimmed(line.substr(equals + 1))));
-    }
+    uevent_ = std::move(uevent.value);
 }
 
+// Scans the listing's lines for POWER_SUPPLY_<ATTRIBUTE>=value.
 std::optional<std::string> SysfsFolder::fromUevent(const char* attribute) const {
     if (!hasUevent_) return std::nullopt;
-    const auto found = properties_.find(propertyName(attribute));
-    if (found == properties_.end()) return std::nullopt;
-    return found->second;
+    std::string_view rest = uevent_;
+    while (!rest.empty()) {
+        const auto newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (line.substr(0, kPropertyPrefix.size()) != kPropertyPrefix) continue;
+        line.remove_prefix(kPropertyPrefix.size());
+        const auto equals = line.find('=');
+        if (equals != std::string_view::npos && namesAttribute(line.substr(0, equals), attribute))
+            return std::string(trimmed(line.substr(equals + 1)));
+    }
+    return std::nullopt;
 }
 
 Result<std::string> SysfsFolder::read(const char* attribute) const {

@@ -3,7 +3,6 @@
 // property in one read (POWER_SUPPLY_<NAME>=value), so it is read first; an attribute it
 // does not list is read from its own file, whose failure carries the OS text.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -28,7 +27,7 @@ private:
 
     std::string path_;
     bool hasUevent_ = false;
-    std::map<std::string, std::string, std::less<>> properties_;
+    std::string uevent_;
 };
 
 }  // namespace quorvane
