@@ -8,55 +8,12 @@
 
 #include "Platform/Windows/PipeClient.hpp"
 #include "Platform/Windows/WideText.hpp"
+#include "PipeServer.hpp"
 
 namespace quorvane::windows {
 namespace {
 
-// A one-instance inbound pipe served the way the overlay serves its pipe.
-class PipeServer {
-public:
-    explicit PipeServer(const std::string& name)
-        : path_("\\\\.\\pipe\\" + name),
-          pipe_(CreateNamedPipeW(toWide(path_).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
-                                 4096, 0, nullptr)) {}
-    PipeServer(const PipeServer&) = delete;
-    PipeServer& operator=(const PipeServer&) = delete;
-    ~PipeServer() { close(); }
-
-    bool ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
-
-    // Waits for the client and reads until `bytes` bytes arrived or the client went.
-    void readInBackground(std::size_t bytes) {
-        reader_ = std::thread([this, bytes] {
-            if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
-            char buffer[256];
-            DWORD got = 0;
-            while (received_.size() < bytes && ReadFile(pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0)
-                received_.append(buffer, got);
-        });
-    }
-
-    // The bytes read. Should no client have come, a throw-away one of ours ends the wait;
-    // while a client is connected it finds the one instance busy and does nothing.
-    std::string received() {
-        HANDLE unblock = CreateFileW(toWide(path_).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (unblock != INVALID_HANDLE_VALUE) CloseHandle(unblock);
-        if (reader_.joinable()) reader_.join();
-        return received_;
-    }
-
-    void close() {
-        if (reader_.joinable()) received();
-        if (ok()) CloseHandle(pipe_);
-        pipe_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    std::string path_;
-    HANDLE pipe_;
-    std::thread reader_;
-    std::string received_;
-};
+using testing::PipeServer;
 
 std::string uniqueName(const char* what) {
     return std::string("quorvane-test-") + what + "-" + std::to_string(GetCurrentProcessId());
@@ -69,7 +26,7 @@ TEST(PipeClient, WritesLinesTheServerReadsAndFailsOnceTheServerHasGone) {
     const std::vector<std::string> lines = {"Discharging\n", "50.00%\n", "1 h 30 min\n", "\n", "3000.00 mA/h\n"};
     std::size_t total = 0;
     for (const auto& line : lines) total += line.size();
-    server.readInBackground(total);
+    server.readInBackground([total](const std::string& got) { return got.size() >= total; });
 
     WindowsPipeClient client;
     auto opened = client.open(name);
@@ -101,7 +58,7 @@ TEST(PipeClient, ABusyPipeFailsToOpenInsteadOfWaiting) {
     const std::string name = uniqueName("busy");
     PipeServer server(name);
     ASSERT_TRUE(server.ok());
-    server.readInBackground(2);
+    server.readInBackground([](const std::string& got) { return got.size() >= 2; });
     WindowsPipeClient client;
     auto first = client.open(name);
     ASSERT_TRUE(first.ok()) << *first.error;
