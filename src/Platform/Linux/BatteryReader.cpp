@@ -1,6 +1,8 @@
 #include "Platform/Linux/BatteryReader.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -22,31 +24,61 @@ struct Supply {
     std::string type;
 };
 
-// The folder's entry names in name order; a missing folder has none.
-Result<std::vector<std::string>> entryNames(const std::string& root) {
-    DIR* folder = ::opendir(root.c_str());
-    if (folder == nullptr) {
-        if (errno == ENOENT) return Result<std::vector<std::string>>::success({});
-        return Result<std::vector<std::string>>::failure("open " + root + ": " +
-                                                         std::generic_category().message(errno));
+// The power_supply folder, open for one call: entries are read relative to it.
+class RootFolder {
+public:
+    explicit RootFolder(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
+    ~RootFolder() {
+        if (fd_ >= 0) ::close(fd_);
     }
+    RootFolder(const RootFolder&) = delete;
+    RootFolder& operator=(const RootFolder&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_;
+};
+
+// The folder's entry names in name order.
+Result<std::vector<std::string>> entryNames(const RootFolder& root, const std::string& path) {
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+    alignas(8) char buffer[8192];
+    for (;;) {
+        const ssize_t length = ::getdents64(root.fd(), buffer, sizeof buffer);
+        if (length < 0) {
+            if (errno == EINTR) continue;
+            return Result<std::vector<std::string>>::failure("read " + path + ": " +
+                                                             std::generic_category().message(errno));
+        }
+        if (length == 0) break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            offset += entry->d_reclen;
+        }
     }
-    ::closedir(folder);
     std::sort(names.begin(), names.end());
     return Result<std::vector<std::string>>::success(std::move(names));
 }
 
 // The supply folders in name order, with their `type`; a folder without one is skipped.
-Result<std::vector<Supply>> listSupplies(const std::string& root) {
-    auto names = entryNames(root);
+// A missing power_supply folder has no supplies.
+Result<std::vector<Supply>> listSupplies(const RootFolder& root, const std::string& path) {
+    if (root.fd() < 0) {
+        if (root.error() == ENOENT) return Result<std::vector<Supply>>::success({});
+        return Result<std::vector<Supply>>::failure("open " + path + ": " +
+                                                    std::generic_category().message(root.error()));
+    }
+    auto names = entryNames(root, path);
     if (!names.ok()) return Result<std::vector<Supply>>::failure(*names.error);
     std::vector<Supply> supplies;
-    for (const auto& name : names.value) {
-        SysfsFolder folder(root + "/" + name);
+    for (auto& name : names.value) {
+        SysfsFolder folder(root.fd(), path, std::move(name));
         auto type = folder.read("type");
         if (type.ok()) supplies.push_back({std::move(folder), std::move(type.value)});
     }
@@ -147,7 +179,8 @@ RawBattery readBattery(const SysfsFolder& folder, const ExternalPower& externalP
 }  // namespace
 
 BatteryList LinuxBatteryReader::ListBatteries() const {
-    const auto supplies = listSupplies(root_);
+    const RootFolder root(root_);
+    const auto supplies = listSupplies(root, root_);
     if (!supplies.ok()) return BatteryList{{}, "Could not retrieve battery info: `All fields had not nil errors`"};
     std::optional<bool> online;
     const auto externalPower = [&] {

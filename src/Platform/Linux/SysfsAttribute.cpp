@@ -25,8 +25,9 @@ std::string_view trimmed(std::string_view view) {
 }
 
 // The whole file (attributes and uevent are at most a page), or the OS failure.
-Result<std::string> readFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// `relative` is opened inside the folder `rootFd`; `path` names it in messages.
+Result<std::string> readFile(int rootFd, const std::string& relative, const std::string& path) {
+    const int fd = ::openat(rootFd, relative.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Result<std::string>::failure(osFailure("open", path, errno));
     char buffer[4096];
     ssize_t length = 0;
@@ -53,8 +54,9 @@ bool namesAttribute(std::string_view name, const char* attribute) {
 
 }  // namespace
 
-SysfsFolder::SysfsFolder(std::string path) : path_(std::move(path)) {
-    auto uevent = readFile(path_ + "/uevent");
+SysfsFolder::SysfsFolder(int rootFd, const std::string& root, std::string name)
+    : rootFd_(rootFd), name_(std::move(name)), path_(root + "/" + name_) {
+    auto uevent = readFile(rootFd_, name_ + "/uevent", path_ + "/uevent");
     if (!uevent.ok()) return;
     hasUevent_ = true;
     uevent_ = std::move(uevent.value);
@@ -79,7 +81,7 @@ std::optional<std::string> SysfsFolder::fromUevent(const char* attribute) const 
 
 Result<std::string> SysfsFolder::read(const char* attribute) const {
     if (auto listed = fromUevent(attribute)) return Result<std::string>::success(std::move(*listed));
-    auto file = readFile(path_ + "/" + attribute);
+    auto file = readFile(rootFd_, name_ + "/" + attribute, path_ + "/" + attribute);
     if (!file.ok()) return file;
     return Result<std::string>::success(std::string(trimmed(file.value)));
 }

@@ -12,7 +12,9 @@ namespace quorvane {
 
 class SysfsFolder {
 public:
-    explicit SysfsFolder(std::string path);
+    // `name` inside the open folder `rootFd` (which must stay open while this is used),
+    // known to messages as `root`/`name`.
+    SysfsFolder(int rootFd, const std::string& root, std::string name);
 
     // The attribute's text without its trailing newline.
     Result<std::string> read(const char* attribute) const;
@@ -25,6 +27,8 @@ public:
 private:
     std::optional<std::string> fromUevent(const char* attribute) const;
 
+    int rootFd_;
+    std::string name_;
     std::string path_;
     bool hasUevent_ = false;
     std::string uevent_;
