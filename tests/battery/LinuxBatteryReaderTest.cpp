@@ -118,6 +118,9 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
          std::nullopt},
         {"negative power_now", {{"BAT0", with(energyBattery(), "power_now", "-10000000")}}, {kEnergyReading},
          std::nullopt},
+        {"most negative rate", {{"BAT0", with(energyBattery(), "power_now", "-9223372036854775808")}},
+         {BatteryReading{BatteryState::Discharging, 30000, 50000, 60000, 9223372036854775.808, 12, 12}},
+         std::nullopt},
         {"empty folder", {}, {}, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <string_view>
 #include <system_error>
 
@@ -129,9 +129,10 @@ void readEnergyFamily(RawBattery& b, const SysfsFolder& folder, const Result<std
     setField(b, kCurrent, b.reading.Current, energyNow, 1e-3);
     setField(b, kFull, b.reading.Full, folder.readInteger("energy_full"), 1e-3);
     setField(b, kDesign, b.reading.Design, folder.readInteger("energy_full_design"), 1e-3);
-    auto power = folder.readInteger("power_now");
-    if (power.ok()) power.value = std::llabs(power.value);
+    const auto power = folder.readInteger("power_now");
     setField(b, kChargeRate, b.reading.ChargeRate, power, 1e-3);
+    // The sign says the direction, which comes from status instead.
+    b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
 }
 
 // A charge (µAh) or current (µA) times a voltage (µV): mWh or mW.
@@ -139,7 +140,7 @@ void setProduct(RawBattery& b, Field field, double& target, const Result<std::in
                 const Result<std::int64_t>& microvolts) {
     if (!charge.ok()) b.fieldErrors[field] = charge.error;
     else if (!microvolts.ok()) b.fieldErrors[field] = microvolts.error;
-    else target = static_cast<double>(std::llabs(charge.value)) * static_cast<double>(microvolts.value) / 1e9;
+    else target = std::fabs(static_cast<double>(charge.value)) * static_cast<double>(microvolts.value) / 1e9;
 }
 
 void readChargeFamily(RawBattery& b, const SysfsFolder& folder, const Result<std::int64_t>& chargeNow,
