@@ -17,8 +17,8 @@ LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<do
 void LiquidRaster::refresh() {
     const qreal scale = devicePixelRatioF();
     const RowBand band = waveBand(static_cast<int>(std::lround(height() * scale)));
-    const int top = static_cast<int>(std::floor(band.first / scale)) - 1;
-    const int bottom = static_cast<int>(std::ceil(band.last / scale)) + 1;
+    const int top = static_cast<int>(std::floor(band.first / scale));
+    const int bottom = static_cast<int>(std::ceil(band.last / scale));
     // Painted at once: this runs on the GUI thread as the tick's own event, and a deferred
     // update would cost the event loop another wake-up eight times a second.
     repaint(QRect(0, top, width(), bottom - top));

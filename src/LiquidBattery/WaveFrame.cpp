@@ -18,10 +18,12 @@ std::uint32_t pixelColor(int x, int y, int width, int height, double phase) {
     return y < waveThreshold(x, width, height, phase) ? kAirPixel : kLiquidPixel;
 }
 
+// The threshold lies in [trunc(middle - amplitude), trunc(middle + amplitude)]: rows above
+// the first are air and rows from the last on are liquid at every phase.
 RowBand waveBand(int height) {
     const double middle = 0.5 * static_cast<double>(height);
-    const int first = static_cast<int>(middle - kAmplitude) - 1;
-    const int last = static_cast<int>(middle + kAmplitude) + 2;
+    const int first = static_cast<int>(middle - kAmplitude);
+    const int last = static_cast<int>(middle + kAmplitude);
     return {std::clamp(first, 0, height), std::clamp(last, 0, height)};
 }
 

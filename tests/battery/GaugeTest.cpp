@@ -76,10 +76,10 @@ TEST(WaveFrame, HugePhaseStaysDrawable) {
 }
 
 TEST(WaveFrame, BandHoldsEveryRowTheSurfaceCanCross) {
+    // Surface rows run from trunc(287.5 - 10) = 277 to trunc(287.5 + 10) = 297.
     const RowBand band = waveBand(575);
-    EXPECT_LE(band.first, 277);
-    EXPECT_GE(band.last, 298);
-    EXPECT_LE(band.last - band.first, 25);
+    EXPECT_EQ(band.first, 277);
+    EXPECT_EQ(band.last, 297);
     const RowBand tiny = waveBand(4);
     EXPECT_EQ(tiny.first, 0);
     EXPECT_EQ(tiny.last, 4);
