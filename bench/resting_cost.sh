@@ -38,11 +38,9 @@ write_supply "$fake/BAT0" type:Battery status:Discharging present:1 capacity_lev
 write_supply "$fake/AC" type:Mains online:0
 
 e2e_xvfb
-unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$BIN" \
-    >out.txt 2>err.txt &
-pid=$!
-E2E_PIDS+=($pid)
-window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$BIN"
+pid=$E2E_PID
+window=$E2E_WINDOW
 # Let start-up settle before sampling.
 sleep 3
 

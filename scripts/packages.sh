@@ -19,18 +19,22 @@ missing_packages() {
     done
 }
 
-ensure_packages() {
+# Installs the missing ones when root; otherwise prints the command that would and
+# returns 1. A failed install returns 2.
+install_missing_packages() {
     local missing
     missing=$(missing_packages "$@" | tr '\n' ' ')
     [ -z "${missing// /}" ] && return 0
     if [ "$(id -u)" != 0 ]; then
         echo "Quorvane needs these Debian packages. Install them with:"
-        echo "  sudo apt-get install -y $missing"
-        exit 1
+        echo "  sudo apt-get install -y --no-install-recommends $missing"
+        return 1
     fi
     echo "Installing: $missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=120 update -qq
+    apt-get -o DPkg::Lock::Timeout=120 update -qq || return 2
     # shellcheck disable=SC2086
-    apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends $missing || return 2
 }
+
+ensure_packages() { install_missing_packages "$@" || exit $?; }

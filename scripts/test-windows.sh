@@ -7,19 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 
 cross_packages=(g++-mingw-w64-x86-64-posix wine wine64)
-missing=$(missing_packages "${cross_packages[@]}" | tr '\n' ' ')
-if [ -n "${missing// /}" ]; then
-    if [ "$(id -u)" != 0 ]; then
-        echo "Skipping the Windows tests: they need mingw-w64 and Wine. Install them with:"
-        echo "  sudo apt-get install -y --no-install-recommends $missing"
-        exit 0
-    fi
-    echo "Installing: $missing"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=120 update -qq
-    # shellcheck disable=SC2086
-    apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends $missing
-fi
+install_missing_packages "${cross_packages[@]}" || {
+    status=$?
+    [ "$status" = 1 ] && { echo "Skipping the Windows tests: they need mingw-w64 and Wine."; exit 0; }
+    exit "$status"
+}
 
 build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
 # nlohmann-json is header-only, but the host's /usr/include must stay off the cross

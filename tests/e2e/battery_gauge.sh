@@ -22,11 +22,9 @@ write_attributes "$fake/BAT0" type Battery status Discharging present 1 capacity
 write_attributes "$fake/AC" type Mains online 0
 
 e2e_xvfb
-unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN" \
-    >out.txt 2>err.txt &
-pid=$!
-E2E_PIDS+=($pid)
-window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN"
+pid=$E2E_PID
+window=$E2E_WINDOW
 # A few 130 ms ticks, so the raster has been moved to the charge level.
 sleep 2
 e2e_screenshot "$window" gauge.png

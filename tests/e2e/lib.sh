@@ -59,6 +59,15 @@ e2e_xvfb() {
     e2e_fail "Xvfb $DISPLAY does not answer"
 }
 
+# Runs "$@" in the background with its output in out.txt and err.txt and waits (at most
+# 30 s) for its window "Quorvane"; sets E2E_PID and E2E_WINDOW.
+e2e_launch() {
+    "$@" >out.txt 2>err.txt &
+    E2E_PID=$!
+    E2E_PIDS+=($E2E_PID)
+    E2E_WINDOW=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(tail -n 5 err.txt)"
+}
+
 # Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id.
 e2e_wait_window() {
     local title=$1 limit=${2:-15} i id

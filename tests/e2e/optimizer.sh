@@ -72,10 +72,9 @@ printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","x
 sleep 1
 for name in busyalpha busybravo busykeep; do is_running "$name" || e2e_fail "$name did not start"; done
 
-"$QUORVANE_BIN" >out.txt 2>err.txt &
-app=$!
-E2E_PIDS+=($app)
-window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane: $(tail -n 5 err.txt)"
+e2e_launch "$QUORVANE_BIN"
+app=$E2E_PID
+window=$E2E_WINDOW
 sleep 0.5
 
 # Optimize: the button's centre, in the content that starts at (4, 4).

@@ -64,10 +64,9 @@ overlay_ended() {
 mount --bind "$fake" /sys/class/power_supply
 
 e2e_xvfb
-"$QUORVANE_BIN" >out.txt 2>err.txt &
-pid=$!
-E2E_PIDS+=($pid)
-window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+e2e_launch "$QUORVANE_BIN"
+pid=$E2E_PID
+window=$E2E_WINDOW
 sleep 1
 
 # The overlay button spans (900, 400) to (1150, 450) of the content, 4 px inside the window.

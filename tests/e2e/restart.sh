@@ -23,10 +23,9 @@ wait_gone() {
 }
 
 export QUORVANE_E2E_MARK="restart-$$"
-"$QUORVANE_BIN" --quorvane-test "two words" "" >out.txt 2>err.txt &
-old=$!
-E2E_PIDS+=($old)
-window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+e2e_launch "$QUORVANE_BIN" --quorvane-test "two words" ""
+old=$E2E_PID
+window=$E2E_WINDOW
 sleep 1
 still_screenshot "$window" english.png
 

@@ -22,10 +22,9 @@ cp "$(command -v bash)" ./e2e-candidate
 ./e2e-candidate -c 'end=$((SECONDS + 1)); while [ $SECONDS -lt $end ]; do :; done; sleep 30; true' &
 E2E_PIDS+=($!)
 
-"$QUORVANE_BIN" >out.txt 2>err.txt &
-pid=$!
-E2E_PIDS+=($pid)
-window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane: $(cat err.txt)"
+e2e_launch "$QUORVANE_BIN"
+pid=$E2E_PID
+window=$E2E_WINDOW
 sleep 1
 still_screenshot "$window" main.png
 

@@ -7,10 +7,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_data_tree
 e2e_xvfb
 
-"$QUORVANE_BIN" >out.txt 2>err.txt &
-pid=$!
-E2E_PIDS+=($pid)
-window=$(e2e_wait_window Quorvane) || e2e_fail "no window titled Quorvane"
+e2e_launch "$QUORVANE_BIN"
+pid=$E2E_PID
+window=$E2E_WINDOW
 
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry" | grep -q "Geometry: 1200x700" || e2e_fail "window is not 1200x700: $geometry"
