@@ -68,7 +68,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     }
     const TranslationTable* table = &resourceLanguage;
     auto shown = std::make_shared<const LineLabels>(labels);
-    loop->start(std::chrono::seconds(1), [platform, table, shown, loop](std::stop_token) {
+    loop->start(std::chrono::seconds(1), [platform, table, shown, loop] {
         if (auto lines = readInfoLines(platform, *table)) {
             postToGui(loop, [shown, lines = std::move(*lines)] { show(*shown, lines); });
         }

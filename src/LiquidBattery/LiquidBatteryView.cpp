@@ -34,7 +34,7 @@ QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerr
     auto target = std::make_shared<const QPointer<LiquidRaster>>(raster);
     loop->start(
         kTimeStep,
-        [platform, laptop, phase, target, loop](std::stop_token) {
+        [platform, laptop, phase, target, loop] {
             phase->fetch_add(kPhaseStep);
             const std::optional<float> top = readGaugeTop(platform, laptop);
             postToGui(loop, [target, top] {

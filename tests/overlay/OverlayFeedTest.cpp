@@ -75,7 +75,7 @@ protected:
     }
 
     void connect(OverlayTimings timings) {
-        task_ = std::jthread([this, timings](std::stop_token stop) {
+        task_ = BackgroundThread([this, timings](const StopSignal& stop) {
             OverlayConnection(ports(), stop, timings);
             ended = Clock::now();
             done = true;
@@ -101,7 +101,7 @@ protected:
     std::atomic<Clock::time_point> ended{};
 
 private:
-    std::jthread task_;
+    BackgroundThread task_;
     void (*previousSigpipe_)(int) = SIG_DFL;
 };
 
@@ -214,7 +214,7 @@ struct PollRun {
 TEST(OverlayConnectionPoll, LooksTwiceAtOnceThenOncePerPeriodUntilTheOverlayIsListed) {
     PollRun run(3);
     const auto started = Clock::now();
-    OverlayConnection(run.ports(), {}, OverlayTimings{150ms, 40ms, 5s, 0ms, 0ms});
+    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{150ms, 40ms, 5s, 0ms, 0ms});
     EXPECT_GE(run.overlay.firstLook.load() - started, 150ms);
     EXPECT_EQ(run.overlay.looks, 4);
     EXPECT_GE(Clock::now() - started, 150ms + 2 * 40ms);
@@ -224,7 +224,7 @@ TEST(OverlayConnectionPoll, LooksTwiceAtOnceThenOncePerPeriodUntilTheOverlayIsLi
 TEST(OverlayConnectionPoll, GivesUpAfterTheLimitWithAPrintedLine) {
     PollRun run(1000000);
     const auto started = Clock::now();
-    OverlayConnection(run.ports(), {}, OverlayTimings{0ms, 20ms, 2000ms, 0ms, 0ms});
+    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 20ms, 2000ms, 0ms, 0ms});
     const auto took = Clock::now() - started;
     EXPECT_GE(took, 2000ms);
     EXPECT_LT(took, 2500ms);
@@ -236,7 +236,7 @@ TEST(OverlayConnectionPoll, GivesUpAfterTheLimitWithAPrintedLine) {
 TEST(OverlayConnectionPoll, AFailedOpenIsPrintedAndNoFeedRuns) {
     PollRun run(0);
     run.fp.pipe.openError = "connect /run/user/0/MyPipe: Connection refused";
-    OverlayConnection(run.ports(), {}, OverlayTimings{0ms, 5ms, 1s, 0ms, 0ms});
+    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 5ms, 1s, 0ms, 0ms});
     EXPECT_EQ(run.fp.console.outText(), "Erro ao abrir o pipe nomeado: connect /run/user/0/MyPipe: Connection refused\n");
     EXPECT_EQ(run.fp.battery.calls(), 0);
     EXPECT_TRUE(run.fp.pipe.writes().empty());

@@ -26,7 +26,7 @@ TEST(PeriodicLoop, FirstTickComesAtOnceAndStopEndsTheSleep) {
     std::atomic<int> ticks{0};
     auto started = std::chrono::steady_clock::now();
     {
-        PeriodicLoop loop(10s, [&](std::stop_token) {
+        PeriodicLoop loop(10s, [&] {
             ++ticks;
             return true;
         });
@@ -40,7 +40,7 @@ TEST(PeriodicLoop, FirstTickComesAtOnceAndStopEndsTheSleep) {
 TEST(PeriodicLoop, ExternalStopEndsTheLoop) {
     std::stop_source external;
     std::atomic<int> ticks{0};
-    PeriodicLoop loop(5ms, [&](std::stop_token) {
+    PeriodicLoop loop(5ms, [&] {
         ++ticks;
         return true;
     }, external.get_token());
@@ -56,7 +56,7 @@ TEST(PeriodicLoop, ExternalStopEndsTheLoop) {
 
 TEST(PeriodicLoop, TickReturningFalseEndsTheLoop) {
     std::atomic<int> ticks{0};
-    PeriodicLoop loop(1ms, [&](std::stop_token) { return ++ticks < 2; });
+    PeriodicLoop loop(1ms, [&] { return ++ticks < 2; });
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(ticks.load(), 2);
 }

@@ -55,7 +55,7 @@ TEST_F(FeedOverNamedPipe, ALaptopFeedEndsWithOneMessageOnceTheOverlayHasGone) {
         OverlayTimings quick;
         quick.lineGap = std::chrono::milliseconds(1);
         quick.cycleGap = std::chrono::milliseconds(5);
-        runLaptopFeed(fp.ports(), *opened.value, std::stop_token{}, quick);
+        runLaptopFeed(fp.ports(), *opened.value, StopSignal{}, quick);
     });
     const std::string got = server.received();
     server.close();  // the overlay goes away; the next write fails and ends the feed

@@ -72,7 +72,7 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop](std::stop_token) {
+        [platform, table, shown, loop] {
             if (auto texts = readPanelTexts(platform, *table)) {
                 postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
             }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 
-#include "Common/PeriodicLoop.hpp"
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 #include "Platform/PipeName.hpp"
@@ -17,7 +16,7 @@ bool overlayListed(const Platform& platform) {
 }
 
 // Looks at once, again at once, then once a period until the limit has passed.
-bool waitForOverlay(const Platform& platform, std::stop_token stop, const OverlayTimings& timings) {
+bool waitForOverlay(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings) {
     const auto deadline = std::chrono::steady_clock::now() + timings.pollLimit;
     if (overlayListed(platform)) return true;
     for (;;) {
@@ -28,14 +27,14 @@ bool waitForOverlay(const Platform& platform, std::stop_token stop, const Overla
                                  " segundos; o pipe não foi aberto.\n");
             return false;
         }
-        if (!sleepUnlessStopped(stop, timings.pollPeriod)) return false;
+        if (!stop.sleepFor(timings.pollPeriod)) return false;
     }
 }
 
 }  // namespace
 
-void OverlayConnection(const Platform& platform, std::stop_token stop, const OverlayTimings& timings) {
-    if (!sleepUnlessStopped(stop, timings.startDelay)) return;
+void OverlayConnection(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings) {
+    if (!stop.sleepFor(timings.startDelay)) return;
     if (!waitForOverlay(platform, stop, timings)) return;
     auto pipe = platform.pipe.open(std::string(kOverlayPipeName));
     if (!pipe.ok()) {
@@ -53,13 +52,13 @@ OverlayLink::OverlayLink(Platform platform, OverlayTimings timings) : platform_(
 
 OverlayLink::~OverlayLink() {
     // Ask every task to stop before joining any, so they wind down together.
-    for (auto& task : tasks_) task.thread.request_stop();
+    for (auto& task : tasks_) task.thread.requestStop();
 }
 
 void OverlayLink::connectInBackground() {
     forgetFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([platform = platform_, timings = timings_, finished](std::stop_token stop) {
+    BackgroundThread thread([platform = platform_, timings = timings_, finished](const StopSignal& stop) {
         OverlayConnection(platform, stop, timings);
         finished->store(true);
     });

@@ -1,8 +1,6 @@
 #pragma once
 #include <atomic>
 #include <memory>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
@@ -14,7 +12,7 @@ namespace quorvane {
 // it is listed (giving up after the poll limit, with a printed line), opens its pipe,
 // asks whether this is a laptop and runs the matching feed until it ends. Blocks; runs
 // on a background thread.
-void OverlayConnection(const Platform& platform, std::stop_token stop, const OverlayTimings& timings);
+void OverlayConnection(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings);
 
 // The connection steps started by the toggle, each on its own thread, so the window
 // keeps answering during the wait and the poll. Destroying it stops and joins them.
@@ -32,7 +30,7 @@ public:
 private:
     struct Task {
         std::shared_ptr<std::atomic<bool>> finished;
-        std::jthread thread;
+        BackgroundThread thread;
     };
     void forgetFinished();
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Common/PeriodicLoop.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 
 namespace quorvane {
@@ -15,12 +14,12 @@ void reportWriteFailure(const Platform& platform, const std::string& error) {
 }
 
 // False when the feed must end: a failed write (reported) or a stop.
-bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, std::stop_token stop,
+bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
                       const OverlayTimings& timings) {
     const OverlayRecord record = laptopRecord(platform.battery.ListBatteries());
     for (const std::string& line : record) {
         Error error = writeLine(pipe, line);
-        const bool slept = sleepUnlessStopped(stop, timings.lineGap);
+        const bool slept = stop.sleepFor(timings.lineGap);
         if (error) {
             reportWriteFailure(platform, *error);
             return false;
@@ -32,9 +31,9 @@ bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, std::stop_
 
 }  // namespace
 
-void runLaptopFeed(const Platform& platform, PipeConnection& pipe, std::stop_token stop,
+void runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
                    const OverlayTimings& timings) {
-    while (sendLaptopRecord(platform, pipe, stop, timings) && sleepUnlessStopped(stop, timings.cycleGap)) {
+    while (sendLaptopRecord(platform, pipe, stop, timings) && stop.sleepFor(timings.cycleGap)) {
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
-#include <stop_token>
+
+#include "Common/BackgroundThread.hpp"
 
 #include "Platform/Platform.hpp"
 
@@ -17,7 +18,7 @@ struct OverlayTimings {
 
 // Writes a laptop record, line by line, until a write fails (reported once) or `stop`
 // is requested.
-void runLaptopFeed(const Platform& platform, PipeConnection& pipe, std::stop_token stop,
+void runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
                    const OverlayTimings& timings);
 
 // Writes the desktop record once, without pauses; stops at the first failed write.
