@@ -144,6 +144,8 @@ TEST_F(BatteryInfoPage, AFailedReadKeepsTheLinesAsTheyWere) {
     EXPECT_EQ(labelText(page, "batteryState"), "State: N/A");
     EXPECT_EQ(labelText(page, "batteryVoltage"), "Voltage: N/A");
     EXPECT_NE(fp.console.outText().find("Erro ao obter informações da bateria: [{State:EIO}]\n"), std::string::npos);
+    // The page's loop reads `reader`, which ends with this scope: the page must go first.
+    delete page;
 }
 
 TEST_F(BatteryInfoPage, ReopeningNeverLeavesTwoLoopsOnTheShownPage) {
