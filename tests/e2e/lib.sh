@@ -18,7 +18,7 @@ e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+    if [ -n "${E2E_WORK:-}" ]; then rm -rf "$E2E_WORK"; fi
 }
 trap e2e_cleanup EXIT
 
@@ -40,6 +40,10 @@ e2e_data_tree() {
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
 # running side by side never race for a number; exports DISPLAY.
 e2e_xvfb() {
+    if [ -n "${QUORVANE_E2E_DISPLAY:-}" ]; then
+        export DISPLAY=$QUORVANE_E2E_DISPLAY
+        return 0
+    fi
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
     local number_file i
     number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
@@ -66,6 +70,21 @@ e2e_launch() {
     E2E_PID=$!
     E2E_PIDS+=($E2E_PID)
     E2E_WINDOW=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(tail -n 5 err.txt)"
+}
+
+# Re-runs the calling script inside `unshare --pid --fork --mount-proc`, where it sees
+# only its own processes, and exits with its status. The X server is started out here
+# first: Xvfb judges a display's lock by the pid in it, which another pid namespace
+# cannot see, so a server started inside could take over a display in use by another
+# test running beside it.
+e2e_enter_pid_namespace() {
+    [ "${QUORVANE_E2E_NAMESPACE:-}" = 1 ] && return 0
+    unshare --pid --fork --mount-proc true 2>/dev/null || e2e_skip "unshare --pid --fork --mount-proc is not permitted here"
+    e2e_xvfb
+    export QUORVANE_E2E_NAMESPACE=1 QUORVANE_E2E_DISPLAY=$DISPLAY
+    local status=0
+    unshare --pid --fork --mount-proc bash "$0" "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR" || status=$?
+    exit "$status"
 }
 
 # Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id.

@@ -6,10 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
     e2e_require_root "the optimizer closes programs; it may only see this test's own"
-    unshare --pid --fork --mount-proc true 2>/dev/null || e2e_skip "unshare --pid --fork --mount-proc is not permitted here"
-    export QUORVANE_E2E_NAMESPACE=1
-    exec unshare --pid --fork --mount-proc bash "$0" "$@"
 fi
+e2e_enter_pid_namespace
 [ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 [ -n "${E2E_TRACE:-}" ] && set -x
 

@@ -5,10 +5,8 @@
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
     e2e_require_root "Quorvane stops overlays; it may only see this test's own processes"
     [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
-    unshare --pid --fork --mount-proc true 2>/dev/null || e2e_skip "unshare --pid --fork --mount-proc is not permitted here"
-    export QUORVANE_E2E_NAMESPACE=1
-    exec unshare --pid --fork --mount-proc bash "$0" "$@"
 fi
+e2e_enter_pid_namespace
 [ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 [ -x "$BUILD_DIR/Overlay.exe" ] || e2e_fail "the overlay program $BUILD_DIR/Overlay.exe was not built"
 
