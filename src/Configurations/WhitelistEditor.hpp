@@ -2,12 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "Configurations/WhitelistJson.hpp"
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane {
 
-inline constexpr const char* kWhitelistPath = "src/Configurations/whitelist.json";
 inline constexpr const char* kWhitelistBackupPath = "src/Configurations/whitelist.json.bak";
 
 // One settings page's view of the whitelist file. Building it brings the file up to

@@ -23,12 +23,10 @@ void ensureLogExists(const Platform& platform) {
 }
 
 // A whitelist that is not a JSON object whitelists nothing.
-nlohmann::json readWhitelist(const Platform& platform) {
+WhitelistMap readWhitelist(const Platform& platform) {
     auto text = platform.files.readWhole(kWhitelistPath);
     if (!text.ok()) loggedStop(platform, *text.error);
-    auto parsed = nlohmann::json::parse(text.value, nullptr, false);
-    if (!parsed.is_object()) return nlohmann::json::object();
-    return parsed;
+    return parseWhitelist(text.value).value_or(WhitelistMap{});
 }
 
 std::string ownImageName(const Platform& platform) {
@@ -46,7 +44,7 @@ bool loggable(const ProcessInfo& process) {
 }
 
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
-                                         const nlohmann::json& whitelist) {
+                                         const WhitelistMap& whitelist) {
     const std::string ownName = ownImageName(platform);
     std::vector<ProcessInfo> toClose;
     for (auto& process : runningProcess) {
@@ -70,9 +68,9 @@ std::string logText(const std::vector<ProcessInfo>& programs) {
 
 }  // namespace
 
-bool NotInWhitelist(const std::string& name, const nlohmann::json& whitelist) {
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
     auto entry = whitelist.find(name);
-    return entry == whitelist.end() || !entry->is_string() || entry->get_ref<const std::string&>() != "true";
+    return entry == whitelist.end() || !isWhitelisted(entry->second);
 }
 
 void Optimizer_function(const Platform& platform) {

@@ -1,18 +1,16 @@
 #pragma once
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane {
 
 // What the last optimize closed: one "Name: ExePath" line per program.
 inline constexpr const char* kClosedProcessLogPath = "logs/closedProcess.txt";
-inline constexpr const char* kWhitelistPath = "src/Configurations/whitelist.json";
 
 // True unless the whitelist holds exactly the JSON string "true" for `name`.
-bool NotInWhitelist(const std::string& name, const nlohmann::json& whitelist);
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist);
 
 // Closes, by force and by image name, every running candidate the user has not
 // whitelisted, and logs them. Quorvane itself is never closed. The log is written

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Configurations/WhitelistJson.hpp"
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
 
 namespace quorvane {
 namespace {

@@ -9,6 +9,8 @@
 
 namespace quorvane {
 
+inline constexpr const char* kWhitelistPath = "src/Configurations/whitelist.json";
+
 // std::map orders std::string keys by their bytes taken as unsigned, which is the
 // order the file is written in.
 using WhitelistMap = std::map<std::string, nlohmann::json>;

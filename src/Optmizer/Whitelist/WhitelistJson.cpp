@@ -1,4 +1,4 @@
-#include "Configurations/WhitelistJson.hpp"
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
 
 #include <cstdint>
 
