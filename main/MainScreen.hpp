@@ -10,10 +10,4 @@ namespace quorvane::gui {
 // container, already stored in context.mainContent.
 QWidget* buildMainScreen(AppContext& context);
 
-// Object names of the main screen's pieces, for tests and tools.
-inline constexpr const char* kButtonNames[] = {
-    "button_advancedInfo", "button_startOverlay", "button_reopenProcess",
-    "button_optimization", "button_configurations", "button_informations",
-};
-
 }  // namespace quorvane::gui

@@ -22,7 +22,6 @@ public:
     }
     // Joins the loop; nothing it posts afterwards reaches this object.
     void stop() { loop_.reset(); }
-    bool running() const { return loop_ != nullptr; }
 
 private:
     std::unique_ptr<PeriodicLoop> loop_;

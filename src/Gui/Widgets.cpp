@@ -28,28 +28,6 @@ void RectangleItem::paintEvent(QPaintEvent*) {
     }
 }
 
-CircleItem::CircleItem(QWidget* parent, QColor fill, Stroke stroke)
-    : QWidget(parent), fill_(fill), stroke_(stroke) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void CircleItem::placeCircle(QPoint position, QSize box) {
-    const int grow = (stroke_.width + 1) / 2;
-    setGeometry(position.x() - grow, position.y() - grow, box.width() + 2 * grow, box.height() + 2 * grow);
-}
-
-void CircleItem::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int grow = (stroke_.width + 1) / 2;
-    QRectF box = QRectF(rect()).adjusted(grow, grow, -grow, -grow);
-    const qreal diameter = std::min(box.width(), box.height());
-    QRectF circle(box.center().x() - diameter / 2, box.center().y() - diameter / 2, diameter, diameter);
-    painter.setBrush(fill_);
-    painter.setPen(stroke_.width > 0 ? QPen(stroke_.color, stroke_.width) : QPen(Qt::NoPen));
-    painter.drawEllipse(circle);
-}
-
 QWidget* makeFreeContainer(QWidget* parent, QPoint position, QSize size) {
     auto* container = new QWidget(parent);
     container->move(position);

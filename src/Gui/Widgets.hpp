@@ -28,7 +28,6 @@ struct Stroke {
 class RectangleItem : public QWidget {
 public:
     RectangleItem(QWidget* parent, QColor fill, Stroke stroke = {}, int cornerRadius = 0);
-    QColor fill() const { return fill_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -37,22 +36,6 @@ private:
     QColor fill_;
     Stroke stroke_;
     int cornerRadius_;
-};
-
-// A circle inscribed in its box; the stroke is centred on the outline, half inside and
-// half outside, so the widget's box grows by half the stroke on every side.
-class CircleItem : public QWidget {
-public:
-    CircleItem(QWidget* parent, QColor fill, Stroke stroke);
-    // Places the circle's box (not the widget's grown box).
-    void placeCircle(QPoint position, QSize box);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QColor fill_;
-    Stroke stroke_;
 };
 
 // A container without layout: children keep the positions and sizes they are given.
