@@ -19,6 +19,16 @@ enum class BatteryState : std::int8_t {
     Idle = 5,
 };
 
+// What a battery may report beside its figures; each part is absent (empty) when it
+// does not. Never a failed field: a battery without them reads as well as one with them.
+struct BatteryDetail {
+    std::optional<std::int64_t> CycleCount;
+    std::string Manufacturer;
+    std::string Model;
+    std::string Chemistry;
+    std::optional<int> ChargeLimitPercent;  // where charging stops, when the battery has a limit
+};
+
 // One battery's figures. Energies in mWh, rate in mW (never negative), volts in V.
 struct BatteryReading {
     BatteryState State = BatteryState::Unknown;
@@ -28,6 +38,7 @@ struct BatteryReading {
     double ChargeRate = 0;
     double Voltage = 0;
     double DesignVoltage = 0;
+    BatteryDetail Detail{};
 };
 
 // A battery that could not be opened is an empty optional ("null entry").
