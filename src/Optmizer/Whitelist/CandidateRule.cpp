@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Optmizer/Whitelist/SystemFolders.hpp"
+#include "Platform/SystemFolders.hpp"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "Optmizer/Whitelist/SystemFolders.hpp"
+#include "Platform/SystemFolders.hpp"
 
 namespace quorvane {
 
