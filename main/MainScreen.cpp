@@ -1,4 +1,4 @@
-#include "main/MainScreen.hpp"
+#include "MainScreen.hpp"
 
 #include <QLabel>
 #include <QPixmap>
@@ -7,7 +7,7 @@
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
-#include "Contents/Overlay/OverlayToggle.hpp"
+#include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Informations/InformationsPage.hpp"
 #include "LiquidBattery/LiquidBatteryView.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"

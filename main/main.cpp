@@ -9,8 +9,8 @@
 #include "Gui/Theme.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Translations/TranslationTable.hpp"
-#include "main/MainScreen.hpp"
-#include "Contents/Overlay/OverlayToggle.hpp"
+#include "MainScreen.hpp"
+#include "Contents/Overlay/OverlayToggleWidget.hpp"
 
 int main(int argc, char** argv) {
     QApplication::setApplicationName("Quorvane");

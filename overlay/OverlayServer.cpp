@@ -1,4 +1,4 @@
-#include "overlay/OverlayServer.hpp"
+#include "OverlayServer.hpp"
 
 namespace quorvane::overlay {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "overlay/RecordAssembler.hpp"
+#include "RecordAssembler.hpp"
 
 namespace quorvane::overlay {
 

@@ -1,4 +1,4 @@
-#include "overlay/OverlayWindow.hpp"
+#include "OverlayWindow.hpp"
 
 #include <QGuiApplication>
 #include <QPainter>

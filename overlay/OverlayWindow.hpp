@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "overlay/RecordAssembler.hpp"
+#include "RecordAssembler.hpp"
 
 namespace quorvane::overlay {
 

@@ -1,4 +1,4 @@
-#include "overlay/RecordAssembler.hpp"
+#include "RecordAssembler.hpp"
 
 namespace quorvane::overlay {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "Platform/PipeName.hpp"
 #include "Platform/TerminationSignal.hpp"
-#include "overlay/OverlayServer.hpp"
-#include "overlay/OverlayWindow.hpp"
+#include "OverlayServer.hpp"
+#include "OverlayWindow.hpp"
 
 namespace {
 

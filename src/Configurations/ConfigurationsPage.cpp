@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Configurations/LanguageSelector.hpp"
+#include "Configurations/LanguageSelectorWidget.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"

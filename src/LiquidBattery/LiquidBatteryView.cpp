@@ -10,7 +10,7 @@
 #include "Gui/Widgets.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 #include "LiquidBattery/GaugeLevel.hpp"
-#include "LiquidBattery/LiquidRaster.hpp"
+#include "LiquidBattery/LiquidRasterWidget.hpp"
 
 namespace quorvane::gui {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "Platform/Linux/PipeClient.hpp"
-#include "overlay/OverlayServer.hpp"
-#include "overlay/OverlayWindow.hpp"
-#include "overlay/RecordAssembler.hpp"
+#include "OverlayServer.hpp"
+#include "OverlayWindow.hpp"
+#include "RecordAssembler.hpp"
 #include "overlay/TempFolder.hpp"
 #include "support/GuiTesting.hpp"
 

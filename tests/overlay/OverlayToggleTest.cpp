@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "Contents/Overlay/OverlayToggle.hpp"
+#include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/AppContext.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"

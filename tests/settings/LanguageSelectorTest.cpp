@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "Configurations/LanguageSelector.hpp"
+#include "Configurations/LanguageSelectorWidget.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Gui/AppContext.hpp"
-#include "main/MainScreen.hpp"
+#include "MainScreen.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 

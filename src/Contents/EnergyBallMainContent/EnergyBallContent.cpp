@@ -1,6 +1,6 @@
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 
-#include "Contents/EnergyBallMainContent/RingCircle.hpp"
+#include "Contents/EnergyBallMainContent/RingCircleWidget.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {

@@ -1,4 +1,4 @@
-#include "LiquidBattery/LiquidRaster.hpp"
+#include "LiquidBattery/LiquidRasterWidget.hpp"
 
 #include <QImage>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "Contents/EnergyBallMainContent/RingCircle.hpp"
+#include "Contents/EnergyBallMainContent/RingCircleWidget.hpp"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Configurations/LanguageSelector.hpp"
+#include "Configurations/LanguageSelectorWidget.hpp"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "Contents/Overlay/OverlayToggle.hpp"
+#include "Contents/Overlay/OverlayToggleWidget.hpp"
 
 #include <memory>
 #include <string>
