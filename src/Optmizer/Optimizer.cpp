@@ -36,13 +36,6 @@ std::string ownImageName(const Platform& platform) {
     return slash == std::string::npos ? path.value : path.value.substr(slash + 1);
 }
 
-// The log's line must give back this program's path: no line break in it, and no ": "
-// in the name before the one that separates the two.
-bool loggable(const ProcessInfo& process) {
-    auto hasLineBreak = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
-    return !hasLineBreak(process.Name) && !hasLineBreak(process.ExePath) && process.Name.find(": ") == std::string::npos;
-}
-
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
                                          const WhitelistMap& whitelist) {
     const std::string ownName = ownImageName(platform);
@@ -57,15 +50,6 @@ std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<P
     return toClose;
 }
 
-std::string logText(const std::vector<ProcessInfo>& programs) {
-    std::string text;
-    for (const auto& program : programs) {
-        if (!text.empty()) text.push_back('\n');
-        text += program.Name + ": " + program.ExePath;
-    }
-    return text;
-}
-
 }  // namespace
 
 bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
@@ -78,7 +62,8 @@ void Optimizer_function(const Platform& platform) {
     ensureLogExists(platform);
     auto whitelist = readWhitelist(platform);
     auto toClose = programsToClose(platform, std::move(runningProcess), whitelist);
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, logText(toClose))) loggedStop(platform, *error);
+    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
+        loggedStop(platform, *error);
     for (const auto& program : toClose)
         if (auto error = platform.killer.killByImageName(program.Name))
             platform.console.out("Erro ao encerrar o programa: " + *error + "\n");

@@ -1,13 +1,11 @@
 #pragma once
 #include <string>
 
+#include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane {
-
-// What the last optimize closed: one "Name: ExePath" line per program.
-inline constexpr const char* kClosedProcessLogPath = "logs/closedProcess.txt";
 
 // True unless the whitelist holds exactly the JSON string "true" for `name`.
 bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist);

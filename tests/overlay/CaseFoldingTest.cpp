@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Contents/Overlay/OverlayRunning/CaseFolding.hpp"
+#include "Common/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {

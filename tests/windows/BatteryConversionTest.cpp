@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Platform/BatteryErrors.hpp"
+#include "Platform/RawBatteryList.hpp"
 #include "Platform/Windows/BatteryConversion.hpp"
 
 namespace quorvane::windows {

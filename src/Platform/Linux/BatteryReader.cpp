@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "Platform/BatteryErrors.hpp"
+#include "Platform/RawBatteryList.hpp"
 #include "Platform/Linux/SysfsAttribute.hpp"
 
 namespace quorvane {

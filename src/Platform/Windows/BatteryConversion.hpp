@@ -4,7 +4,7 @@
 // the conversion is tested on recorded figures on any OS.
 #include <cstdint>
 
-#include "Platform/BatteryErrors.hpp"
+#include "Platform/RawBatteryList.hpp"
 #include "Platform/Result.hpp"
 
 namespace quorvane::windows {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "Platform/BatteryErrors.hpp"
+#include "Platform/RawBatteryList.hpp"
 #include "Platform/Windows/BatteryConversion.hpp"
 #include "Platform/Windows/Handle.hpp"
 #include "Platform/Windows/WideText.hpp"

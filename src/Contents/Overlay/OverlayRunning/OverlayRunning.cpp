@@ -1,6 +1,6 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 
-#include "Contents/Overlay/OverlayRunning/CaseFolding.hpp"
+#include "Common/CaseFolding.hpp"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/BatteryErrors.hpp"
+#include "Platform/RawBatteryList.hpp"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "Platform/BatteryErrors.hpp"
+#include "Platform/RawBatteryList.hpp"
 
 #include <algorithm>
 
