@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # What Quorvane costs while it rests on the main screen with a battery present: starts the
-# Release binary under a private Xvfb, reading a fake battery bind-mounted over
-# /sys/class/power_supply inside its own mount namespace, samples utime + stime from
-# /proc/PID/stat over 30 s and VmRSS from /proc/PID/status, and prints CPU % of one core
-# and resident MiB. Targets: under 0.5 % and under 60 MiB (exit 1 when missed).
+# Release binary under a private Xvfb, reading a fake two-battery tree bind-mounted over
+# /sys/class/power_supply inside its own mount namespace, and samples over the period:
+#   - CPU % of one core for the whole program and for each of its threads, from the
+#     threads' own schedstat (ns of CPU time; stat counts only 10 ms ticks), with each
+#     thread's wake-ups per second (voluntary context switches) to tell the loops apart;
+#   - resident MiB from /proc/PID/status.
+# These figures are the program's own accounting, so they hold on a busy machine.
+# Targets: under 0.3 % and under 45 MiB (exit 1 when missed).
 #   bench/resting_cost.sh [quorvane binary] [seconds]
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
-BIN=${1:-$SOURCE/build-battery-release/quorvane}
-SECONDS_TO_SAMPLE=${2:-30}
+BIN=${1:-$SOURCE/build-release/quorvane}
+SECONDS_TO_SAMPLE=${2:-60}
 BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
 [ -x "$BIN" ] || { echo "no binary at $BIN (build the Release tree first)" >&2; exit 2; }
+CPU_TARGET=0.3
+RSS_TARGET=45
 
 # The end-to-end helpers: temp data tree, private X server, window lookup, cleanup.
 set -- "$BIN" "$SOURCE" "$(dirname "$BIN")"
@@ -22,7 +28,7 @@ e2e_data_tree
 # sysfs lives in memory; a fake tree on a disk file system would make every read dearer.
 fake=$(mktemp -d /dev/shm/quorvane-power_supply.XXXXXX)
 trap 'rm -rf "$fake"; e2e_cleanup' EXIT
-mkdir -p "$fake/BAT0" "$fake/AC"
+mkdir -p "$fake/BAT0" "$fake/BAT1" "$fake/AC"
 # Like the kernel's folders: one file per attribute, and all of them again in `uevent`.
 write_supply() {
     local folder=$1 pair name; shift
@@ -33,8 +39,11 @@ write_supply() {
         echo "POWER_SUPPLY_${name^^}=${pair#*:}" >>"$folder/uevent"
     done
 }
-write_supply "$fake/BAT0" type:Battery status:Discharging present:1 capacity_level:Normal energy_now:31000000 \
-    energy_full:50000000 energy_full_design:57000000 power_now:12500000 voltage_now:11900000
+battery=(type:Battery status:Discharging present:1 capacity_level:Normal technology:Li-ion cycle_count:321
+    manufacturer:Quorvane-Test model_name:QB-1 energy_now:31000000 energy_full:50000000
+    energy_full_design:57000000 power_now:12500000 voltage_now:11900000)
+write_supply "$fake/BAT0" "${battery[@]}"
+write_supply "$fake/BAT1" "${battery[@]}"
 write_supply "$fake/AC" type:Mains online:0
 
 e2e_xvfb
@@ -44,33 +53,41 @@ window=$E2E_WINDOW
 # Let start-up settle before sampling.
 sleep 3
 
-cpu_ticks() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
-# The same time in nanoseconds, summed over the threads; stat counts 10 ms ticks only.
-cpu_nanoseconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# One line per thread: tid, CPU ns, voluntary switches, name.
+threads() {
+    local task
+    for task in /proc/"$pid"/task/*; do
+        printf '%s %s %s %s\n' "${task##*/}" "$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)" \
+            "$(tr ' ' '_' <"$task/comm" 2>/dev/null || echo gone)"
+    done
+}
 now() { date +%s.%N; }
-ticks_per_second=$(getconf CLK_TCK)
 
-start_ticks=$(cpu_ticks)
-start_ns=$(cpu_nanoseconds)
+before=$(threads)
 start_time=$(now)
 sleep "$SECONDS_TO_SAMPLE"
-end_ticks=$(cpu_ticks)
-end_ns=$(cpu_nanoseconds)
+after=$(threads)
 end_time=$(now)
 rss_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
 
 grep -q "Erro" out.txt && e2e_fail "the fake battery gave a read error: $(cat out.txt)"
-cpu=$(awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks_per_second" -v s="$start_time" -v e="$end_time" \
-    'BEGIN { printf "%.3f", 100 * t / hz / (e - s) }')
-precise=$(awk -v a="$start_ns" -v b="$end_ns" -v s="$start_time" -v e="$end_time" \
-    'BEGIN { printf "%.3f", 100 * (b - a) / 1e9 / (e - s) }')
+elapsed=$(awk -v s="$start_time" -v e="$end_time" 'BEGIN { printf "%.3f", e - s }')
+echo "per thread over ${elapsed} s (main = the GUI thread; wake-ups/s tell the loops apart):"
+split=$(awk -v t="$elapsed" -v main="$pid" '
+    NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+    { d = $2 - ns[$1]; total += d
+      printf "  %-7s %-16s %7.3f %%  %6.1f wake-ups/s\n", $1, ($1 == main ? "main" : $4), 100 * d / 1e9 / t, ($3 - sw[$1]) / t }
+    END { printf "TOTAL %.3f\n", 100 * total / 1e9 / t }' <(echo "$before") <(echo "$after"))
+echo "$split" | grep -v '^TOTAL'
+cpu=$(echo "$split" | awk '/^TOTAL/ { print $2 }')
 rss=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "resting on the main screen over ${SECONDS_TO_SAMPLE} s: CPU ${cpu} % of one core, RSS ${rss} MiB"
-echo "(CPU from the threads' schedstat, in ns rather than 10 ms ticks: ${precise} %)"
-echo "targets: CPU < 0.5 %, RSS < 60 MiB"
+echo "targets: CPU < ${CPU_TARGET} %, RSS < ${RSS_TARGET} MiB"
 
 if [ -x "$BUILD_DIR/SendWindowDelete" ]; then
     e2e_close_window "$window"
     e2e_wait_exit "$pid" 10 || true
 fi
-awk -v c="$cpu" -v r="$rss" 'BEGIN { exit !(c < 0.5 && r < 60) }' || { echo "over target" >&2; exit 1; }
+awk -v c="$cpu" -v r="$rss" -v ct="$CPU_TARGET" -v rt="$RSS_TARGET" 'BEGIN { exit !(c < ct && r < rt) }' ||
+    { echo "over target" >&2; exit 1; }

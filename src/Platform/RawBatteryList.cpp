@@ -46,8 +46,9 @@ std::string partialFailure(const RawBattery& battery) {
 
 }  // namespace
 
-BatteryList assembleBatteryList(const std::vector<RawBattery>& batteries) {
+BatteryList assembleBatteryList(std::span<const RawBattery> batteries) {
     BatteryList list;
+    list.readings.reserve(batteries.size());
     std::vector<std::string> members;
     bool anyRead = false;
     for (const RawBattery& battery : batteries) {

@@ -3,6 +3,7 @@
 // the list and error text that ListBatteries promises.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct RawBattery {
 
 // Applies the four outcomes: empty/no error, complete, partial with "[...]" text,
 // or everything failed with the "All fields had not nil errors" text.
-BatteryList assembleBatteryList(const std::vector<RawBattery>& batteries);
+BatteryList assembleBatteryList(std::span<const RawBattery> batteries);
+inline BatteryList assembleBatteryList(const std::vector<RawBattery>& batteries) {
+    return assembleBatteryList(std::span<const RawBattery>(batteries));
+}
 
 }  // namespace quorvane

@@ -209,6 +209,86 @@ TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
     expectSame(*two.readings[1], withState(kEnergyReading, BatteryState::Full), "uevent and file");
 }
 
+struct DetailCase {
+    const char* name;
+    Attributes battery;
+    BatteryDetail expected;
+};
+
+void expectSameDetail(const BatteryDetail& actual, const BatteryDetail& expected, const char* name) {
+    EXPECT_EQ(actual.CycleCount, expected.CycleCount) << name;
+    EXPECT_EQ(actual.Manufacturer, expected.Manufacturer) << name;
+    EXPECT_EQ(actual.Model, expected.Model) << name;
+    EXPECT_EQ(actual.Chemistry, expected.Chemistry) << name;
+    EXPECT_EQ(actual.ChargeLimitPercent, expected.ChargeLimitPercent) << name;
+}
+
+// The uevent of energyBattery() plus `extra` lines.
+std::string energyUevent(const std::string& extra) {
+    return "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_PRESENT=1\n"
+           "POWER_SUPPLY_VOLTAGE_NOW=12000000\nPOWER_SUPPLY_POWER_NOW=10000000\n"
+           "POWER_SUPPLY_ENERGY_FULL_DESIGN=60000000\nPOWER_SUPPLY_ENERGY_FULL=50000000\n"
+           "POWER_SUPPLY_ENERGY_NOW=30000000\n" +
+           extra;
+}
+
+// Cycles, make, model, chemistry and charge limit: reported or not, never a failed field.
+TEST(LinuxBatteryReader, ReadsWhatABatteryAlsoReports) {
+    const BatteryDetail full{321, "Sunwoda", "5B10W138", "Li-poly", 80};
+    const DetailCase cases[] = {
+        {"from uevent, limit from its own file (a platform driver's attribute)",
+         {{"uevent", energyUevent("POWER_SUPPLY_CYCLE_COUNT=321\nPOWER_SUPPLY_MANUFACTURER=Sunwoda\n"
+                                  "POWER_SUPPLY_MODEL_NAME=5B10W138\nPOWER_SUPPLY_TECHNOLOGY=Li-poly\n")},
+          {"charge_control_end_threshold", "80"}},
+         full},
+        {"limit listed in uevent",
+         {{"uevent", energyUevent("POWER_SUPPLY_CHARGE_CONTROL_END_THRESHOLD=60\n")}},
+         BatteryDetail{std::nullopt, "", "", "", 60}},
+        {"files only",
+         with(with(with(with(with(energyBattery(), "cycle_count", "321"), "manufacturer", "Sunwoda"), "model_name",
+                             "5B10W138"),
+                        "technology", "Li-poly"),
+              "charge_control_end_threshold", "80"),
+         full},
+        {"zeros and Unknown are not reported",
+         with(with(with(energyBattery(), "cycle_count", "0"), "technology", "Unknown"),
+              "charge_control_end_threshold", "0"),
+         BatteryDetail{}},
+        {"garbled and out of range are not reported",
+         with(with(energyBattery(), "cycle_count", "12ab"), "charge_control_end_threshold", "101"), BatteryDetail{}},
+        {"none reported", energyBattery(), BatteryDetail{}},
+    };
+    for (const auto& c : cases) {
+        FakeSysfs sysfs;
+        sysfs.supply("BAT0", c.battery);
+        const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+        EXPECT_FALSE(list.error.has_value()) << c.name << ": " << list.error.value_or("");
+        ASSERT_EQ(list.readings.size(), 1u) << c.name;
+        expectSame(*list.readings[0], kEnergyReading, c.name);
+        expectSameDetail(list.readings[0]->Detail, c.expected, c.name);
+    }
+}
+
+// More entries than one directory read returns and more batteries than the reader keeps
+// on its stack: every battery still comes in name order, and the charger that is seen
+// last still decides the state of the first.
+TEST(LinuxBatteryReader, ReadsAFolderOfManyEntries) {
+    FakeSysfs sysfs;
+    for (int i = 0; i < 300; ++i)
+        sysfs.supply("ucsi-source-psy-USBC000:" + std::string(40, 'x') + std::to_string(i), {{"type", "USB"}});
+    for (int i = 5; i >= 0; --i)
+        sysfs.supply("BAT" + std::to_string(i),
+                     with(energyBattery("Unknown"), "energy_now", std::to_string(1000000 * (i + 1))));
+    sysfs.supply("zz-charger", {{"type", "Mains"}, {"online", "1"}});
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_FALSE(list.error.has_value()) << *list.error;
+    ASSERT_EQ(list.readings.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(list.readings[i]->Current, 1000.0 * static_cast<double>(i + 1)) << i;
+        EXPECT_EQ(list.readings[i]->State, BatteryState::Full) << i;
+    }
+}
+
 TEST(LinuxBatteryReader, AMissingRootMeansNoBattery) {
     const BatteryList list = LinuxBatteryReader("/nonexistent/quorvane/power_supply").ListBatteries();
     EXPECT_TRUE(list.readings.empty());

@@ -1,28 +1,23 @@
 #include "Platform/Linux/BatteryReader.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <system_error>
+#include <span>
+#include <utility>
 
 #include "Platform/RawBatteryList.hpp"
-#include "Platform/Linux/SysfsAttribute.hpp"
+#include "Platform/Linux/BatteryDetailTexts.hpp"
+#include "Platform/Linux/SupplyFolder.hpp"
+#include "Platform/Linux/SupplyNames.hpp"
 
 namespace quorvane {
 namespace {
 
+using P = SupplyProperty;
 enum Field : std::size_t { kState, kCurrent, kFull, kDesign, kChargeRate, kVoltage, kDesignVoltage };
-
-struct Supply {
-    SysfsFolder folder;
-    std::string type;
-};
 
 // The power_supply folder, open for one call: entries are read relative to it.
 class RootFolder {
@@ -43,77 +38,63 @@ private:
     int error_;
 };
 
-// The folder's entry names in name order.
-Result<std::vector<std::string>> entryNames(const RootFolder& root, const std::string& path) {
-    std::vector<std::string> names;
-    alignas(8) char buffer[8192];
-    for (;;) {
-        const ssize_t length = ::getdents64(root.fd(), buffer, sizeof buffer);
-        if (length < 0) {
-            if (errno == EINTR) continue;
-            return Result<std::vector<std::string>>::failure("read " + path + ": " +
-                                                             std::generic_category().message(errno));
+// The batteries of one call in name order, kept on the stack while there are few, each
+// with a mark when its state waits for the external supplies.
+class RawBatteries {
+public:
+    void add(RawBattery battery, bool waitsForPower) {
+        if (more_.empty() && count_ < inline_.size()) {
+            inline_[count_] = std::move(battery);
+            waits_[count_++] = waitsForPower;
+            return;
         }
-        if (length == 0) break;
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
-            offset += entry->d_reclen;
+        if (more_.empty()) {
+            more_.assign(std::make_move_iterator(inline_.begin()), std::make_move_iterator(inline_.end()));
+            moreWaits_.assign(waits_.begin(), waits_.end());
         }
+        more_.push_back(std::move(battery));
+        moreWaits_.push_back(waitsForPower);
     }
-    std::sort(names.begin(), names.end());
-    return Result<std::vector<std::string>>::success(std::move(names));
-}
-
-// The supply folders in name order, with their `type`; a folder without one is skipped.
-// A missing power_supply folder has no supplies.
-Result<std::vector<Supply>> listSupplies(const RootFolder& root, const std::string& path) {
-    if (root.fd() < 0) {
-        if (root.error() == ENOENT) return Result<std::vector<Supply>>::success({});
-        return Result<std::vector<Supply>>::failure("open " + path + ": " +
-                                                    std::generic_category().message(root.error()));
+    // Gives every waiting battery the state the external supplies decide.
+    void settle(BatteryState state) {
+        const auto batteries = all();
+        for (std::size_t i = 0; i < batteries.size(); ++i)
+            if (more_.empty() ? waits_[i] : moreWaits_[i]) batteries[i].reading.State = state;
     }
-    auto names = entryNames(root, path);
-    if (!names.ok()) return Result<std::vector<Supply>>::failure(*names.error);
-    std::vector<Supply> supplies;
-    for (auto& name : names.value) {
-        SysfsFolder folder(root.fd(), path, std::move(name));
-        auto type = folder.read("type");
-        if (type.ok()) supplies.push_back({std::move(folder), std::move(type.value)});
-    }
-    return Result<std::vector<Supply>>::success(std::move(supplies));
-}
+    std::span<RawBattery> all() { return more_.empty() ? std::span(inline_.data(), count_) : std::span(more_); }
 
-bool isExternalSupply(const std::string& type) { return type == "Mains" || type.rfind("USB", 0) == 0; }
+private:
+    std::array<RawBattery, 4> inline_{};
+    std::array<bool, 4> waits_{};
+    std::size_t count_ = 0;
+    std::vector<RawBattery> more_;
+    std::vector<bool> moreWaits_;
+};
 
-bool anyExternalPowerOnline(const std::vector<Supply>& supplies) {
-    return std::any_of(supplies.begin(), supplies.end(), [](const Supply& s) {
-        if (!isExternalSupply(s.type)) return false;
-        const auto online = s.folder.readInteger("online");
-        return online.ok() && (online.value == 1 || online.value == 2);
-    });
+bool isExternalSupply(std::string_view type) { return type == "Mains" || type.starts_with("USB"); }
+
+bool isOnline(SupplyFolder& folder) {
+    const auto online = folder.integer(P::Online);
+    return online.ok() && (online.value == 1 || online.value == 2);
 }
 
 // A system battery that is present; peripherals (mice, pads) report scope Device.
-bool isSystemBattery(const Supply& s) {
-    if (s.type != "Battery") return false;
-    if (s.folder.readOptional("scope") == "Device") return false;
-    return s.folder.readOptional("present") != "0";
+bool isSystemBattery(SupplyFolder& folder) {
+    if (folder.optionalText(P::Scope) == "Device") return false;
+    return folder.optionalText(P::Present) != "0";
 }
 
-// Flags tested in order: charging, critical, discharging, external power.
-// The external supplies are asked only when no earlier flag decides.
-template <class ExternalPower>
-Result<BatteryState> readState(const SysfsFolder& folder, const ExternalPower& externalPower) {
-    const auto status = folder.read("status");
-    if (!status.ok()) return Result<BatteryState>::failure(*status.error, BatteryState::Unknown);
-    if (status.value == "Charging") return Result<BatteryState>::success(BatteryState::Charging);
-    if (folder.readOptional("capacity_level") == "Critical") return Result<BatteryState>::success(BatteryState::Empty);
-    if (status.value == "Discharging") return Result<BatteryState>::success(BatteryState::Discharging);
-    if (status.value == "Full" || status.value == "Not charging" || externalPower())
-        return Result<BatteryState>::success(BatteryState::Full);
-    return Result<BatteryState>::success(BatteryState::Undefined);
+// Flags tested in order: charging, critical, discharging, external power. The last is
+// known only once every supply has been seen: nullopt leaves it to the caller.
+Result<std::optional<BatteryState>> readState(SupplyFolder& folder) {
+    using R = Result<std::optional<BatteryState>>;
+    const auto status = folder.text(P::Status);
+    if (!status.ok()) return R::failure(*status.error, BatteryState::Unknown);
+    if (status.value == "Charging") return R::success(BatteryState::Charging);
+    if (folder.optionalText(P::CapacityLevel) == "Critical") return R::success(BatteryState::Empty);
+    if (status.value == "Discharging") return R::success(BatteryState::Discharging);
+    if (status.value == "Full" || status.value == "Not charging") return R::success(BatteryState::Full);
+    return R::success(std::nullopt);
 }
 
 // Stores value x scale in the field, or the failure's cause.
@@ -125,12 +106,11 @@ void setField(RawBattery& battery, Field field, double& target, const Result<std
     target = static_cast<double>(raw.value) * scale;
 }
 
-void readEnergyFamily(RawBattery& b, const SysfsFolder& folder, const Result<std::int64_t>& energyNow) {
+void readEnergyFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& energyNow) {
     setField(b, kCurrent, b.reading.Current, energyNow, 1e-3);
-    setField(b, kFull, b.reading.Full, folder.readInteger("energy_full"), 1e-3);
-    setField(b, kDesign, b.reading.Design, folder.readInteger("energy_full_design"), 1e-3);
-    const auto power = folder.readInteger("power_now");
-    setField(b, kChargeRate, b.reading.ChargeRate, power, 1e-3);
+    setField(b, kFull, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
+    setField(b, kDesign, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
+    setField(b, kChargeRate, b.reading.ChargeRate, folder.integer(P::PowerNow), 1e-3);
     // The sign says the direction, which comes from status instead.
     b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
 }
@@ -143,37 +123,36 @@ void setProduct(RawBattery& b, Field field, double& target, const Result<std::in
     else target = std::fabs(static_cast<double>(charge.value)) * static_cast<double>(microvolts.value) / 1e9;
 }
 
-void readChargeFamily(RawBattery& b, const SysfsFolder& folder, const Result<std::int64_t>& chargeNow,
+void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& chargeNow,
                       const Result<std::int64_t>& voltageNow) {
-    auto designVolts = folder.readInteger("voltage_min_design");
+    auto designVolts = folder.integer(P::VoltageMinDesign);
     if (!designVolts.ok()) designVolts = voltageNow;
     setProduct(b, kCurrent, b.reading.Current, chargeNow, designVolts);
-    setProduct(b, kFull, b.reading.Full, folder.readInteger("charge_full"), designVolts);
-    setProduct(b, kDesign, b.reading.Design, folder.readInteger("charge_full_design"), designVolts);
-    setProduct(b, kChargeRate, b.reading.ChargeRate, folder.readInteger("current_now"), voltageNow);
+    setProduct(b, kFull, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
+    setProduct(b, kDesign, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
+    setProduct(b, kChargeRate, b.reading.ChargeRate, folder.integer(P::CurrentNow), voltageNow);
 }
 
-template <class ExternalPower>
-RawBattery readBattery(const SysfsFolder& folder, const ExternalPower& externalPower) {
+// The battery's figures; its state is Undefined when it waits for the external supplies.
+RawBattery readBattery(SupplyFolder& folder) {
     RawBattery b;
-    const auto state = readState(folder, externalPower);
-    b.reading.State = state.value;
+    const auto state = readState(folder);
+    b.reading.State = state.value.value_or(BatteryState::Undefined);
     b.fieldErrors[kState] = state.error;
 
-    const auto voltageNow = folder.readInteger("voltage_now");
+    const auto voltageNow = folder.integer(P::VoltageNow);
     setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);
     setField(b, kDesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
 
     // The energy family unless only the charge family is there.
-    const auto energyNow = folder.readInteger("energy_now");
-    if (!energyNow.ok()) {
-        const auto chargeNow = folder.readInteger("charge_now");
-        if (chargeNow.ok()) {
-            readChargeFamily(b, folder, chargeNow, voltageNow);
-            return b;
-        }
-    }
-    readEnergyFamily(b, folder, energyNow);
+    const auto energyNow = folder.integer(P::EnergyNow);
+    const auto chargeNow = energyNow.ok() ? energyNow : folder.integer(P::ChargeNow);
+    if (!energyNow.ok() && chargeNow.ok()) readChargeFamily(b, folder, chargeNow, voltageNow);
+    else readEnergyFamily(b, folder, energyNow);
+
+    b.reading.Detail = batteryDetailFrom({folder.optionalText(P::CycleCount), folder.optionalText(P::Manufacturer),
+                                          folder.optionalText(P::ModelName), folder.optionalText(P::Technology),
+                                          folder.extraText(P::ChargeControlEndThreshold)});
     return b;
 }
 
@@ -181,17 +160,30 @@ RawBattery readBattery(const SysfsFolder& folder, const ExternalPower& externalP
 
 BatteryList LinuxBatteryReader::ListBatteries() const {
     const RootFolder root(root_);
-    const auto supplies = listSupplies(root, root_);
-    if (!supplies.ok()) return BatteryList{{}, "Could not retrieve battery info: `All fields had not nil errors`"};
-    std::optional<bool> online;
-    const auto externalPower = [&] {
-        if (!online) online = anyExternalPowerOnline(supplies.value);
-        return *online;
-    };
-    std::vector<RawBattery> batteries;
-    for (const auto& supply : supplies.value)
-        if (isSystemBattery(supply)) batteries.push_back(readBattery(supply.folder, externalPower));
-    return assembleBatteryList(batteries);
+    if (root.fd() < 0) {
+        if (root.error() == ENOENT) return {};
+        return BatteryList{{}, "Could not retrieve battery info: `All fields had not nil errors`"};
+    }
+    const SupplyNames names(root.fd());
+    if (names.error() != 0) return BatteryList{{}, "Could not retrieve battery info: `All fields had not nil errors`"};
+
+    RawBatteries batteries;
+    bool externalPower = false;
+    names.forEachInNameOrder([&](std::string_view name) {
+        SupplyFolder folder(root.fd(), root_, name);
+        const auto type = folder.text(P::Type);
+        if (!type.ok()) return;
+        if (isExternalSupply(type.value)) {
+            externalPower = externalPower || isOnline(folder);
+            return;
+        }
+        if (type.value != "Battery" || !isSystemBattery(folder)) return;
+        RawBattery battery = readBattery(folder);
+        const bool waits = battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState];
+        batteries.add(std::move(battery), waits);
+    });
+    batteries.settle(externalPower ? BatteryState::Full : BatteryState::Undefined);
+    return assembleBatteryList(std::span<const RawBattery>(batteries.all()));
 }
 
 }  // namespace quorvane

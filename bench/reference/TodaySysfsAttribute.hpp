@@ -8,7 +8,7 @@
 
 #include "Platform/Result.hpp"
 
-namespace quorvane {
+namespace quorvane::reference {
 
 class SysfsFolder {
 public:
@@ -34,4 +34,4 @@ private:
     std::string uevent_;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::reference

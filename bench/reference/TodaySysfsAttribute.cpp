@@ -1,4 +1,4 @@
-#include "Platform/Linux/SysfsAttribute.hpp"
+#include "reference/TodaySysfsAttribute.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-namespace quorvane {
+namespace quorvane::reference {
 namespace {
 
 std::string osFailure(const char* what, const std::string& path, int code) {
@@ -106,4 +106,4 @@ Result<std::int64_t> SysfsFolder::readInteger(const char* attribute) const {
     return Result<std::int64_t>::success(value);
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::reference

@@ -1,0 +1,150 @@
+// One ListBatteries of a kernel-like two-battery tree (every attribute in its own file and
+// again in `uevent`, the make and model included, beside an offline charger) on tmpfs,
+// which lives in memory as sysfs does: the lean reader against today's reader, kept in
+// bench/reference, in the same run. Both must give the same readings. Prints the ratio and
+// fails, outside --smoke, when the lean read is not under 30 µs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Linux/BatteryReader.hpp"
+#include "reference/TodayBatteryReader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kTargetMicroseconds = 30;
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void writeSupply(const fs::path& folder, const Attributes& attributes) {
+    fs::create_directories(folder);
+    std::ofstream uevent(folder / "uevent");
+    uevent << "POWER_SUPPLY_NAME=" << folder.filename().string() << "\n";
+    for (const auto& [name, value] : attributes) {
+        std::ofstream(folder / name) << value << "\n";
+        uevent << "POWER_SUPPLY_" << upper(name) << "=" << value << "\n";
+    }
+}
+
+// The tree, removed at exit.
+class FakeTree {
+public:
+    FakeTree() {
+        char pattern[] = "/dev/shm/quorvane-bench-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        root_ = made != nullptr ? made : (fs::temp_directory_path() / "quorvane-bench").string();
+        fs::create_directories(root_);
+        const Attributes battery = {
+            {"type", "Battery"}, {"status", "Discharging"}, {"present", "1"}, {"technology", "Li-ion"},
+            {"cycle_count", "321"}, {"voltage_min_design", "11550000"}, {"voltage_now", "11900000"},
+            {"power_now", "12500000"}, {"energy_full_design", "57000000"}, {"energy_full", "50000000"},
+            {"energy_now", "31000000"}, {"capacity", "62"}, {"capacity_level", "Normal"},
+            {"model_name", "5B10W138"}, {"manufacturer", "Sunwoda"}, {"serial_number", "1234"}};
+        writeSupply(fs::path(root_) / "BAT0", battery);
+        writeSupply(fs::path(root_) / "BAT1", battery);
+        writeSupply(fs::path(root_) / "AC", {{"type", "Mains"}, {"online", "0"}});
+    }
+    ~FakeTree() { fs::remove_all(root_); }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+const FakeTree& tree() {
+    static const FakeTree fake;
+    return fake;
+}
+
+template <class Reader>
+void BM_Read(benchmark::State& state) {
+    const Reader reader(tree().root());
+    for (auto _ : state) {
+        quorvane::BatteryList list = reader.ListBatteries();
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK_TEMPLATE(BM_Read, quorvane::reference::TodayBatteryReader)->Name("BM_TodayReader");
+BENCHMARK_TEMPLATE(BM_Read, quorvane::LinuxBatteryReader)->Name("BM_LeanReader");
+
+bool sameFigures(const quorvane::BatteryList& a, const quorvane::BatteryList& b) {
+    if (a.error != b.error || a.readings.size() != b.readings.size()) return false;
+    for (std::size_t i = 0; i < a.readings.size(); ++i) {
+        const auto& x = *a.readings[i];
+        const auto& y = *b.readings[i];
+        if (x.State != y.State || x.Current != y.Current || x.Full != y.Full || x.Design != y.Design ||
+            x.ChargeRate != y.ChargeRate || x.Voltage != y.Voltage || x.DesignVoltage != y.DesignVoltage)
+            return false;
+    }
+    return true;
+}
+
+// Both readers agree, and the lean one fills the detail too.
+bool readersAgree() {
+    const auto today = quorvane::reference::TodayBatteryReader(tree().root()).ListBatteries();
+    const auto lean = quorvane::LinuxBatteryReader(tree().root()).ListBatteries();
+    if (today.readings.size() != 2 || !sameFigures(today, lean)) return false;
+    const auto& detail = lean.readings[1]->Detail;
+    return detail.CycleCount == 321 && detail.Manufacturer == "Sunwoda" && detail.Model == "5B10W138" &&
+           detail.Chemistry == "Li-ion";
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --smoke: a quick run under the test suite; the target is printed but not enforced.
+    bool smoke = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+        else args.push_back(argv[i]);
+    }
+    if (!readersAgree()) {
+        std::fprintf(stderr, "the lean reader and today's reader disagree on the fake tree\n");
+        return 1;
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double today = reporter.times["BM_TodayReader"];
+    const double lean = reporter.times["BM_LeanReader"];
+    if (today <= 0 || lean <= 0) {
+        std::fprintf(stderr, "a benchmark did not run\n");
+        return 1;
+    }
+    // Times are in the default unit, ns.
+    std::printf("today's reader: %.1f us, lean reader: %.1f us, ratio %.1fx (target under %.0f us)\n", today / 1e3,
+                lean / 1e3, today / lean, kTargetMicroseconds);
+    if (!smoke && lean / 1e3 >= kTargetMicroseconds) {
+        std::fprintf(stderr, "the lean read is over %.0f us\n", kTargetMicroseconds);
+        return 1;
+    }
+    return 0;
+}

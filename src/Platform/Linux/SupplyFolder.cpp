@@ -1,0 +1,168 @@
+#include "Platform/Linux/SupplyFolder.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace quorvane {
+namespace {
+
+// Attribute file names in the order of SupplyProperty; the uevent key is the same name
+// in upper case after POWER_SUPPLY_.
+constexpr std::array<std::string_view, kSupplyPropertyCount> kAttributeNames = {
+    "type",        "scope",         "present",        "online",      "status",
+    "capacity_level", "energy_now",  "energy_full",    "energy_full_design", "power_now",
+    "charge_now",  "charge_full",   "charge_full_design", "current_now", "voltage_now",
+    "voltage_min_design", "cycle_count", "manufacturer", "model_name", "technology",
+    "charge_control_end_threshold",
+};
+
+constexpr std::string_view kPropertyPrefix = "POWER_SUPPLY_";
+
+std::string_view attributeName(SupplyProperty property) {
+    return kAttributeNames[static_cast<std::size_t>(property)];
+}
+
+std::string_view trimmed(std::string_view view) {
+    const auto end = view.find_last_not_of(" \t\r\n");
+    view = end == std::string_view::npos ? std::string_view() : view.substr(0, end + 1);
+    const auto begin = view.find_first_not_of(" \t");
+    return begin == std::string_view::npos ? std::string_view() : view.substr(begin);
+}
+
+// True when `key` is `attribute` in upper case ("ENERGY_NOW" for "energy_now").
+bool keyNames(std::string_view key, std::string_view attribute) {
+    if (key.size() != attribute.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = attribute[i];
+        if (key[i] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
+    }
+    return true;
+}
+
+std::optional<std::size_t> propertyIndex(std::string_view key) {
+    for (std::size_t i = 0; i < kSupplyPropertyCount; ++i)
+        if (keyNames(key, kAttributeNames[i])) return i;
+    return std::nullopt;
+}
+
+// "name/attribute" as a C string in `out`; false when it does not fit.
+bool relativePath(std::string_view name, std::string_view attribute, char (&out)[NAME_MAX + 64]) {
+    if (name.size() + 1 + attribute.size() >= sizeof out) return false;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '/';
+    std::memcpy(out + name.size() + 1, attribute.data(), attribute.size());
+    out[name.size() + 1 + attribute.size()] = '\0';
+    return true;
+}
+
+// Reads the file (sysfs attributes are at most a page) into `buffer`; the length or the
+// failing step ("open"/"read") with errno.
+struct FileRead {
+    ssize_t length = -1;
+    const char* failedStep = nullptr;
+    int error = 0;
+};
+FileRead readFile(int rootFd, const char* relative, char* buffer, std::size_t capacity) {
+    const int fd = ::openat(rootFd, relative, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {-1, "open", errno};
+    ssize_t length = 0;
+    do {
+        length = ::read(fd, buffer, capacity);
+    } while (length < 0 && errno == EINTR);
+    const int readError = errno;
+    ::close(fd);
+    if (length < 0) return {-1, "read", readError};
+    return {length, nullptr, 0};
+}
+
+}  // namespace
+
+SupplyFolder::SupplyFolder(int rootFd, std::string_view root, std::string_view name)
+    : rootFd_(rootFd), root_(root), name_(name) {
+    char relative[NAME_MAX + 64];
+    if (!relativePath(name_, "uevent", relative)) return;
+    const FileRead uevent = readFile(rootFd_, relative, uevent_, sizeof uevent_);
+    if (uevent.length < 0) return;
+    hasUevent_ = true;
+    indexUevent(std::string_view(uevent_, static_cast<std::size_t>(uevent.length)));
+}
+
+// One pass over the listing's lines; the first line naming a property wins.
+void SupplyFolder::indexUevent(std::string_view rest) {
+    while (!rest.empty()) {
+        const auto newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (line.substr(0, kPropertyPrefix.size()) != kPropertyPrefix) continue;
+        line.remove_prefix(kPropertyPrefix.size());
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const auto index = propertyIndex(line.substr(0, equals));
+        if (index && !values_[*index]) values_[*index] = trimmed(line.substr(equals + 1));
+    }
+}
+
+std::string SupplyFolder::failure(const char* what, SupplyProperty property, std::string_view detail) const {
+    std::string text(what);
+    text.append(" ").append(root_).append("/").append(name_).append("/").append(attributeName(property));
+    return text.append(": ").append(detail);
+}
+
+// The attribute's own file, kept in the spill buffer for the rest of the call.
+Result<std::string_view> SupplyFolder::readOwnFile(SupplyProperty property) {
+    char relative[NAME_MAX + 64];
+    if (!relativePath(name_, attributeName(property), relative))
+        return Result<std::string_view>::failure(failure("open", property, "File name too long"));
+    char buffer[4096];
+    const FileRead file = readFile(rootFd_, relative, buffer, sizeof buffer);
+    if (file.length < 0)
+        return Result<std::string_view>::failure(
+            failure(file.failedStep, property, std::generic_category().message(file.error)));
+    const std::string_view value = trimmed(std::string_view(buffer, static_cast<std::size_t>(file.length)));
+    if (value.size() > sizeof spill_ - spillUsed_)
+        return Result<std::string_view>::failure(failure("read", property, "value too long"));
+    char* kept = spill_ + spillUsed_;
+    std::memcpy(kept, value.data(), value.size());
+    spillUsed_ += value.size();
+    values_[static_cast<std::size_t>(property)] = std::string_view(kept, value.size());
+    return Result<std::string_view>::success(std::string_view(kept, value.size()));
+}
+
+Result<std::string_view> SupplyFolder::text(SupplyProperty property) {
+    if (const auto& known = values_[static_cast<std::size_t>(property)])
+        return Result<std::string_view>::success(*known);
+    return readOwnFile(property);
+}
+
+std::optional<std::string_view> SupplyFolder::optionalText(SupplyProperty property) {
+    if (hasUevent_) return values_[static_cast<std::size_t>(property)];
+    return extraText(property);
+}
+
+std::optional<std::string_view> SupplyFolder::extraText(SupplyProperty property) {
+    const auto value = text(property);
+    if (!value.ok()) return std::nullopt;
+    return value.value;
+}
+
+Result<std::int64_t> SupplyFolder::integer(SupplyProperty property) {
+    const auto value = text(property);
+    if (!value.ok()) return Result<std::int64_t>::failure(*value.error);
+    std::int64_t number = 0;
+    const char* first = value.value.data();
+    const char* last = first + value.value.size();
+    const auto [end, code] = std::from_chars(first, last, number);
+    if (code != std::errc() || end != last || first == last)
+        return Result<std::int64_t>::failure(
+            failure("parse", property, "invalid number \"" + std::string(value.value) + "\""));
+    return Result<std::int64_t>::success(number);
+}
+
+}  // namespace quorvane
