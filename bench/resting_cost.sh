@@ -4,10 +4,10 @@
 # /sys/class/power_supply inside its own mount namespace, samples utime + stime from
 # /proc/PID/stat over 30 s and VmRSS from /proc/PID/status, and prints CPU % of one core
 # and resident MiB. Targets: under 0.5 % and under 60 MiB (exit 1 when missed).
-#   bench/resting_cost.sh [quorvane binary] [seconds]
+#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds]
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
-BIN=${1:-$SOURCE/build-battery-release/quorvane}
+BIN=${1:-$SOURCE/build/quorvane}
 SECONDS_TO_SAMPLE=${2:-30}
 BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
 [ -x "$BIN" ] || { echo "no binary at $BIN (build the Release tree first)" >&2; exit 2; }
@@ -22,20 +22,9 @@ e2e_data_tree
 # sysfs lives in memory; a fake tree on a disk file system would make every read dearer.
 fake=$(mktemp -d /dev/shm/quorvane-power_supply.XXXXXX)
 trap 'rm -rf "$fake"; e2e_cleanup' EXIT
-mkdir -p "$fake/BAT0" "$fake/AC"
-# Like the kernel's folders: one file per attribute, and all of them again in `uevent`.
-write_supply() {
-    local folder=$1 pair name; shift
-    : >"$folder/uevent"
-    for pair in "$@"; do
-        name=${pair%%:*}
-        echo "${pair#*:}" >"$folder/$name"
-        echo "POWER_SUPPLY_${name^^}=${pair#*:}" >>"$folder/uevent"
-    done
-}
-write_supply "$fake/BAT0" type:Battery status:Discharging present:1 capacity_level:Normal energy_now:31000000 \
-    energy_full:50000000 energy_full_design:57000000 power_now:12500000 voltage_now:11900000
-write_supply "$fake/AC" type:Mains online:0
+e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal energy_now 31000000 \
+    energy_full 50000000 energy_full_design 57000000 power_now 12500000 voltage_now 11900000
+e2e_write_supply "$fake/AC" type Mains online 0
 
 e2e_xvfb
 e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$BIN"

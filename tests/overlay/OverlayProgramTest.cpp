@@ -13,7 +13,7 @@
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
 #include "RecordAssembler.hpp"
-#include "overlay/TempFolder.hpp"
+#include "support/TempFolder.hpp"
 #include "support/GuiTesting.hpp"
 
 namespace quorvane::overlay {
@@ -46,10 +46,10 @@ protected:
     bool shows(const QStringList& texts, int timeoutMs = 3000) {
         return waitUntil([&] { return window.shownTexts() == texts; }, timeoutMs);
     }
-    std::string address() const { return runtime.path() + "/MyPipe"; }
+    std::string address() const { return runtime.file("MyPipe"); }
 
     quorvane::testing::TempFolder runtime;
-    LinuxPipeClient client{PipeEnvironment{runtime.path(), "/tmp", static_cast<unsigned>(::getuid())}};
+    LinuxPipeClient client{PipeEnvironment{runtime.path().string(), "/tmp", static_cast<unsigned>(::getuid())}};
     OverlayWindow window;
     OverlayServer server;
 };
@@ -119,7 +119,7 @@ void leaveDeadSocket(const std::string& path) {
 
 TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
     quorvane::testing::TempFolder runtime;
-    const QString address = QString::fromStdString(runtime.path() + "/MyPipe");
+    const QString address = QString::fromStdString(runtime.file("MyPipe"));
     leaveDeadSocket(address.toStdString());
     OverlayServer first;
     QString error;
