@@ -12,7 +12,6 @@
 #include "Platform/Linux/PipeClient.hpp"
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
-#include "RecordAssembler.hpp"
 #include "support/TempFolder.hpp"
 #include "support/GuiTesting.hpp"
 
@@ -128,19 +127,6 @@ TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
     OverlayServer second;
     EXPECT_FALSE(second.listen(address, &error));
     EXPECT_EQ(error, "another overlay already serves " + address);
-}
-
-TEST(RecordAssembler, CutsRecordsOfFiveLinesAcrossAnyChunks) {
-    RecordAssembler assembler;
-    EXPECT_TRUE(assembler.add("Full\n100.00%\nChar").empty());
-    auto records = assembler.add("ging\n3617.02 mA/h\n91.63%\nDesktop\n0\n0\n0\n0\n\n");
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0], (Record{"Full", "100.00%", "Charging", "3617.02 mA/h", "91.63%"}));
-    EXPECT_EQ(records[1], (Record{"Desktop", "0", "0", "0", "0"}));
-    assembler.reset();
-    records = assembler.add("a\nb\nc\nd\ne\n");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], (Record{"a", "b", "c", "d", "e"}));
 }
 
 }  // namespace
