@@ -2,11 +2,6 @@
 // on the same table, with 1,000 sleeping children of this benchmark's own in it.
 // Prints the ratio survey / ps at the end; below 1 means the survey is faster.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -16,46 +11,28 @@
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "support/ChildProcess.hpp"
 
 namespace {
 
-constexpr int kSleepingChildren = 1000;
+using quorvane::testing::Child;
+using quorvane::testing::ChildStreams;
 
-// Starts `argv` with its standard streams on the null device; -1 on failure.
-pid_t spawnQuiet(std::vector<std::string> argv) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+constexpr int kSleepingChildren = 1000;
 
 // The benchmark's own sleeping children; ended and reaped by their owner only.
 class SleepingChildren {
 public:
     explicit SleepingChildren(int count) {
+        children_.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            pid_t pid = spawnQuiet({"sleep", "300"});
-            if (pid <= 0) throw std::runtime_error("could not start sleep");
-            pids_.push_back(pid);
+            children_.emplace_back(std::vector<std::string>{"sleep", "300"}, ChildStreams::Null);
+            if (children_.back().pid() <= 0) throw std::runtime_error("could not start sleep");
         }
     }
-    ~SleepingChildren() {
-        for (pid_t pid : pids_) ::kill(pid, SIGKILL);
-        for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-    }
-    SleepingChildren(const SleepingChildren&) = delete;
-    SleepingChildren& operator=(const SleepingChildren&) = delete;
 
 private:
-    std::vector<pid_t> pids_;
+    std::vector<Child> children_;
 };
 
 void BM_Survey(benchmark::State& state) {
@@ -67,9 +44,8 @@ BENCHMARK(BM_Survey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Ps(benchmark::State& state) {
     for (auto _ : state) {
-        pid_t pid = spawnQuiet({"ps", "-e", "-o", "pid,comm,user,time,etime,args"});
-        int status = 0;
-        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Child ps({"ps", "-e", "-o", "pid,comm,user,time,etime,args"}, ChildStreams::Null);
+        if (ps.pid() <= 0 || ps.exitStatus() != 0) {
             state.SkipWithError("ps failed");
             break;
         }

@@ -8,10 +8,10 @@
 #   - resident MiB from /proc/PID/status.
 # These figures are the program's own accounting, so they hold on a busy machine.
 # Targets: under 0.3 % and under 45 MiB (exit 1 when missed).
-#   bench/resting_cost.sh [quorvane binary] [seconds]
+#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds]
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
-BIN=${1:-$SOURCE/build-release/quorvane}
+BIN=${1:-$SOURCE/build/quorvane}
 SECONDS_TO_SAMPLE=${2:-60}
 BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
 [ -x "$BIN" ] || { echo "no binary at $BIN (build the Release tree first)" >&2; exit 2; }
@@ -29,22 +29,12 @@ e2e_data_tree
 fake=$(mktemp -d /dev/shm/quorvane-power_supply.XXXXXX)
 trap 'rm -rf "$fake"; e2e_cleanup' EXIT
 mkdir -p "$fake/BAT0" "$fake/BAT1" "$fake/AC"
-# Like the kernel's folders: one file per attribute, and all of them again in `uevent`.
-write_supply() {
-    local folder=$1 pair name; shift
-    : >"$folder/uevent"
-    for pair in "$@"; do
-        name=${pair%%:*}
-        echo "${pair#*:}" >"$folder/$name"
-        echo "POWER_SUPPLY_${name^^}=${pair#*:}" >>"$folder/uevent"
-    done
-}
-battery=(type:Battery status:Discharging present:1 capacity_level:Normal technology:Li-ion cycle_count:321
-    manufacturer:Quorvane-Test model_name:QB-1 energy_now:31000000 energy_full:50000000
-    energy_full_design:57000000 power_now:12500000 voltage_now:11900000)
-write_supply "$fake/BAT0" "${battery[@]}"
-write_supply "$fake/BAT1" "${battery[@]}"
-write_supply "$fake/AC" type:Mains online:0
+battery=(type Battery status Discharging present 1 capacity_level Normal technology Li-ion cycle_count 321
+    manufacturer Quorvane-Test model_name QB-1 energy_now 31000000 energy_full 50000000
+    energy_full_design 57000000 power_now 12500000 voltage_now 11900000)
+e2e_write_supply "$fake/BAT0" "${battery[@]}"
+e2e_write_supply "$fake/BAT1" "${battery[@]}"
+e2e_write_supply "$fake/AC" type Mains online 0
 
 e2e_xvfb
 e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$BIN"

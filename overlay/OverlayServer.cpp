@@ -52,7 +52,7 @@ void OverlayServer::readAvailable() {
     if (writer_ == nullptr) return;
     const QByteArray bytes = writer_->readAll();
     const std::string_view received(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    for (const Record& record : assembler_.add(received)) emit recordReceived(record);
+    for (const OverlayRecord& record : assembler_.add(received)) emit recordReceived(record);
 }
 
 void OverlayServer::writerGone() {

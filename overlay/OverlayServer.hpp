@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "RecordAssembler.hpp"
+#include "Platform/OverlayWire.hpp"
 
 namespace quorvane::overlay {
 
@@ -21,7 +21,7 @@ public:
     bool listen(const QString& address, QString* error);
 
 signals:
-    void recordReceived(const quorvane::overlay::Record& record);
+    void recordReceived(const quorvane::OverlayRecord& record);
 
 private:
     void takeNextWriter();
@@ -30,7 +30,7 @@ private:
 
     QLocalServer server_;
     QPointer<QLocalSocket> writer_;
-    RecordAssembler assembler_;
+    OverlayRecordAssembler assembler_;
 };
 
 }  // namespace quorvane::overlay

@@ -56,14 +56,14 @@ OverlayWindow::OverlayWindow() {
     showLines({QStringLiteral("Quorvane: waiting for battery figures"), {}, {}, {}, {}});
 }
 
-void OverlayWindow::showRecord(const Record& record) {
-    if (record[0] == "Desktop") {
-        showLines({QStringLiteral("Desktop"), QStringLiteral("No battery: figures appear on a laptop"), {}, {}, {}});
+void OverlayWindow::showRecord(const OverlayRecord& record) {
+    if (isDesktopRecord(record)) {
+        showLines({fromUtf8(record[kStateField]), QStringLiteral("No battery: figures appear on a laptop"), {}, {}, {}});
         return;
     }
-    showLines({record[0].empty() ? QStringLiteral("No battery figures") : fromUtf8(record[0]),
-               figure("Charge", record[1]), figure("Time left", record[2]), figure("Capacity", record[3]),
-               figure("Health", record[4])});
+    showLines({record[kStateField].empty() ? QStringLiteral("No battery figures") : fromUtf8(record[kStateField]),
+               figure("Charge", record[kChargeField]), figure("Time left", record[kTimeLeftField]),
+               figure("Capacity", record[kCapacityField]), figure("Health", record[kHealthField])});
 }
 
 QStringList OverlayWindow::shownTexts() const {
@@ -73,7 +73,7 @@ QStringList OverlayWindow::shownTexts() const {
     return texts;
 }
 
-void OverlayWindow::showLines(const std::array<QString, 5>& texts) {
+void OverlayWindow::showLines(const std::array<QString, kOverlayFieldCount>& texts) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         lines_[i]->setText(texts[i]);
         lines_[i]->setHidden(texts[i].isEmpty());

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "RecordAssembler.hpp"
+#include "Platform/OverlayWire.hpp"
 
 namespace quorvane::overlay {
 
@@ -18,7 +18,7 @@ public:
     OverlayWindow();
 
     // Shows a laptop's figures, or the desktop note for the desktop record.
-    void showRecord(const Record& record);
+    void showRecord(const OverlayRecord& record);
     // The texts shown now, top to bottom; hidden lines are left out.
     QStringList shownTexts() const;
 
@@ -27,10 +27,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showLines(const std::array<QString, 5>& texts);
+    void showLines(const std::array<QString, kOverlayFieldCount>& texts);
     void moveToTopLeft();
 
-    std::array<QLabel*, 5> lines_{};
+    std::array<QLabel*, kOverlayFieldCount> lines_{};
 };
 
 }  // namespace quorvane::overlay

@@ -13,7 +13,7 @@
 
 namespace {
 
-using quorvane::overlay::Record;
+using quorvane::OverlayRecord;
 
 // With QUORVANE_OVERLAY_LOG naming a file, every record received is appended to it,
 // so a test can see what arrived.
@@ -25,8 +25,8 @@ void logRecordsIfAsked(quorvane::overlay::OverlayServer& server) {
         std::fprintf(stderr, "Overlay: cannot open %s\n", qPrintable(path));
         return;
     }
-    QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &server, [log](const Record& record) {
-        for (const std::string& line : record) log->write((line + "\n").c_str());
+    QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &server, [log](const OverlayRecord& record) {
+        for (const std::string& field : record) log->write(quorvane::overlayLine(field).c_str());
         log->flush();
     });
 }

@@ -4,11 +4,11 @@
 #include <QFont>
 #include <QLabel>
 
-#include <atomic>
 #include <string>
 
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
+#include "support/ScriptedBatteryReader.hpp"
 
 namespace quorvane::testing {
 
@@ -31,23 +31,6 @@ inline bool startsWith(const std::string& text, const std::string& prefix) { ret
 // Waits until the named text reads `text`.
 inline bool waitForText(QWidget* root, const char* name, const std::string& text, int timeoutMs = 3000) {
     return waitUntil([&] { return labelText(root, name) == text; }, timeoutMs);
-}
-
-// Answers the first call (the presence test at build) with `first`, every later one with
-// `later`, so a test decides what the loop sees without racing its first tick.
-class ScriptedBatteryReader final : public BatteryReader {
-public:
-    ScriptedBatteryReader(BatteryList first, BatteryList later) : first_(std::move(first)), later_(std::move(later)) {}
-    BatteryList ListBatteries() const override { return calls_++ == 0 ? first_ : later_; }
-    int calls() const { return calls_; }
-
-private:
-    BatteryList first_, later_;
-    mutable std::atomic<int> calls_{0};
-};
-
-inline Platform withReader(FakePlatform& fp, const BatteryReader& reader) {
-    return Platform{reader, fp.processes, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock};
 }
 
 inline QColor colourAt(const QImage& image, QPoint p) { return QColor(image.pixel(p)); }

@@ -6,34 +6,14 @@
 #include <thread>
 
 #include "Platform/Linux/BatteryReader.hpp"
+#include "support/FakeSysfs.hpp"
 
 namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Attributes = std::map<std::string, std::string>;
-
-// A power_supply folder in a temp directory, removed with the fixture.
-class FakeSysfs {
-public:
-    FakeSysfs() {
-        root_ = fs::temp_directory_path() / ("quorvane-sysfs-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter_++));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~FakeSysfs() { fs::remove_all(root_); }
-
-    void supply(const std::string& name, const Attributes& attributes) {
-        fs::create_directories(root_ / name);
-        for (const auto& [attribute, value] : attributes) std::ofstream(root_ / name / attribute) << value << "\n";
-    }
-    std::string root() const { return root_.string(); }
-
-private:
-    static inline int counter_ = 0;
-    fs::path root_;
-};
+using Attributes = testing::SupplyAttributes;
+using testing::FakeSysfs;
 
 Attributes energyBattery(const std::string& status = "Discharging") {
     return {{"type", "Battery"},           {"status", status},           {"energy_now", "30000000"},

@@ -2,7 +2,7 @@
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 #include "Gui/Widgets.hpp"
 #include "LiquidBattery/LiquidBatteryView.hpp"
-#include "shell/MainScreenFixture.hpp"
+#include "support/MainScreenFixture.hpp"
 
 namespace quorvane::testing {
 namespace {

@@ -11,15 +11,10 @@ e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
 e2e_data_tree
 fake="$E2E_WORK/power_supply"
 # A fake pack at 75 % (37.5 of 50 Wh), discharging at 10 W, beside an offline charger.
-mkdir -p "$fake/BAT0" "$fake/AC"
-write_attributes() {
-    local folder=$1; shift
-    while [ $# -gt 0 ]; do echo "$2" >"$folder/$1"; shift 2; done
-}
-write_attributes "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
     energy_now 37500000 energy_full 50000000 energy_full_design 60000000 power_now 10000000 \
     voltage_now 12000000
-write_attributes "$fake/AC" type Mains online 0
+e2e_write_supply "$fake/AC" type Mains online 0
 
 e2e_xvfb
 e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN"

@@ -37,6 +37,19 @@ e2e_data_tree() {
     cd "$E2E_WORK"
 }
 
+# Writes a fake power_supply folder $1 the way the kernel shows one: a file per
+# attribute, and all of them again in `uevent`. The other arguments are name value pairs.
+e2e_write_supply() {
+    local folder=$1; shift
+    mkdir -p "$folder"
+    : >"$folder/uevent"
+    while [ $# -gt 0 ]; do
+        echo "$2" >"$folder/$1"
+        echo "POWER_SUPPLY_${1^^}=$2" >>"$folder/uevent"
+        shift 2
+    done
+}
+
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
 # running side by side never race for a number; exports DISPLAY.
 e2e_xvfb() {

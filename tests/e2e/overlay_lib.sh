@@ -14,12 +14,7 @@ e2e_data_tree
 cp "$BUILD_DIR/Overlay.exe" src/Contents/Overlay/Overlay.exe
 fake="$E2E_WORK/power_supply"
 # 75 % of 40 Wh, discharging at 8 W, 10 V: 3 h 45 min left, 3000 mAh, 80 % health.
-mkdir -p "$fake/BAT0"
-write_attributes() {
-    local folder=$1; shift
-    while [ $# -gt 0 ]; do echo "$2" >"$folder/$1"; shift 2; done
-}
-write_attributes "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
     energy_now 30000000 energy_full 40000000 energy_full_design 50000000 power_now 8000000 \
     voltage_now 10000000 voltage_min_design 10000000
 expected_record=$'Discharging\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%'

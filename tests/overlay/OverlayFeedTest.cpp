@@ -12,7 +12,7 @@
 #include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Platform/Linux/PipeClient.hpp"
 #include "overlay/SocketServer.hpp"
-#include "overlay/TempFolder.hpp"
+#include "support/TempFolder.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace quorvane {
@@ -88,13 +88,13 @@ protected:
         return done;
     }
     Platform ports() { return {fp.battery, fp.processes, fp.launcher, fp.killer, client, fp.files, fp.console, fp.clock}; }
-    std::string address() const { return runtime.path() + "/MyPipe"; }
+    std::string address() const { return runtime.file("MyPipe"); }
 
     static constexpr OverlayTimings kQuick{0ms, 5ms, 500ms, 1ms, 5ms};
 
     testing::TempFolder runtime;
-    testing::SocketServer server{runtime.path() + "/MyPipe"};
-    LinuxPipeClient socketClient{PipeEnvironment{runtime.path(), "/tmp", static_cast<unsigned>(::getuid())}};
+    testing::SocketServer server{runtime.file("MyPipe")};
+    LinuxPipeClient socketClient{PipeEnvironment{runtime.path().string(), "/tmp", static_cast<unsigned>(::getuid())}};
     CountingClient client{socketClient};
     FakePlatform fp;
     std::atomic<bool> done{false};

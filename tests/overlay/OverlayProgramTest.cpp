@@ -12,8 +12,7 @@
 #include "Platform/Linux/PipeClient.hpp"
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
-#include "RecordAssembler.hpp"
-#include "overlay/TempFolder.hpp"
+#include "support/TempFolder.hpp"
 #include "support/GuiTesting.hpp"
 
 namespace quorvane::overlay {
@@ -46,10 +45,10 @@ protected:
     bool shows(const QStringList& texts, int timeoutMs = 3000) {
         return waitUntil([&] { return window.shownTexts() == texts; }, timeoutMs);
     }
-    std::string address() const { return runtime.path() + "/MyPipe"; }
+    std::string address() const { return runtime.file("MyPipe"); }
 
     quorvane::testing::TempFolder runtime;
-    LinuxPipeClient client{PipeEnvironment{runtime.path(), "/tmp", static_cast<unsigned>(::getuid())}};
+    LinuxPipeClient client{PipeEnvironment{runtime.path().string(), "/tmp", static_cast<unsigned>(::getuid())}};
     OverlayWindow window;
     OverlayServer server;
 };
@@ -119,7 +118,7 @@ void leaveDeadSocket(const std::string& path) {
 
 TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
     quorvane::testing::TempFolder runtime;
-    const QString address = QString::fromStdString(runtime.path() + "/MyPipe");
+    const QString address = QString::fromStdString(runtime.file("MyPipe"));
     leaveDeadSocket(address.toStdString());
     OverlayServer first;
     QString error;
@@ -128,19 +127,6 @@ TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
     OverlayServer second;
     EXPECT_FALSE(second.listen(address, &error));
     EXPECT_EQ(error, "another overlay already serves " + address);
-}
-
-TEST(RecordAssembler, CutsRecordsOfFiveLinesAcrossAnyChunks) {
-    RecordAssembler assembler;
-    EXPECT_TRUE(assembler.add("Full\n100.00%\nChar").empty());
-    auto records = assembler.add("ging\n3617.02 mA/h\n91.63%\nDesktop\n0\n0\n0\n0\n\n");
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0], (Record{"Full", "100.00%", "Charging", "3617.02 mA/h", "91.63%"}));
-    EXPECT_EQ(records[1], (Record{"Desktop", "0", "0", "0", "0"}));
-    assembler.reset();
-    records = assembler.add("a\nb\nc\nd\ne\n");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], (Record{"a", "b", "c", "d", "e"}));
 }
 
 }  // namespace

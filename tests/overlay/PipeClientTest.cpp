@@ -10,7 +10,7 @@
 #include "Platform/Linux/PipeClient.hpp"
 #include "Platform/PipeName.hpp"
 #include "overlay/SocketServer.hpp"
-#include "overlay/TempFolder.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane {
 namespace {
@@ -56,17 +56,17 @@ TEST(PipeAddressRule, WindowsNamesAPipeInThePipeNamespace) {
 TEST(PipeAddressRule, RuntimeFolderIsUsedAsItIsAndNothingIsCreated) {
     TempFolder runtime;
     for (PipeRole role : {PipeRole::Client, PipeRole::Server}) {
-        auto address = localPipeAddress("MyPipe", role, PipeEnvironment{runtime.path(), "/nonexistent", myUid()});
+        auto address = localPipeAddress("MyPipe", role, PipeEnvironment{runtime.path().string(), "/nonexistent", myUid()});
         ASSERT_TRUE(address.ok()) << *address.error;
-        EXPECT_EQ(address.value, runtime.path() + "/MyPipe");
+        EXPECT_EQ(address.value, runtime.file("MyPipe"));
     }
-    EXPECT_EQ(entriesIn(runtime.path()), 0u);
+    EXPECT_EQ(entriesIn(runtime.path().string()), 0u);
 }
 
 TEST(PipeAddressRule, ServerCreatesAPrivateFallbackFolderAndClientCreatesNothing) {
     TempFolder temp;
-    const PipeEnvironment environment{std::nullopt, temp.path(), myUid()};
-    const std::string folder = temp.path() + "/quorvane-" + std::to_string(myUid());
+    const PipeEnvironment environment{std::nullopt, temp.path().string(), myUid()};
+    const std::string folder = temp.file("quorvane-") + std::to_string(myUid());
 
     auto beforeServer = localPipeAddress("MyPipe", PipeRole::Client, environment);
     EXPECT_FALSE(beforeServer.ok());
@@ -84,12 +84,12 @@ TEST(PipeAddressRule, ServerCreatesAPrivateFallbackFolderAndClientCreatesNothing
 
 TEST(PipeAddressRule, RefusesAFallbackFolderOthersCouldUse) {
     TempFolder temp;
-    const PipeEnvironment environment{std::nullopt, temp.path(), myUid()};
-    const std::string folder = temp.path() + "/quorvane-" + std::to_string(myUid());
+    const PipeEnvironment environment{std::nullopt, temp.path().string(), myUid()};
+    const std::string folder = temp.file("quorvane-") + std::to_string(myUid());
 
-    std::filesystem::create_directory(temp.path() + "/elsewhere");
-    ::chmod((temp.path() + "/elsewhere").c_str(), 0700);
-    std::filesystem::create_directory_symlink(temp.path() + "/elsewhere", folder);
+    std::filesystem::create_directory(temp.file("elsewhere"));
+    ::chmod(temp.file("elsewhere").c_str(), 0700);
+    std::filesystem::create_directory_symlink(temp.file("elsewhere"), folder);
     auto linked = localPipeAddress("MyPipe", PipeRole::Server, environment);
     ASSERT_FALSE(linked.ok());
     EXPECT_NE(linked.error->find("symbolic link"), std::string::npos) << *linked.error;
@@ -111,11 +111,11 @@ TEST(PipeAddressRule, RefusesAFallbackFolderOthersCouldUse) {
 TEST(PipeAddressRule, RefusesAFallbackFolderOfAnotherUser) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
     TempFolder temp;
-    const std::string folder = temp.path() + "/quorvane-0";
+    const std::string folder = temp.file("quorvane-0");
     std::filesystem::create_directory(folder);
     ::chmod(folder.c_str(), 0700);
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-    auto address = localPipeAddress("MyPipe", PipeRole::Server, PipeEnvironment{std::nullopt, temp.path(), 0});
+    auto address = localPipeAddress("MyPipe", PipeRole::Server, PipeEnvironment{std::nullopt, temp.path().string(), 0});
     ASSERT_FALSE(address.ok());
     EXPECT_NE(address.error->find("belongs to user 65534"), std::string::npos) << *address.error;
 }
@@ -130,15 +130,15 @@ TEST(PipeAddressRule, RefusesAnAddressTooLongForASocket) {
 class LinuxPipeClientTest : public ::testing::Test {
 protected:
     TempFolder runtime;
-    LinuxPipeClient client{PipeEnvironment{runtime.path(), "/tmp", myUid()}};
-    std::string address() const { return runtime.path() + "/MyPipe"; }
+    LinuxPipeClient client{PipeEnvironment{runtime.path().string(), "/tmp", myUid()}};
+    std::string address() const { return runtime.file("MyPipe"); }
 };
 
 TEST_F(LinuxPipeClientTest, OpeningWithoutAServerFailsAndCreatesNothing) {
     auto opened = client.open("MyPipe");
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(*opened.error, "connect " + address() + ": No such file or directory");
-    EXPECT_EQ(entriesIn(runtime.path()), 0u);
+    EXPECT_EQ(entriesIn(runtime.path().string()), 0u);
 }
 
 TEST_F(LinuxPipeClientTest, WritesReachTheServerAndFailWithoutASignalOnceItHasGone) {

@@ -1,7 +1,7 @@
 #include <QPushButton>
 
 #include "Informations/InformationsPage.hpp"
-#include "MainScreenFixture.hpp"
+#include "support/MainScreenFixture.hpp"
 
 namespace quorvane::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Platform/Linux/ProcessLauncher.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane {
 namespace {
@@ -17,12 +18,6 @@ namespace fs = std::filesystem;
 
 class LinuxLauncher : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quorvane-launcher-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     // Waits (bounded) until `path` holds a whole line and returns the file's content.
     std::string waitForFile(const fs::path& path) {
         for (int i = 0; i < 200; ++i) {
@@ -35,7 +30,8 @@ protected:
         return {};
     }
 
-    fs::path folder;
+    testing::TempFolder temp;
+    const fs::path folder = temp.path();
     LinuxProcessLauncher launcher;
 };
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "MainScreenFixture.hpp"
+#include "support/MainScreenFixture.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::testing {

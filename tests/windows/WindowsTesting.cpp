@@ -25,24 +25,6 @@ struct KillOnCloseJob {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-    const auto base = std::filesystem::temp_directory_path();
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = base / ("quorvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(GetTickCount64()) + "-" + std::to_string(attempt));
-        if (std::filesystem::create_directory(candidate)) {
-            path_ = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("no temp folder");
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::filesystem::path childHelper() { return ownFolder() / "quorvane_windows_child.exe"; }
 
 std::filesystem::path privateChildCopy(const TempFolder& folder, const std::string& tag) {

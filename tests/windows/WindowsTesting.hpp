@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the Win32 port tests: a private temp folder, the child helper program
-// and bounded waits.
+// Helpers of the Win32 port tests: the child helper program and bounded waits.
 #include <windows.h>
 
 #include <chrono>
@@ -9,22 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "support/TempFolder.hpp"
+
 namespace quorvane::windows::testing {
 
-// A fresh folder under the user's temp folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-    // A path inside, as the UTF-8 text the ports take.
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using quorvane::testing::TempFolder;
 
 // The child helper program built beside the test executable.
 std::filesystem::path childHelper();

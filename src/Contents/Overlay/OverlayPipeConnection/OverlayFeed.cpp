@@ -7,7 +7,7 @@
 namespace quorvane {
 namespace {
 
-Error writeLine(PipeConnection& pipe, const std::string& line) { return pipe.write(line + "\n"); }
+Error writeLine(PipeConnection& pipe, const std::string& field) { return pipe.write(overlayLine(field)); }
 
 void reportWriteFailure(const Platform& platform, const std::string& error) {
     platform.console.out("Erro ao escrever no pipe: " + error + "\n");

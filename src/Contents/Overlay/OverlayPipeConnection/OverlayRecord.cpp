@@ -10,15 +10,13 @@ OverlayRecord laptopRecord(const BatteryList& list) {
     for (const auto& entry : list.readings) {
         if (!entry) continue;
         const BatteryReading& reading = *entry;
-        record[0] = std::string(stateName(reading.State));
-        record[1] = formatFixed2(chargePercentage(reading), "%");
-        record[2] = isDischarging(reading) ? formatHoursMinutes(batteryTimeLeft(reading)) : "Charging";
-        record[3] = formatFixed2(presentCapacity(reading), " mA/h");
-        record[4] = formatFixed2(health(reading), "%");
+        record[kStateField] = std::string(stateName(reading.State));
+        record[kChargeField] = formatFixed2(chargePercentage(reading), "%");
+        record[kTimeLeftField] = isDischarging(reading) ? formatHoursMinutes(batteryTimeLeft(reading)) : "Charging";
+        record[kCapacityField] = formatFixed2(presentCapacity(reading), " mA/h");
+        record[kHealthField] = formatFixed2(health(reading), "%");
     }
     return record;
 }
-
-OverlayRecord desktopRecord() { return {"Desktop", "0", "0", "0", "0"}; }
 
 }  // namespace quorvane

@@ -1,7 +1,9 @@
-#include "RecordAssembler.hpp"
+#include "Platform/OverlayWire.hpp"
 
-namespace quorvane::overlay {
+namespace quorvane {
 namespace {
+
+constexpr char kLineEnd = '\n';
 
 // A line longer than any figure can only come from a confused writer; keeping it whole
 // would let it grow without bound.
@@ -9,10 +11,20 @@ constexpr std::size_t kMaxLineLength = 256;
 
 }  // namespace
 
-std::vector<Record> RecordAssembler::add(std::string_view bytes) {
-    std::vector<Record> complete;
+OverlayRecord desktopRecord() { return {std::string(kDesktopState), "0", "0", "0", "0"}; }
+
+bool isDesktopRecord(const OverlayRecord& record) { return record[kStateField] == kDesktopState; }
+
+std::string overlayLine(std::string_view field) {
+    std::string line(field);
+    line.push_back(kLineEnd);
+    return line;
+}
+
+std::vector<OverlayRecord> OverlayRecordAssembler::add(std::string_view bytes) {
+    std::vector<OverlayRecord> complete;
     for (char byte : bytes) {
-        if (byte != '\n') {
+        if (byte != kLineEnd) {
             if (partialLine_.size() < kMaxLineLength) partialLine_.push_back(byte);
             continue;
         }
@@ -27,10 +39,10 @@ std::vector<Record> RecordAssembler::add(std::string_view bytes) {
     return complete;
 }
 
-void RecordAssembler::reset() {
+void OverlayRecordAssembler::reset() {
     partialLine_.clear();
     pending_ = {};
     linesInPending_ = 0;
 }
 
-}  // namespace quorvane::overlay
+}  // namespace quorvane

@@ -1,0 +1,104 @@
+#pragma once
+// Child processes of the test's (or benchmark's) own, on POSIX: started from an argument
+// list, ended and reaped by their owner only.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvane::testing {
+
+enum class ChildStreams { Inherited, Null };
+
+class Child {
+public:
+    // Starts `argv` (a bare program name is looked up on the search path); pid() is -1
+    // when it could not be started.
+    explicit Child(std::vector<std::string> argv, ChildStreams streams = ChildStreams::Inherited) {
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (streams == ChildStreams::Null) {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        if (::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // A forked copy of this program that keeps one core busy for at most `limit`.
+    static Child busy(std::chrono::seconds limit) {
+        Child child;
+        child.pid_ = ::fork();
+        if (child.pid_ == 0) {
+            auto end = std::chrono::steady_clock::now() + limit;
+            volatile unsigned long spins = 0;
+            while (std::chrono::steady_clock::now() < end) spins = spins + 1;
+            ::_exit(0);
+        }
+        return child;
+    }
+    Child(Child&& other) noexcept : pid_(other.pid_), reaped_(other.reaped_) { other.pid_ = -1; }
+    Child& operator=(Child&&) = delete;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+
+    // Waits (bounded) for the child's end; the signal that ended it, 0 when it exited,
+    // -1 when it is still running.
+    int endingSignal(std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+        const auto status = waitForEnd(limit);
+        if (!status) return -1;
+        return WIFSIGNALED(*status) ? WTERMSIG(*status) : 0;
+    }
+    // Waits for the child's end; its exit status, or -1 when a signal ended it.
+    int exitStatus() {
+        int status = 0;
+        if (reaped_ || ::waitpid(pid_, &status, 0) != pid_) return -1;
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool running() {
+        int status = 0;
+        if (reaped_) return false;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) reaped_ = true;
+        return !reaped_;
+    }
+
+private:
+    Child() = default;
+
+    // The wait status once the child has ended; none while it still runs after `limit`.
+    std::optional<int> waitForEnd(std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+}  // namespace quorvane::testing
