@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "BatteryInfo/BatteryInfoPage.hpp"
+#include "Common/LoggedStop.hpp"
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
@@ -78,7 +79,9 @@ QWidget* buildButtons(AppContext& context) {
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
         return Battery_info(window, previous, context.resourceLanguage, context.platform);
     });
-    QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] { Reopen_function(context.platform); });
+    QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
+        if (auto error = Reopen_function(context.platform)) loggedStop(context.platform, *error);
+    });
     QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
     connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
         return Configurations_function(window, previous, context.resourceLanguage, context.platform);

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 
+#include "Common/LoggedStop.hpp"
 #include "Gui/AppContext.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/OsPlatform.hpp"
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
     quorvane::TranslationTable resourceLanguage;
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
-    resourceLanguage = quorvane::LoadResourceFile(platform).table;
+    auto loaded = quorvane::LoadResourceFile(platform);
+    if (!loaded.ok()) quorvane::loggedStop(platform, *loaded.error);
+    resourceLanguage = std::move(loaded.value.table);
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     quorvane::gui::buildMainScreen(context);

@@ -17,8 +17,14 @@ std::string loggedStopLine(const std::tm& t, std::string_view message) {
 
 void loggedStop(const Platform& platform, std::string_view message) {
     platform.console.err(loggedStopLine(platform.clock.localNow(), message));
-    platform.launcher.exitNow(1);
+    platform.processExit.exitNow(1);
     std::abort();  // exitNow never returns; this keeps the promise visible to the compiler
+}
+
+void stopProcess(const Platform& platform, const Stop& stop) {
+    if (stop.report == Stop::Report::Logged) loggedStop(platform, stop.message);
+    platform.processExit.exitNow(1);
+    std::abort();  // as in loggedStop
 }
 
 }  // namespace quorvane

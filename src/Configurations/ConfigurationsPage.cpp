@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Configurations/LanguageSelectorWidget.hpp"
+#include "Common/LoggedStop.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"
@@ -81,7 +82,9 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
                                  const ConfigurationsSources& sources) {
     // Reading the file first: a logged stop then leaves no half-built page behind.
-    auto editor = std::make_shared<WhitelistEditor>(platform, sources.candidates());
+    auto opened = WhitelistEditor::open(platform, sources.candidates());
+    if (!opened.ok()) loggedStop(platform, *opened.error);
+    const std::shared_ptr<WhitelistEditor> editor = std::move(opened.value);
 
     PageBuilder page(myWindow);
     page.root()->setObjectName("configContent");
@@ -104,7 +107,12 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform) {
-    ConfigurationsSources sources{[&platform] { return Whitelist_function(platform); },
+    auto candidates = [&platform] {
+        auto names = Whitelist_function(platform);
+        if (!names.ok()) stopProcess(platform, Stop::printed());
+        return std::move(names.value);
+    };
+    ConfigurationsSources sources{candidates,
                                   [platform] { RestartApplication(platform); }};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }

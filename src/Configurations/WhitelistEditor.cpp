@@ -1,14 +1,24 @@
 #include "Configurations/WhitelistEditor.hpp"
 
-#include "Common/LoggedStop.hpp"
-
 namespace quorvane {
 
-WhitelistEditor::WhitelistEditor(const Platform& platform, const std::vector<std::string>& candidates)
-    : platform_(platform) {
-    if (readOrStop().empty()) fillEmptyFile(candidates);
+Result<std::shared_ptr<WhitelistEditor>> WhitelistEditor::open(const Platform& platform,
+                                                               const std::vector<std::string>& candidates) {
+    std::shared_ptr<WhitelistEditor> editor(new WhitelistEditor(platform));
+    if (auto error = editor->load(candidates)) return Result<std::shared_ptr<WhitelistEditor>>::failure(*error);
+    return Result<std::shared_ptr<WhitelistEditor>>::success(std::move(editor));
+}
 
-    const std::string content = readOrStop();
+Error WhitelistEditor::load(const std::vector<std::string>& candidates) {
+    auto first = read();
+    if (!first.ok()) return first.error;
+    if (first.value.empty()) {
+        if (auto error = fillEmptyFile(candidates)) return error;
+    }
+
+    auto filled = read();
+    if (!filled.ok()) return filled.error;
+    const std::string& content = filled.value;
     auto parsed = parseWhitelist(content);
     if (!parsed) {
         brokenContentOnDisk_ = true;
@@ -20,7 +30,10 @@ WhitelistEditor::WhitelistEditor(const Platform& platform, const std::vector<std
     (void)write(merged_);
 
     // While the broken content is still on disk the merged names are all there is.
-    editable_ = parseWhitelist(readOrStop()).value_or(merged_);
+    auto written = read();
+    if (!written.ok()) return written.error;
+    editable_ = parseWhitelist(written.value).value_or(merged_);
+    return std::nullopt;
 }
 
 bool WhitelistEditor::startsTicked(const std::string& name) const {
@@ -33,17 +46,12 @@ Error WhitelistEditor::toggle(const std::string& name, bool ticked) {
     return write(editable_);
 }
 
-std::string WhitelistEditor::readOrStop() const {
-    auto content = platform_.files.readWhole(kWhitelistPath);
-    if (!content.ok()) loggedStop(platform_, *content.error);
-    return content.value;
-}
+Result<std::string> WhitelistEditor::read() const { return platform_.files.readWhole(kWhitelistPath); }
 
-void WhitelistEditor::fillEmptyFile(const std::vector<std::string>& candidates) {
+Error WhitelistEditor::fillEmptyFile(const std::vector<std::string>& candidates) {
     WhitelistMap entries;
     for (const auto& name : candidates) entries.emplace(name, "false");
-    if (auto failure = platform_.files.replaceWhole(kWhitelistPath, serializeWhitelist(entries)))
-        loggedStop(platform_, *failure);
+    return platform_.files.replaceWhole(kWhitelistPath, serializeWhitelist(entries));
 }
 
 Error WhitelistEditor::write(const WhitelistMap& entries) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,11 @@ class WhitelistEditor {
 public:
     // Reads the file, fills it when it is empty, adds the candidates it lacks as the
     // literal false and writes it back, then reads it once more for editing. A file that
-    // cannot be read, or an empty file that cannot be filled, is a logged stop.
-    // Content that is not a JSON object is copied to the backup file before the first
-    // write replaces it.
-    WhitelistEditor(const Platform& platform, const std::vector<std::string>& candidates);
+    // cannot be read, or an empty file that cannot be filled, gives no editor but the
+    // message of a logged stop, with nothing done after it. Content that is not a JSON
+    // object is copied to the backup file before the first write replaces it.
+    static Result<std::shared_ptr<WhitelistEditor>> open(const Platform& platform,
+                                                         const std::vector<std::string>& candidates);
 
     // The names to show a box for, with the values they are edited from.
     const WhitelistMap& entries() const { return editable_; }
@@ -30,8 +32,10 @@ public:
     Error toggle(const std::string& name, bool ticked);
 
 private:
-    std::string readOrStop() const;
-    void fillEmptyFile(const std::vector<std::string>& candidates);
+    explicit WhitelistEditor(const Platform& platform) : platform_(platform) {}
+    Error load(const std::vector<std::string>& candidates);
+    Result<std::string> read() const;
+    Error fillEmptyFile(const std::vector<std::string>& candidates);
     Error write(const WhitelistMap& entries);
     Error backUpBrokenContent();
 

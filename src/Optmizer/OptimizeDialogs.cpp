@@ -40,7 +40,7 @@ void showFeedback(AppContext& context) {
 
 void showOptimizeDialog(AppContext& context) {
     if (!confirmOptimize(context)) return;
-    Optimizer_function(context.platform);
+    if (auto stop = Optimizer_function(context.platform)) stopProcess(context.platform, *stop);
     showFeedback(context);
 }
 

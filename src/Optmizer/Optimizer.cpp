@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Common/LoggedStop.hpp"
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
 
@@ -11,22 +10,24 @@ namespace {
 
 constexpr unsigned kEmptyLogPermissions = 0666;
 
-void ensureLogExists(const Platform& platform) {
+// The message of a logged stop when the missing log cannot be created.
+Error ensureLogExists(const Platform& platform) {
     auto status = platform.files.status(kClosedProcessLogPath);
     if (!status.ok()) {
         platform.console.out("Impossivel acessar o arquivo .txt\n");
-        return;
+        return std::nullopt;
     }
-    if (status.value != FileStatus::Missing) return;
+    if (status.value != FileStatus::Missing) return std::nullopt;
     if (auto error = platform.files.createEmpty(kClosedProcessLogPath, kEmptyLogPermissions))
-        loggedStop(platform, "Falha ao cirar o arquivo " + *error);
+        return "Falha ao cirar o arquivo " + *error;
+    return std::nullopt;
 }
 
 // A whitelist that is not a JSON object whitelists nothing.
-WhitelistMap readWhitelist(const Platform& platform) {
+Result<WhitelistMap> readWhitelist(const Platform& platform) {
     auto text = platform.files.readWhole(kWhitelistPath);
-    if (!text.ok()) loggedStop(platform, *text.error);
-    return parseWhitelist(text.value).value_or(WhitelistMap{});
+    if (!text.ok()) return Result<WhitelistMap>::failure(*text.error);
+    return Result<WhitelistMap>::success(parseWhitelist(text.value).value_or(WhitelistMap{}));
 }
 
 std::string ownImageName(const Platform& platform) {
@@ -57,16 +58,19 @@ bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
     return entry == whitelist.end() || !isWhitelisted(entry->second);
 }
 
-void Optimizer_function(const Platform& platform) {
+std::optional<Stop> Optimizer_function(const Platform& platform) {
     auto runningProcess = ProcessVerifier_function(platform);
-    ensureLogExists(platform);
+    if (!runningProcess.ok()) return Stop::printed();
+    if (auto error = ensureLogExists(platform)) return Stop::logged(*error);
     auto whitelist = readWhitelist(platform);
-    auto toClose = programsToClose(platform, std::move(runningProcess), whitelist);
+    if (!whitelist.ok()) return Stop::logged(*whitelist.error);
+    auto toClose = programsToClose(platform, std::move(runningProcess.value), whitelist.value);
     if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
-        loggedStop(platform, *error);
+        return Stop::logged(*error);
     for (const auto& program : toClose)
         if (auto error = platform.killer.killByImageName(program.Name))
             platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
+    return std::nullopt;
 }
 
 }  // namespace quorvane

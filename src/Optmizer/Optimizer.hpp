@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "Common/LoggedStop.hpp"
 #include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
 #include "Platform/Platform.hpp"
@@ -12,7 +14,8 @@ bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist);
 
 // Closes, by force and by image name, every running candidate the user has not
 // whitelisted, and logs them. Quorvane itself is never closed. The log is written
-// before the first program is closed, so a failed write closes nothing.
-void Optimizer_function(const Platform& platform);
+// before the first program is closed, so a failed write closes nothing. A failed
+// survey, log or whitelist gives the stop for the caller to make; nothing after it ran.
+std::optional<Stop> Optimizer_function(const Platform& platform);
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include "Platform/Console.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/PipeClient.hpp"
+#include "Platform/ProcessExit.hpp"
 #include "Platform/ProcessKiller.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "Platform/ProcessReader.hpp"
@@ -21,6 +22,7 @@ struct Platform {
     FileSystem& files;
     Console& console;
     const Clock& clock;
+    ProcessExit& processExit;
 };
 
 }  // namespace quorvane

@@ -19,8 +19,6 @@ public:
     virtual Result<std::string> ownExecutablePath() const = 0;
     // The arguments this process was started with, program name excluded.
     virtual std::vector<std::string> ownArguments() const = 0;
-    // Flushes the console and ends the process at once: no destructors, no close hooks.
-    [[noreturn]] virtual void exitNow(int status) = 0;
 };
 
 }  // namespace quorvane

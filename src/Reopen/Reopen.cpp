@@ -18,18 +18,17 @@ bool reopenProgram(const Platform& platform, const std::string& exePath) {
 
 }  // namespace
 
-void Reopen_function(const Platform& platform) {
+Error Reopen_function(const Platform& platform) {
     // Nothing optimized yet is normal: say so and keep running.
     auto status = platform.files.status(kClosedProcessLogPath);
     if (status.ok() && status.value == FileStatus::Missing) {
         platform.console.err(loggedStopLine(platform.clock.localNow(),
                                             std::string("open ") + kClosedProcessLogPath + ": no such file or directory"));
-        return;
+        return std::nullopt;
     }
     auto log = platform.files.readWhole(kClosedProcessLogPath);
-    if (!log.ok()) loggedStop(platform, *log.error);
-    auto error = forEachLoggedPath(log.value, [&](const std::string& exePath) { return reopenProgram(platform, exePath); });
-    if (error) loggedStop(platform, *error);
+    if (!log.ok()) return log.error;
+    return forEachLoggedPath(log.value, [&](const std::string& exePath) { return reopenProgram(platform, exePath); });
 }
 
 }  // namespace quorvane

@@ -15,7 +15,7 @@ constexpr auto kHandOverTime = std::chrono::seconds(1);
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     platform.console.err(text + "\n");
-    platform.launcher.exitNow(2);
+    platform.processExit.exitNow(2);
     std::abort();  // exitNow never returns
 }
 
@@ -28,7 +28,7 @@ void RestartApplication(const Platform& platform) {
         failRestart(platform, *failure);
     // The old window stays on screen, not answering, while the new one comes up.
     std::this_thread::sleep_for(kHandOverTime);
-    platform.launcher.exitNow(0);
+    platform.processExit.exitNow(0);
     std::abort();
 }
 

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Common/LoggedStop.hpp"
-
 namespace quorvane {
 
 const std::string& TranslationTable::text(std::string_view key) const {
@@ -41,13 +39,13 @@ ParsedTranslations parseTranslationFile(std::string_view content) {
     return {TranslationTable(std::move(texts)), std::nullopt};
 }
 
-ParsedTranslations LoadResourceFile(const Platform& platform) {
+Result<ParsedTranslations> LoadResourceFile(const Platform& platform) {
     auto language = platform.files.readWhole(kLanguageFilePath);
-    if (!language.ok()) loggedStop(platform, "Failed to read language file: " + *language.error);
+    if (!language.ok()) return Result<ParsedTranslations>::failure("Failed to read language file: " + *language.error);
 
     auto translations = platform.files.readWhole(translationFilePath(language.value));
-    if (!translations.ok()) return {{}, translations.error};
-    return parseTranslationFile(translations.value);
+    if (!translations.ok()) return Result<ParsedTranslations>::success({{}, translations.error});
+    return Result<ParsedTranslations>::success(parseTranslationFile(translations.value));
 }
 
 }  // namespace quorvane

@@ -33,9 +33,9 @@ struct ParsedTranslations {
 };
 ParsedTranslations parseTranslationFile(std::string_view content);
 
-// Reads the language file and its translation file. An unreadable language file is a
-// logged stop ("Failed to read language file: ..."); every other failure gives an
-// empty table with the error.
-ParsedTranslations LoadResourceFile(const Platform& platform);
+// Reads the language file and its translation file. An unreadable language file fails
+// with the message of a logged stop ("Failed to read language file: ..."); every other
+// failure gives an empty table with the error.
+Result<ParsedTranslations> LoadResourceFile(const Platform& platform);
 
 }  // namespace quorvane

@@ -95,14 +95,16 @@ TEST_F(CandidateListTest, NamesTheCandidatesBusiestFirst) {
     fp.processes.processes = {running(1, "A.exe", R"(D:\a\A.exe)", 2.0), running(2, "svc.exe", R"(D:\s.exe)", 9.0),
                               running(3, "a.exe", R"(D:\a\a.exe)", 5.0), running(4, "idle", "/opt/idle", 0.1),
                               running(5, "shell", R"(C:\Windows\shell.exe)", 7.0)};
-    EXPECT_EQ(Whitelist_function(fp.ports()), (std::vector<std::string>{"a.exe", "A.exe"}));
+    EXPECT_EQ(Whitelist_function(fp.ports()).value, (std::vector<std::string>{"a.exe", "A.exe"}));
 }
 
 TEST_F(CandidateListTest, UnreadableListOffersNothingAndPrintsOncePerTestedProcess) {
     fp.files.unreadable[kSystemProcessListPath] = "gone";
     fp.processes.processes = {running(1, "a", "/opt/a", 2.0), running(2, "b", "/opt/b", 3.0),
                               running(3, "c", "", 4.0)};
-    EXPECT_TRUE(Whitelist_function(fp.ports()).empty());
+    auto names = Whitelist_function(fp.ports());
+    EXPECT_TRUE(names.ok());
+    EXPECT_TRUE(names.value.empty());
     EXPECT_EQ(fp.console.outText(), "Erro ao ler o arquivo: gone\nErro ao ler o arquivo: gone\n");
 }
 

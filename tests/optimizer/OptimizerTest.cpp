@@ -12,7 +12,6 @@
 namespace quorvane {
 namespace {
 
-using testing::ExitRequested;
 using testing::FakePlatform;
 using testing::FakeProcess;
 using Names = std::vector<std::string>;
@@ -34,16 +33,16 @@ struct OptimizerRun : ::testing::Test {
                                   running(4, "sync", "/opt/sync/sync", 2.0)};
     }
     std::string log() const { return fp.files.files.at(kClosedProcessLogPath); }
-    // Runs expecting a logged stop; returns the line on standard error.
+    // Runs expecting a logged stop; returns its message, which the run does not print.
     std::string runUntilStop() {
-        try {
-            Optimizer_function(fp.ports());
-        } catch (const ExitRequested& exit) {
-            EXPECT_EQ(exit.status, 1);
-            return fp.console.errText();
+        auto stop = Optimizer_function(fp.ports());
+        if (!stop) {
+            ADD_FAILURE() << "the run did not stop";
+            return {};
         }
-        ADD_FAILURE() << "the run did not stop";
-        return {};
+        EXPECT_EQ(stop->report, Stop::Report::Logged);
+        EXPECT_EQ(fp.console.errText(), "");
+        return stop->message;
     }
 };
 
@@ -149,7 +148,7 @@ struct LogWatchingKiller final : ProcessKiller {
 
 TEST_F(OptimizerRun, LogIsWholeBeforeTheFirstProgramIsClosed) {
     LogWatchingKiller killer(fp.files);
-    Platform ports{fp.battery, fp.processes, fp.launcher, killer, fp.pipe, fp.files, fp.console, fp.clock};
+    Platform ports{fp.battery, fp.processes, fp.launcher, killer, fp.pipe, fp.files, fp.console, fp.clock, fp.processExit};
     Optimizer_function(ports);
     ASSERT_EQ(killer.logAtKill.size(), 3u);
     EXPECT_EQ(killer.logAtKill[0], log());
@@ -173,21 +172,19 @@ TEST_F(OptimizerRun, UnknownLogStatusIsPrintedAndTheRunGoesOn) {
 TEST_F(OptimizerRun, LogThatCannotBeCreatedStopsBeforeClosingAnything) {
     fp.files.files.erase(kClosedProcessLogPath);
     fp.files.unwritable[kClosedProcessLogPath] = "open logs/closedProcess.txt: no such file or directory";
-    EXPECT_EQ(runUntilStop(),
-              "2026/12/30 09:05:07 Falha ao cirar o arquivo open logs/closedProcess.txt: no such file or directory\n");
+    EXPECT_EQ(runUntilStop(), "Falha ao cirar o arquivo open logs/closedProcess.txt: no such file or directory");
     EXPECT_TRUE(fp.killer.killedNames.empty());
 }
 
 TEST_F(OptimizerRun, LogThatCannotBeWrittenStopsBeforeClosingAnything) {
     fp.files.unwritable[kClosedProcessLogPath] = "rename logs/closedProcess.txt: read-only file system";
-    EXPECT_EQ(runUntilStop(), "2026/12/30 09:05:07 rename logs/closedProcess.txt: read-only file system\n");
+    EXPECT_EQ(runUntilStop(), "rename logs/closedProcess.txt: read-only file system");
     EXPECT_TRUE(fp.killer.killedNames.empty());
 }
 
 TEST_F(OptimizerRun, MissingWhitelistStopsBeforeClosingAnything) {
     fp.files.files.erase(kWhitelistPath);
-    EXPECT_EQ(runUntilStop(),
-              "2026/12/30 09:05:07 open src/Configurations/whitelist.json: no such file or directory\n");
+    EXPECT_EQ(runUntilStop(), "open src/Configurations/whitelist.json: no such file or directory");
     EXPECT_TRUE(fp.killer.killedNames.empty());
     EXPECT_EQ(log(), "old.exe: C:\\old.exe");
 }
@@ -195,7 +192,9 @@ TEST_F(OptimizerRun, MissingWhitelistStopsBeforeClosingAnything) {
 TEST_F(OptimizerRun, FailedSurveyEndsWithOneBeforeTouchingTheLog) {
     fp.files.files.erase(kClosedProcessLogPath);
     fp.processes.listError = "could not get Processes boom";
-    EXPECT_THROW(Optimizer_function(fp.ports()), ExitRequested);
+    auto stop = Optimizer_function(fp.ports());
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->report, Stop::Report::Printed);
     EXPECT_EQ(fp.console.outText(), "Erro ao listar processos: could not get Processes boom\n");
     EXPECT_EQ(fp.files.files.count(kClosedProcessLogPath), 0u);
 }
@@ -205,20 +204,24 @@ struct RealStops : OptimizerRun {
     StdConsole console;
     std::unique_ptr<OsPlatform> os = makeOsPlatform();
     Platform ports() {
-        return Platform{fp.battery, fp.processes, os->ports().launcher, fp.killer, fp.pipe, fp.files, console, fp.clock};
+        return Platform{fp.battery, fp.processes, os->ports().launcher, fp.killer, fp.pipe, fp.files, console, fp.clock,
+                        os->ports().processExit};
     }
 };
 
 TEST_F(RealStops, LoggedStopsExitWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fp.files.unwritable[kClosedProcessLogPath] = "write failed";
-    EXPECT_EXIT(Optimizer_function(ports()), ::testing::ExitedWithCode(1),
-                "^2026/12/30 09:05:07 write failed\n$");
+    auto stopAfterRun = [this] {
+        auto stop = Optimizer_function(ports());
+        if (stop) stopProcess(ports(), *stop);
+    };
+    EXPECT_EXIT(stopAfterRun(), ::testing::ExitedWithCode(1), "^2026/12/30 09:05:07 write failed\n$");
     fp.files.unwritable.clear();
     fp.files.files.erase(kWhitelistPath);
-    EXPECT_EXIT(Optimizer_function(ports()), ::testing::ExitedWithCode(1), "whitelist.json: no such file");
+    EXPECT_EXIT(stopAfterRun(), ::testing::ExitedWithCode(1), "whitelist.json: no such file");
     fp.processes.listError = "could not get Processes boom";
-    EXPECT_EXIT(Optimizer_function(ports()), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(stopAfterRun(), ::testing::ExitedWithCode(1), "^$");
 }
 
 }  // namespace

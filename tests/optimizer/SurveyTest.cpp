@@ -10,7 +10,6 @@
 namespace quorvane {
 namespace {
 
-using testing::ExitRequested;
 using testing::FakePlatform;
 using testing::FakeProcess;
 
@@ -46,7 +45,7 @@ TEST_P(SurveyTable, KeepsTheBusiestOfEachNameInFallingOrder) {
     FakePlatform fp;
     fp.processes.processes = GetParam().table;
     std::vector<Entry> got;
-    for (const auto& info : ProcessVerifier_function(fp.ports())) got.push_back({info.Pid, info.Name, info.CPUUsage});
+    for (const auto& info : ProcessVerifier_function(fp.ports()).value) got.push_back({info.Pid, info.Name, info.CPUUsage});
     EXPECT_EQ(got, GetParam().expected);
     EXPECT_EQ(fp.console.outText(), "");
 }
@@ -80,7 +79,7 @@ TEST(Survey, LeavesOutProcessesWhoseCpuCannotBeRead) {
     auto notFinite = process(2, "nan", 0);
     notFinite.cpu = Result<double>::success(std::nan(""));
     fp.processes.processes = {refused, notFinite, process(3, "ok", 1.0)};
-    auto list = ProcessVerifier_function(fp.ports());
+    auto list = ProcessVerifier_function(fp.ports()).value;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Name, "ok");
 }
@@ -91,23 +90,21 @@ TEST(Survey, StoresFailedQueriesAsTheyCome) {
     p.exePath = Result<std::string>::failure("denied");
     p.user = Result<std::string>::failure("no account", "\\");
     fp.processes.processes = {p};
-    auto list = ProcessVerifier_function(fp.ports());
+    auto list = ProcessVerifier_function(fp.ports()).value;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Pid, 7);
     EXPECT_EQ(list[0].ExePath, "");
     EXPECT_EQ(list[0].User, "\\");
 }
 
-TEST(Survey, FailedListingPrintsItsLineAndExitsWithOne) {
+TEST(Survey, FailedListingPrintsItsLineAndFailsWithTheListingsError) {
     FakePlatform fp;
     fp.processes.listError = "could not get Processes permission denied";
-    try {
-        ProcessVerifier_function(fp.ports());
-        FAIL() << "the survey returned";
-    } catch (const ExitRequested& exit) {
-        EXPECT_EQ(exit.status, 1);
-    }
+    auto survey = ProcessVerifier_function(fp.ports());
+    EXPECT_EQ(survey.error, "could not get Processes permission denied");
+    EXPECT_TRUE(survey.value.empty());
     EXPECT_EQ(fp.console.outText(), "Erro ao listar processos: could not get Processes permission denied\n");
+    EXPECT_EQ(fp.console.errText(), "");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace quorvane {
 namespace {
 
-using testing::ExitRequested;
 using testing::FakePlatform;
 using testing::FakeProcess;
 
@@ -175,21 +174,19 @@ TEST(OverlayCloseHook, LeavesEverythingAloneWhenTheFlagIsClear) {
 
 TEST(OverlayCloseHook, EndsEveryOverlayWhenTheFlagIsSet) {
     FakePlatform fp;
-    closeOverlaysOnExit(fp.ports(), true);
+    EXPECT_FALSE(closeOverlaysOnExit(fp.ports(), true));
     EXPECT_EQ(fp.killer.killedNames, std::vector<std::string>{"Overlay.exe"});
     EXPECT_EQ(fp.console.outText(), "");
 }
 
-TEST(OverlayCloseHook, ExitsWithStatusOneWhenNoOverlayCouldBeEnded) {
+TEST(OverlayCloseHook, AsksForStatusOneAfterItsLineWhenNoOverlayCouldBeEnded) {
     FakePlatform fp;
     fp.killer.failingNames["Overlay.exe"] = "no process named Overlay.exe";
-    try {
-        closeOverlaysOnExit(fp.ports(), true);
-        FAIL() << "the hook did not end the process";
-    } catch (const ExitRequested& exit) {
-        EXPECT_EQ(exit.status, 1);
-    }
+    auto stop = closeOverlaysOnExit(fp.ports(), true);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->report, Stop::Report::Printed);
     EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named Overlay.exe\n");
+    EXPECT_EQ(fp.console.errText(), "");
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ protected:
         while (!done && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
         return done;
     }
-    Platform ports() { return {fp.battery, fp.processes, fp.launcher, fp.killer, client, fp.files, fp.console, fp.clock}; }
+    Platform ports() {
+        return {fp.battery, fp.processes, fp.launcher, fp.killer, client, fp.files, fp.console, fp.clock, fp.processExit};
+    }
     std::string address() const { return runtime.file("MyPipe"); }
 
     static constexpr OverlayTimings kQuick{0ms, 5ms, 500ms, 1ms, 5ms};
@@ -208,7 +210,9 @@ struct PollRun {
     FakePlatform fp;
     AppearingOverlay overlay;
     explicit PollRun(int hiddenLooks) : overlay(hiddenLooks) {}
-    Platform ports() { return {fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock}; }
+    Platform ports() {
+        return {fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock, fp.processExit};
+    }
 };
 
 TEST(OverlayConnectionPoll, LooksTwiceAtOnceThenOncePerPeriodUntilTheOverlayIsListed) {

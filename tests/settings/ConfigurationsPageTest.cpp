@@ -247,5 +247,18 @@ TEST_F(ConfigurationsPageTest, OffersTheRunningCandidatesFromTheSurvey) {
     EXPECT_EQ(boxes().first()->text(), "Game.exe");
 }
 
+TEST_F(ConfigurationsPageTest, UnreadableWhitelistIsALoggedStopBeforeThePageIsBuilt) {
+    fp.files.unreadable[kWhitelistPath] = "open src/Configurations/whitelist.json: permission denied";
+    ConfigurationsSources sources{[] { return std::vector<std::string>{"A.exe"}; }, [] {}};
+    try {
+        buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
+        FAIL() << "the page was built without its whitelist";
+    } catch (const testing::ExitRequested& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 open src/Configurations/whitelist.json: permission denied\n");
+    EXPECT_EQ(fp.console.outText(), "");
+}
+
 }  // namespace
 }  // namespace quorvane::gui

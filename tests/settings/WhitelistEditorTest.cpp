@@ -8,36 +8,32 @@
 namespace quorvane {
 namespace {
 
-using testing::ExitRequested;
 using testing::FakePlatform;
 
 class WhitelistEditorTest : public ::testing::Test {
 protected:
     std::string& file() { return fp.files.files[kWhitelistPath]; }
-    // Builds an editor; an exit it asks for is kept in `exitStatus`.
-    std::optional<WhitelistEditor> open(const std::vector<std::string>& candidates) {
-        try {
-            return WhitelistEditor(fp.ports(), candidates);
-        } catch (const ExitRequested& exit) {
-            exitStatus = exit.status;
-            return std::nullopt;
-        }
+    // Builds an editor; the message of a stop it gives instead is kept in `stopMessage`.
+    std::shared_ptr<WhitelistEditor> open(const std::vector<std::string>& candidates) {
+        auto opened = WhitelistEditor::open(fp.ports(), candidates);
+        stopMessage = opened.error;
+        return opened.value;
     }
     FakePlatform fp;
-    std::optional<int> exitStatus;
+    Error stopMessage;
 };
 
 TEST_F(WhitelistEditorTest, UnreadableFileIsALoggedStop) {
     fp.files.unreadable[kWhitelistPath] = "open src/Configurations/whitelist.json: permission denied";
     EXPECT_FALSE(open({"A.exe"}));
-    EXPECT_EQ(exitStatus, 1);
-    EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 open src/Configurations/whitelist.json: permission denied\n");
+    EXPECT_EQ(stopMessage, "open src/Configurations/whitelist.json: permission denied");
+    EXPECT_EQ(fp.console.errText(), "");
 }
 
 TEST_F(WhitelistEditorTest, MissingFileIsALoggedStopAndIsNotCreated) {
     EXPECT_FALSE(open({"A.exe"}));
-    EXPECT_EQ(exitStatus, 1);
-    EXPECT_NE(fp.console.errText().find("no such file"), std::string::npos) << fp.console.errText();
+    ASSERT_TRUE(stopMessage);
+    EXPECT_NE(stopMessage->find("no such file"), std::string::npos) << *stopMessage;
     EXPECT_EQ(fp.files.files.count(kWhitelistPath), 0u);
 }
 
@@ -45,8 +41,8 @@ TEST_F(WhitelistEditorTest, EmptyFileThatCannotBeFilledIsALoggedStop) {
     file() = "";
     fp.files.unwritable[kWhitelistPath] = "rename src/Configurations/whitelist.json: read-only file system";
     EXPECT_FALSE(open({"A.exe"}));
-    EXPECT_EQ(exitStatus, 1);
-    EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 rename src/Configurations/whitelist.json: read-only file system\n");
+    EXPECT_EQ(stopMessage, "rename src/Configurations/whitelist.json: read-only file system");
+    EXPECT_EQ(fp.console.errText(), "");
 }
 
 TEST_F(WhitelistEditorTest, FailedMergeWriteIsSilentAndShowsTheNamesTheFileHeld) {

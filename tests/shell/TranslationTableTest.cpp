@@ -6,7 +6,6 @@
 namespace quorvane {
 namespace {
 
-using testing::ExitRequested;
 using testing::FakePlatform;
 
 struct LoadCase {
@@ -27,7 +26,9 @@ TEST_P(LoadResourceFileTest, GivesTheTableAndErrorOfEachOutcome) {
     fp.files.files[kLanguageFilePath] = c.languageFile;
     if (!c.translationPath.empty()) fp.files.files[c.translationPath] = c.translationFile;
 
-    ParsedTranslations loaded = LoadResourceFile(fp.ports());
+    auto result = LoadResourceFile(fp.ports());
+    ASSERT_TRUE(result.ok()) << *result.error;
+    const ParsedTranslations& loaded = result.value;
 
     EXPECT_EQ(loaded.error.has_value(), c.expectError) << (loaded.error ? *loaded.error : "no error");
     EXPECT_EQ(loaded.table.size(), c.expectedSize);
@@ -65,19 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"info", ""}, {"Info", "x"}}, 2}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(LoadResourceFile, UnreadableLanguageFileIsADatedStopWithStatusOne) {
+TEST(LoadResourceFile, UnreadableLanguageFileFailsWithTheStopsMessage) {
     FakePlatform fp;
     fp.files.unreadable[kLanguageFilePath] = "open src/Translations/language.txt: permission denied";
-    try {
-        LoadResourceFile(fp.ports());
-        FAIL() << "loading went on without a language file";
-    } catch (const ExitRequested& exit) {
-        EXPECT_EQ(exit.status, 1);
-    }
-    EXPECT_EQ(fp.console.errText(),
-              "2026/12/30 09:05:07 Failed to read language file: open src/Translations/language.txt: "
-              "permission denied\n");
-    EXPECT_EQ(fp.console.outText(), "");
+    fp.files.files["src/Translations/.json"] = R"({"info":"dot"})";
+    auto loaded = LoadResourceFile(fp.ports());
+    EXPECT_EQ(loaded.error, "Failed to read language file: open src/Translations/language.txt: permission denied");
+    EXPECT_TRUE(loaded.value.table.empty()) << "no translation file is read without a language";
+    EXPECT_EQ(fp.console.outText() + fp.console.errText(), "") << "the caller makes the stop";
 }
 
 TEST(TranslationFilePath, UsesTheCodeByteForByte) {

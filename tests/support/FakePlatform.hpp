@@ -12,7 +12,7 @@
 
 namespace quorvane::testing {
 
-// Thrown by FakeLauncher::exitNow so a test can see an exit without ending the process.
+// Thrown by FakeProcessExit::exitNow so a test can see an exit without ending the process.
 struct ExitRequested : std::runtime_error {
     explicit ExitRequested(int s) : std::runtime_error("exit " + std::to_string(s)), status(s) {}
     int status;
@@ -94,7 +94,6 @@ public:
     }
     Result<std::string> ownExecutablePath() const override { return executable; }
     std::vector<std::string> ownArguments() const override { return arguments; }
-    [[noreturn]] void exitNow(int status) override { throw ExitRequested(status); }
 
 private:
     Error record(const std::string& program, const std::vector<std::string>& args, bool inherits) {
@@ -245,6 +244,11 @@ public:
     std::tm localNow() const override { return now; }
 };
 
+class FakeProcessExit final : public ProcessExit {
+public:
+    [[noreturn]] void exitNow(int status) override { throw ExitRequested(status); }
+};
+
 // All fakes together; `ports()` gives the Platform the code under test takes.
 struct FakePlatform {
     FakeBatteryReader battery;
@@ -255,8 +259,9 @@ struct FakePlatform {
     MemoryFileSystem files;
     CapturingConsole console;
     FixedClock clock;
+    FakeProcessExit processExit;
 
-    Platform ports() { return Platform{battery, processes, launcher, killer, pipe, files, console, clock}; }
+    Platform ports() { return Platform{battery, processes, launcher, killer, pipe, files, console, clock, processExit}; }
 };
 
 }  // namespace quorvane::testing

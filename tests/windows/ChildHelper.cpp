@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Windows/ProcessExit.hpp"
 #include "Platform/Windows/ProcessLauncher.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ int main() {
         gMarker = arguments[2];
         std::atexit(writeMarker);
         std::fputs("flushed before the end", stdout);
-        launcher.exitNow(std::atoi(arguments[1].c_str()));
+        quorvane::WindowsProcessExit().exitNow(std::atoi(arguments[1].c_str()));
     }
     return 2;
 }

@@ -24,7 +24,9 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
 }
 
 void installOverlayCloseHook(AppContext& context) {
-    context.window.setCloseHook([&context] { closeOverlaysOnExit(context.platform, context.overlayRunning); });
+    context.window.setCloseHook([&context] {
+        if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning)) stopProcess(context.platform, *stop);
+    });
 }
 
 }  // namespace quorvane::gui

@@ -9,15 +9,6 @@ namespace {
 
 constexpr double kMinimumCpuPercent = 0.5;
 
-std::vector<ProcessHandle> listOrExit(const Platform& platform) {
-    auto listed = platform.processes.ListProcesses();
-    if (!listed.ok()) {
-        platform.console.out("Erro ao listar processos: " + *listed.error + "\n");
-        platform.launcher.exitNow(1);
-    }
-    return std::move(listed.value);
-}
-
 // All four queries are always asked; only a failed CPU query leaves the process out.
 std::vector<ProcessInfo> queryAll(const ProcessReader& reader, const std::vector<ProcessHandle>& handles) {
     std::vector<ProcessInfo> infos;
@@ -49,8 +40,13 @@ std::vector<ProcessInfo> busiestPerName(std::vector<ProcessInfo> infos) {
 
 }  // namespace
 
-std::vector<ProcessInfo> ProcessVerifier_function(const Platform& platform) {
-    return busiestPerName(queryAll(platform.processes, listOrExit(platform)));
+Result<std::vector<ProcessInfo>> ProcessVerifier_function(const Platform& platform) {
+    auto listed = platform.processes.ListProcesses();
+    if (!listed.ok()) {
+        platform.console.out("Erro ao listar processos: " + *listed.error + "\n");
+        return Result<std::vector<ProcessInfo>>::failure(*listed.error);
+    }
+    return Result<std::vector<ProcessInfo>>::success(busiestPerName(queryAll(platform.processes, listed.value)));
 }
 
 }  // namespace quorvane

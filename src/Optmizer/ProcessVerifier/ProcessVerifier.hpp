@@ -17,7 +17,8 @@ struct ProcessInfo {
 };
 
 // Processes at 0.5 percent CPU or more, highest first, one per image name (the busiest).
-// A failure to list the processes prints its line and ends the process with status 1.
-std::vector<ProcessInfo> ProcessVerifier_function(const Platform& platform);
+// A failure to list the processes prints its line and gives the listing's error; the
+// caller must then end the process with status 1 (Stop::printed()).
+Result<std::vector<ProcessInfo>> ProcessVerifier_function(const Platform& platform);
 
 }  // namespace quorvane

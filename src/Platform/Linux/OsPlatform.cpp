@@ -5,6 +5,7 @@
 #include "Platform/Linux/FileSystem.hpp"
 #include "Platform/Linux/PipeClient.hpp"
 #include "Platform/Linux/ProcessKiller.hpp"
+#include "Platform/Linux/ProcessExit.hpp"
 #include "Platform/Linux/ProcessLauncher.hpp"
 #include "Platform/Linux/ProcessReader.hpp"
 #include "Platform/StdConsole.hpp"
@@ -15,7 +16,7 @@ namespace {
 class LinuxPlatform final : public OsPlatform {
 public:
     Platform ports() override {
-        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_};
+        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_, exit_};
     }
 
 private:
@@ -27,6 +28,7 @@ private:
     LinuxFileSystem files_;
     StdConsole console_;
     LinuxClock clock_;
+    LinuxProcessExit exit_;
 };
 
 }  // namespace

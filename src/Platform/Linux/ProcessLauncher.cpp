@@ -91,10 +91,4 @@ std::vector<std::string> LinuxProcessLauncher::ownArguments() const {
     return arguments;
 }
 
-void LinuxProcessLauncher::exitNow(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(status);
-}
-
 }  // namespace quorvane

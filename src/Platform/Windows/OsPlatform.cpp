@@ -8,6 +8,7 @@
 #include "Platform/Windows/FileSystem.hpp"
 #include "Platform/Windows/PipeClient.hpp"
 #include "Platform/Windows/ProcessKiller.hpp"
+#include "Platform/Windows/ProcessExit.hpp"
 #include "Platform/Windows/ProcessLauncher.hpp"
 #include "Platform/Windows/ProcessReader.hpp"
 
@@ -20,7 +21,7 @@ public:
     WindowsPlatform() { SetConsoleOutputCP(CP_UTF8); }
 
     Platform ports() override {
-        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_};
+        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_, exit_};
     }
 
 private:
@@ -32,6 +33,7 @@ private:
     WindowsFileSystem files_;
     StdConsole console_;
     WindowsClock clock_;
+    WindowsProcessExit exit_;
 };
 
 }  // namespace

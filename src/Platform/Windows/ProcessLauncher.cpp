@@ -47,12 +47,4 @@ std::vector<std::string> WindowsProcessLauncher::ownArguments() const {
     return arguments;
 }
 
-void WindowsProcessLauncher::exitNow(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Ends every thread at once and runs no exit handlers, not even those of the DLLs.
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-    std::_Exit(status);
-}
-
 }  // namespace quorvane

@@ -9,7 +9,6 @@ public:
     Error startInheritingStreams(const std::string& program, const std::vector<std::string>& arguments) override;
     Result<std::string> ownExecutablePath() const override;
     std::vector<std::string> ownArguments() const override;
-    [[noreturn]] void exitNow(int status) override;
 };
 
 }  // namespace quorvane

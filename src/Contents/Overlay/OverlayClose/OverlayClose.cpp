@@ -18,12 +18,13 @@ void CloseOverlay(const Platform& platform, std::int32_t pid) {
     }
 }
 
-void closeOverlaysOnExit(const Platform& platform, bool overlayRunning) {
-    if (!overlayRunning) return;
+std::optional<Stop> closeOverlaysOnExit(const Platform& platform, bool overlayRunning) {
+    if (!overlayRunning) return std::nullopt;
     if (auto error = platform.killer.killByImageName(std::string(kOverlayProcessName))) {
         platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
-        platform.launcher.exitNow(1);
+        return Stop::printed();
     }
+    return std::nullopt;
 }
 
 }  // namespace quorvane

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
+#include "Common/LoggedStop.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane {
@@ -9,7 +11,7 @@ namespace quorvane {
 void CloseOverlay(const Platform& platform, std::int32_t pid);
 
 // The main window's close hook: with `overlayRunning` set, ends every overlay of the
-// user; when that fails it prints the failure and ends this process with status 1.
-void closeOverlaysOnExit(const Platform& platform, bool overlayRunning);
+// user; when that fails it prints the failure and gives the stop (status 1) to make.
+std::optional<Stop> closeOverlaysOnExit(const Platform& platform, bool overlayRunning);
 
 }  // namespace quorvane
