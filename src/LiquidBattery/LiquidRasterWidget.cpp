@@ -24,7 +24,7 @@ void LiquidRaster::refresh() {
     repaint(QRect(0, top, width(), bottom - top));
 }
 
-void LiquidRaster::paintEvent(QPaintEvent* event) {
+void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
     const qreal scale = devicePixelRatioF();
     const int w = static_cast<int>(std::lround(width() * scale));
     const int h = static_cast<int>(std::lround(height() * scale));
@@ -35,14 +35,16 @@ void LiquidRaster::paintEvent(QPaintEvent* event) {
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
 
-    const QRect exposed = event->rect();
-    const QRectF source(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale, exposed.height() * scale);
+    // The whole image at the origin maps pixel to pixel; the clip Qt sets for the paint
+    // event, already in device pixels, limits it to the band. Drawing only the exposed
+    // rect instead would round its fractional device edges apart from the ring's, at
+    // scales like 1.25, and leave a line of raster over the ring.
     QPainter painter(this);
-    painter.fillRect(exposed, backdrop_);
+    painter.fillRect(rect(), backdrop_);
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    painter.drawImage(QRectF(exposed), image, source);
+    painter.drawImage(QPointF(0, 0), image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(QRectF(exposed), image, source);
+    painter.drawImage(QPointF(0, 0), image);
 }
 
 }  // namespace quorvane::gui
