@@ -9,7 +9,7 @@
 namespace quorvane::gui {
 
 LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase, QColor backdrop)
-    : QWidget(parent), phase_(std::move(phase)), backdrop_(backdrop) {
+    : QWidget(parent), phase_(std::move(phase)), frame_(shownOver(backdrop.rgba())) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -24,25 +24,23 @@ void LiquidRaster::refresh() {
     repaint(QRect(0, top, width(), bottom - top));
 }
 
-void LiquidRaster::paintEvent(QPaintEvent* event) {
+void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
     const qreal scale = devicePixelRatioF();
     const int w = static_cast<int>(std::lround(width() * scale));
     const int h = static_cast<int>(std::lround(height() * scale));
     if (w <= 0 || h <= 0) return;
     frame_.render(w, h, phase_->load());
-    // Wraps the kept buffer; no copy.
+    // Wraps the kept buffer, no copy; opaque, so drawing it is a plain copy of the pixels.
     QImage image(reinterpret_cast<const uchar*>(frame_.pixels()), w, h, static_cast<qsizetype>(w) * 4,
-                 QImage::Format_ARGB32_Premultiplied);
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
 
-    const QRect exposed = event->rect();
-    const QRectF source(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale, exposed.height() * scale);
+    // The whole image at the origin maps pixel to pixel; the clip Qt sets for the paint
+    // event, already in device pixels, limits it to the band. Drawing only the exposed
+    // rect instead would round its fractional device edges apart from the ring's, at
+    // scales like 1.25, and leave a line of raster over the ring.
     QPainter painter(this);
-    painter.fillRect(exposed, backdrop_);
-    painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    painter.drawImage(QRectF(exposed), image, source);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(QRectF(exposed), image, source);
+    painter.drawImage(QPointF(0, 0), image);
 }
 
 }  // namespace quorvane::gui

@@ -8,12 +8,11 @@
 
 namespace quorvane::gui {
 
-// The gauge's pixel raster. Its image, reused from paint to paint, is regenerated from the
-// wave phase whenever it is drawn. Air pixels carry alpha 0 and must add 23 to what lies
-// behind them, which the raster engine's source-over would skip: so the image is drawn
-// once additively (air right, liquid saturated) and once with source-over (liquid right).
-// Behind the raster there is only the screen's opaque backdrop; the raster paints that
-// colour itself and is opaque, so its eight repaints a second skip everything below it.
+// The gauge's pixel raster. Its image, reused from paint to paint, is brought up to the
+// wave phase whenever it is drawn. Air pixels carry alpha 0 and add 23 to what lies behind
+// them; behind the raster there is only the screen's opaque backdrop, so the image holds
+// what the rule's pixels show over it (shownOver) and is drawn as an opaque copy. Being
+// opaque, its eight repaints a second skip everything below it.
 class LiquidRaster : public QWidget {
 public:
     LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase, QColor backdrop);
@@ -26,7 +25,6 @@ protected:
 
 private:
     std::shared_ptr<const std::atomic<double>> phase_;
-    QColor backdrop_;
     WaveFrame frame_;
 };
 

@@ -27,33 +27,47 @@ RowBand waveBand(int height) {
     return {std::clamp(first, 0, height), std::clamp(last, 0, height)};
 }
 
+WaveColours shownOver(std::uint32_t backdrop) {
+    std::uint32_t air = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sum = ((backdrop >> shift) & 0xFFu) + ((kAirPixel >> shift) & 0xFFu);
+        air |= std::min(sum, 0xFFu) << shift;
+    }
+    return {air, kLiquidPixel};
+}
+
 void WaveFrame::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kAirPixel);
-    thresholds_.assign(static_cast<std::size_t>(width_), 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colours_.air);
+    surface_.assign(static_cast<std::size_t>(width_), 0);
 }
 
-void WaveFrame::computeThresholds(double phase) {
-    for (int x = 0; x < width_; ++x) thresholds_[static_cast<std::size_t>(x)] = waveThreshold(x, width_, height_, phase);
+// A pixel is air when y < threshold; for y in [0, height) the clamped row says the same.
+int WaveFrame::surfaceRow(int x, double phase) const {
+    return static_cast<int>(std::clamp<std::int64_t>(waveThreshold(x, width_, height_, phase), 0, height_));
 }
 
-void WaveFrame::renderRows(int first, int last) {
+// Rows between the old and the new surface change kind; every other pixel stays.
+void WaveFrame::moveSurface(int x, int from, int to) {
+    const std::uint32_t colour = to < from ? colours_.liquid : colours_.air;
     const auto w = static_cast<std::size_t>(width_);
-    for (int y = first; y < last; ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * w;
-        for (std::size_t x = 0; x < w; ++x) row[x] = y < thresholds_[x] ? kAirPixel : kLiquidPixel;
-    }
+    std::uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(std::min(from, to)) * w + static_cast<std::size_t>(x);
+    for (int y = std::min(from, to); y < std::max(from, to); ++y, pixel += w) *pixel = colour;
 }
 
 void WaveFrame::renderWhole(int width, int height, double phase) {
     if (width != width_ || height != height_) resize(width, height);
-    computeThresholds(phase);
+    for (int x = 0; x < width_; ++x) surface_[static_cast<std::size_t>(x)] = surfaceRow(x, phase);
+    // Rows above the band are air and rows below it liquid at every phase.
     const RowBand band = waveBand(height_);
     const auto w = static_cast<std::ptrdiff_t>(width_);
-    std::fill(pixels_.begin(), pixels_.begin() + band.first * w, kAirPixel);
-    renderRows(band.first, band.last);
-    std::fill(pixels_.begin() + band.last * w, pixels_.end(), kLiquidPixel);
+    std::fill(pixels_.begin(), pixels_.begin() + band.first * w, colours_.air);
+    for (int y = band.first; y < band.last; ++y) {
+        std::uint32_t* row = pixels_.data() + y * w;
+        for (std::ptrdiff_t x = 0; x < w; ++x) row[x] = y < surface_[static_cast<std::size_t>(x)] ? colours_.air : colours_.liquid;
+    }
+    std::fill(pixels_.begin() + band.last * w, pixels_.end(), colours_.liquid);
 }
 
 void WaveFrame::render(int width, int height, double phase) {
@@ -61,9 +75,12 @@ void WaveFrame::render(int width, int height, double phase) {
         renderWhole(width, height, phase);
         return;
     }
-    computeThresholds(phase);
-    const RowBand band = waveBand(height_);
-    renderRows(band.first, band.last);
+    for (int x = 0; x < width_; ++x) {
+        int& surface = surface_[static_cast<std::size_t>(x)];
+        const int row = surfaceRow(x, phase);
+        if (row != surface) moveSurface(x, surface, row);
+        surface = row;
+    }
 }
 
 }  // namespace quorvane

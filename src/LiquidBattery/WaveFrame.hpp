@@ -17,6 +17,16 @@ std::int64_t waveThreshold(int x, int width, int height, double phase);
 // The plain colour rule for one pixel, one sine per call.
 std::uint32_t pixelColor(int x, int y, int width, int height, double phase);
 
+// The two words a frame is drawn in: the colour rule's own by default.
+struct WaveColours {
+    std::uint32_t air = kAirPixel;
+    std::uint32_t liquid = kLiquidPixel;
+};
+// What the rule's pixels show over an opaque backdrop (0xFFRRGGBB): air adds its channels
+// to the backdrop's, liquid covers it. A frame in these words is opaque and needs no
+// compositing.
+WaveColours shownOver(std::uint32_t backdrop);
+
 // Rows [first, last) that the surface can cross at any phase; every row above is air and
 // every row below is liquid.
 struct RowBand {
@@ -26,9 +36,12 @@ struct RowBand {
 RowBand waveBand(int height);
 
 // The image buffer, kept between frames. The first render at a size fills every row;
-// later ones at the same size rewrite only the band.
+// later ones at the same size rewrite, in each column, only the pixels between the old
+// surface and the new one.
 class WaveFrame {
 public:
+    explicit WaveFrame(WaveColours colours = {}) : colours_(colours) {}
+
     void render(int width, int height, double phase);
     // Fills every row, whatever was there before.
     void renderWhole(int width, int height, double phase);
@@ -39,11 +52,12 @@ public:
 
 private:
     void resize(int width, int height);
-    void computeThresholds(double phase);
-    void renderRows(int first, int last);
+    int surfaceRow(int x, double phase) const;
+    void moveSurface(int x, int from, int to);
 
+    WaveColours colours_;
     std::vector<std::uint32_t> pixels_;
-    std::vector<std::int64_t> thresholds_;
+    std::vector<int> surface_;  // per column, the first liquid row in [0, height]
     int width_ = 0;
     int height_ = 0;
 };

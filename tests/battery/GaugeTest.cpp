@@ -85,5 +85,30 @@ TEST(WaveFrame, BandHoldsEveryRowTheSurfaceCanCross) {
     EXPECT_EQ(tiny.last, 4);
 }
 
+// Air adds its 23 to each channel of the backdrop (saturating), liquid covers it.
+TEST(WaveColours, WhatThePixelsShowOverAnOpaqueBackdrop) {
+    const struct {
+        std::uint32_t backdrop, air;
+    } cases[] = {{0xFF0B1018u, 0xFF22272Fu}, {0xFFFAF005u, 0xFFFFFF1Cu}, {0xFF000000u, 0xFF171717u}};
+    for (const auto& c : cases) {
+        const WaveColours shown = shownOver(c.backdrop);
+        EXPECT_EQ(shown.air, c.air) << std::hex << c.backdrop;
+        EXPECT_EQ(shown.liquid, kLiquidPixel) << std::hex << c.backdrop;
+    }
+}
+
+// A frame in other words is the same picture, tick after tick.
+TEST(WaveFrame, DrawsInTheWordsItWasGiven) {
+    const WaveColours shown = shownOver(0xFF0B1018u);
+    WaveFrame frame(shown);
+    for (double phase = 0; phase < 40 * kPhaseStep; phase += kPhaseStep) {
+        frame.render(60, 80, phase);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(frame.pixels()[y * 60 + x], pixelColor(x, y, 60, 80, phase) == kAirPixel ? shown.air : shown.liquid)
+                    << x << "," << y << " at " << phase;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

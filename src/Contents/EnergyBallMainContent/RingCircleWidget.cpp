@@ -34,15 +34,13 @@ void RingCircle::renderCache(qreal scale) {
     painter.drawEllipse(circle);
 }
 
-void RingCircle::paintEvent(QPaintEvent* event) {
+void RingCircle::paintEvent(QPaintEvent* /*event*/) {
     const qreal scale = devicePixelRatioF();
     if (cache_.isNull() || cache_.devicePixelRatio() != scale || cache_.deviceIndependentSize() != QSizeF(size()))
         renderCache(scale);
-    const QRect exposed = event->rect();
+    // Pixel to pixel from the origin, cut by the paint event's clip (see LiquidRaster).
     QPainter painter(this);
-    painter.drawPixmap(exposed, cache_,
-                       QRectF(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale,
-                              exposed.height() * scale));
+    painter.drawPixmap(QPointF(0, 0), cache_);
 }
 
 }  // namespace quorvane::gui

@@ -36,20 +36,52 @@ std::string_view trimmed(std::string_view view) {
     return begin == std::string_view::npos ? std::string_view() : view.substr(begin);
 }
 
-// True when `key` is `attribute` in upper case ("ENERGY_NOW" for "energy_now").
-bool keyNames(std::string_view key, std::string_view attribute) {
-    if (key.size() != attribute.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const char c = attribute[i];
-        if (key[i] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
+constexpr char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The uevent keys: the attribute names in upper case ("ENERGY_NOW" for "energy_now").
+struct UeventKeys {
+    std::array<std::array<char, 32>, kSupplyPropertyCount> text{};
+    std::array<std::size_t, kSupplyPropertyCount> size{};
+    constexpr UeventKeys() {
+        for (std::size_t i = 0; i < kSupplyPropertyCount; ++i) {
+            size[i] = kAttributeNames[i].size();
+            for (std::size_t c = 0; c < size[i]; ++c) text[i][c] = upperCase(kAttributeNames[i][c]);
+        }
     }
-    return true;
+    constexpr std::string_view operator[](std::size_t i) const { return {text[i].data(), size[i]}; }
+};
+constexpr UeventKeys kUeventKeys;
+
+// An open-addressing table from uevent key to property: most lines of a uevent find their
+// slot, or an empty one, at the first probe.
+constexpr std::size_t kSlots = 64;
+constexpr std::uint8_t kEmptySlot = 0xFF;
+
+constexpr std::size_t slotOf(std::string_view key) {
+    return (key.size() * 31 + static_cast<unsigned char>(key.front()) * 7 + static_cast<unsigned char>(key.back())) %
+           kSlots;
 }
 
+struct KeyTable {
+    std::array<std::uint8_t, kSlots> property{};
+    constexpr KeyTable() {
+        property.fill(kEmptySlot);
+        for (std::size_t i = 0; i < kSupplyPropertyCount; ++i) {
+            std::size_t slot = slotOf(kUeventKeys[i]);
+            while (property[slot] != kEmptySlot) slot = (slot + 1) % kSlots;
+            property[slot] = static_cast<std::uint8_t>(i);
+        }
+    }
+};
+constexpr KeyTable kKeyTable;
+
 std::optional<std::size_t> propertyIndex(std::string_view key) {
-    for (std::size_t i = 0; i < kSupplyPropertyCount; ++i)
-        if (keyNames(key, kAttributeNames[i])) return i;
-    return std::nullopt;
+    if (key.empty()) return std::nullopt;
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kSlots) {
+        const std::uint8_t property = kKeyTable.property[slot];
+        if (property == kEmptySlot) return std::nullopt;
+        if (kUeventKeys[property] == key) return property;
+    }
 }
 
 // "name/attribute" as a C string in `out`; false when it does not fit.
@@ -116,29 +148,29 @@ std::string SupplyFolder::failure(const char* what, SupplyProperty property, std
 }
 
 // The attribute's own file, kept in the spill buffer for the rest of the call.
-Result<std::string_view> SupplyFolder::readOwnFile(SupplyProperty property) {
+SupplyFolder::OwnFile SupplyFolder::readOwnFile(SupplyProperty property) {
     char relative[NAME_MAX + 64];
-    if (!relativePath(name_, attributeName(property), relative))
-        return Result<std::string_view>::failure(failure("open", property, "File name too long"));
+    if (!relativePath(name_, attributeName(property), relative)) return {{}, "open", ENAMETOOLONG};
     char buffer[4096];
     const FileRead file = readFile(rootFd_, relative, buffer, sizeof buffer);
-    if (file.length < 0)
-        return Result<std::string_view>::failure(
-            failure(file.failedStep, property, std::generic_category().message(file.error)));
+    if (file.length < 0) return {{}, file.failedStep, file.error};
     const std::string_view value = trimmed(std::string_view(buffer, static_cast<std::size_t>(file.length)));
-    if (value.size() > sizeof spill_ - spillUsed_)
-        return Result<std::string_view>::failure(failure("read", property, "value too long"));
+    if (value.size() > sizeof spill_ - spillUsed_) return {{}, "read", EFBIG};
     char* kept = spill_ + spillUsed_;
     std::memcpy(kept, value.data(), value.size());
     spillUsed_ += value.size();
-    values_[static_cast<std::size_t>(property)] = std::string_view(kept, value.size());
-    return Result<std::string_view>::success(std::string_view(kept, value.size()));
+    auto& known = values_[static_cast<std::size_t>(property)];
+    known = std::string_view(kept, value.size());
+    return {known, nullptr, 0};
 }
 
 Result<std::string_view> SupplyFolder::text(SupplyProperty property) {
     if (const auto& known = values_[static_cast<std::size_t>(property)])
         return Result<std::string_view>::success(*known);
-    return readOwnFile(property);
+    const OwnFile file = readOwnFile(property);
+    if (file.value) return Result<std::string_view>::success(*file.value);
+    return Result<std::string_view>::failure(
+        failure(file.failedStep, property, std::generic_category().message(file.error)));
 }
 
 std::optional<std::string_view> SupplyFolder::optionalText(SupplyProperty property) {
@@ -147,9 +179,8 @@ std::optional<std::string_view> SupplyFolder::optionalText(SupplyProperty proper
 }
 
 std::optional<std::string_view> SupplyFolder::extraText(SupplyProperty property) {
-    const auto value = text(property);
-    if (!value.ok()) return std::nullopt;
-    return value.value;
+    if (const auto& known = values_[static_cast<std::size_t>(property)]) return known;
+    return readOwnFile(property).value;
 }
 
 Result<std::int64_t> SupplyFolder::integer(SupplyProperty property) {

@@ -60,8 +60,14 @@ public:
     std::optional<std::string_view> extraText(SupplyProperty property);
 
 private:
+    // A file's value, or the step that failed ("open", "read") with its errno.
+    struct OwnFile {
+        std::optional<std::string_view> value;
+        const char* failedStep = nullptr;
+        int error = 0;
+    };
     void indexUevent(std::string_view listing);
-    Result<std::string_view> readOwnFile(SupplyProperty property);
+    OwnFile readOwnFile(SupplyProperty property);
     std::string failure(const char* what, SupplyProperty property, std::string_view detail) const;
 
     int rootFd_;
