@@ -103,9 +103,10 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
 }
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
-                                 const TranslationTable& resourceLanguage, const Platform& platform) {
+                                 const TranslationTable& resourceLanguage, const Platform& platform,
+                                 std::function<void()> beforeRestart) {
     ConfigurationsSources sources{[&platform] { return Whitelist_function(platform); },
-                                  [platform] { RestartApplication(platform); }};
+                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); }};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 
