@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "Platform/InstanceAddress.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Platform/WorkingDirectory.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane {
 namespace {
@@ -16,16 +15,10 @@ namespace fs = std::filesystem;
 
 class StartPorts : public ::testing::Test {
 protected:
-    StartPorts() : root_(fs::temp_directory_path() / ("quorvane-start-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(root_);
-    }
-    ~StartPorts() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+    std::string path(const std::string& relative) const { return folder_.file(relative); }
 
-    fs::path root_;
+    testing::TempFolder folder_;
+    const fs::path& root_ = folder_.path();
     std::unique_ptr<OsPlatform> os_ = makeOsPlatform();
     FileSystem& files_ = os_->ports().files;
 };
@@ -38,7 +31,7 @@ TEST_F(StartPorts, CreateFoldersMakesEveryMissingParentAndAcceptsAnExistingFolde
 }
 
 TEST_F(StartPorts, CreateFoldersFailsWhereAFileIsInTheWay) {
-    std::ofstream(path("plain")) << "x";
+    folder_.write("plain", "x");
     auto error = files_.createFolders(path("plain/below"));
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("plain"), std::string::npos) << *error;
