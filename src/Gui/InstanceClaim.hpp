@@ -10,7 +10,8 @@
 namespace quorvane::gui {
 
 struct InstanceClaim {
-    // Null when another instance runs (it was asked to come to the front): end with 0.
+    // Null when another instance runs (it was asked to come to the front: end with 0)
+    // or when no claim could be made at all.
     std::unique_ptr<SingleInstance> instance;
     bool anotherRuns = false;
 };

@@ -55,6 +55,7 @@ bool SingleInstance::serve() {
 }
 
 bool SingleInstance::askRunningToRaise(std::chrono::milliseconds timeout) {
+    allowRunningInstanceToComeForward();
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(static_cast<int>(std::min<qint64>(timeout.count(), 1000)))) return false;

@@ -18,4 +18,8 @@ struct InstanceAddress {
 // `key` names the data tree (letters and digits only).
 Result<InstanceAddress> instanceAddress(std::string_view key);
 
+// Lets the running instance take the foreground when this process asks it to (Windows
+// refuses that to a process the user is not working with otherwise); nothing on Linux.
+void allowRunningInstanceToComeForward();
+
 }  // namespace quorvane

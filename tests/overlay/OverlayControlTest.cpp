@@ -163,7 +163,7 @@ TEST(OverlayTap, CaptionFollowsTheTapsAndTheActionTheProcesses) {
 
 TEST(OverlayTap, AFailedStartStillFlipsAndATapAfterItTriesAgain) {
     FakePlatform fp;
-    fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] = "fork/exec: No such file or directory";
+    fp.launcher.failingPrograms["/opt/quorvane/Overlay.exe"] = "fork/exec: No such file or directory";
     OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
     bool flag = false;
     EXPECT_EQ(flipOverlayFlag(flag), "close overlay");

@@ -10,4 +10,6 @@ Result<InstanceAddress> instanceAddress(std::string_view key) {
     return Result<InstanceAddress>::success({socket.value, socket.value + ".lock"});
 }
 
+void allowRunningInstanceToComeForward() {}
+
 }  // namespace quorvane

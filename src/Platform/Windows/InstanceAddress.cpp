@@ -36,4 +36,6 @@ Result<InstanceAddress> instanceAddress(std::string_view key) {
     return Result<InstanceAddress>::success({windowsPipePath(name + "-" + account.value), temp.value + name + ".lock"});
 }
 
+void allowRunningInstanceToComeForward() { AllowSetForegroundWindow(ASFW_ANY); }
+
 }  // namespace quorvane
