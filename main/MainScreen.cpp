@@ -84,7 +84,8 @@ QWidget* buildButtons(AppContext& context) {
     });
     QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
     connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
-        return Configurations_function(window, previous, context.resourceLanguage, context.platform);
+        return Configurations_function(window, previous, context.resourceLanguage, context.platform,
+                                       context.releaseInstance);
     });
     connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {
         return Informations_function(window, previous, context.resourceLanguage);

@@ -6,7 +6,9 @@
 #include <QIcon>
 
 #include "Common/LoggedStop.hpp"
+#include "DataTree/DataTree.hpp"
 #include "Gui/AppContext.hpp"
+#include "Gui/InstanceClaim.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
 
     auto os = quorvane::makeOsPlatform();
     quorvane::Platform platform = os->ports();
+    auto dataTree = quorvane::enterDataTree(platform);
+    if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
+    auto claim = quorvane::gui::claimInstance(dataTree.value, platform);
+    if (claim.anotherRuns) return 0;
 
     // Declared before the window so the main screen's loops, which read it, end first.
     quorvane::TranslationTable resourceLanguage;
@@ -36,6 +42,10 @@ int main(int argc, char** argv) {
     resourceLanguage = std::move(loaded.value.table);
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
+    if (claim.instance) {
+        quorvane::gui::raiseOnRequest(*claim.instance, window);
+        context.releaseInstance = [&claim] { claim.instance->release(); };
+    }
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 

@@ -11,6 +11,9 @@ QUORVANE_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils imagemagick util-linux procps
 )
+QUORVANE_PACKAGE_PACKAGES=(
+    dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin
+)
 
 missing_packages() {
     local name

@@ -106,14 +106,15 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
 }
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
-                                 const TranslationTable& resourceLanguage, const Platform& platform) {
+                                 const TranslationTable& resourceLanguage, const Platform& platform,
+                                 std::function<void()> beforeRestart) {
     auto candidates = [&platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
         return std::move(names.value);
     };
     ConfigurationsSources sources{candidates,
-                                  [platform] { RestartApplication(platform); }};
+                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); }};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 

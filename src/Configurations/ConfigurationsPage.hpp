@@ -11,9 +11,11 @@
 
 namespace quorvane::gui {
 
-// The settings page: the whitelist editor and the language selector.
+// The settings page: the whitelist editor and the language selector. A confirmed
+// language change runs `beforeRestart`, then restarts the program.
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
-                                 const TranslationTable& resourceLanguage, const Platform& platform);
+                                 const TranslationTable& resourceLanguage, const Platform& platform,
+                                 std::function<void()> beforeRestart = {});
 
 // Where the page gets the names it may offer, and what confirming a restart runs.
 struct ConfigurationsSources {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <stop_token>
 
 #include "Gui/AppWindow.hpp"
@@ -18,6 +19,8 @@ struct AppContext {
     QWidget* mainContent = nullptr;
     // Flipped by every tap of the overlay toggle; read by the close hook.
     bool overlayRunning = false;
+    // Gives up this instance's claim on the data tree; run before a restart.
+    std::function<void()> releaseInstance;
     // Stop signal of the main screen's loops; nothing raises it before the process ends.
     std::stop_source encerrarMain;
 };

@@ -21,6 +21,8 @@ public:
     virtual Error createEmpty(const std::string& path, unsigned permissions) = 0;
     // Renames `from` to `to`, replacing `to`.
     virtual Error rename(const std::string& from, const std::string& to) = 0;
+    // Creates the folder and any missing parents; a folder that exists is fine.
+    virtual Error createFolders(const std::string& path) = 0;
 };
 
 }  // namespace quorvane

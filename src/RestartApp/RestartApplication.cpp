@@ -21,9 +21,10 @@ constexpr auto kHandOverTime = std::chrono::seconds(1);
 
 }  // namespace
 
-void RestartApplication(const Platform& platform) {
+void RestartApplication(const Platform& platform, const std::function<void()>& beforeStart) {
     auto executable = platform.launcher.ownExecutablePath();
     if (!executable.ok()) failRestart(platform, *executable.error);
+    if (beforeStart) beforeStart();
     if (auto failure = platform.launcher.startInheritingStreams(executable.value, platform.launcher.ownArguments()))
         failRestart(platform, *failure);
     // The old window stays on screen, not answering, while the new one comes up.

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "BatteryGuiFixture.hpp"
-#include "shell/MainScreenFixture.hpp"
+#include "support/MainScreenFixture.hpp"
 
 namespace quorvane::testing {
 namespace {

@@ -31,8 +31,8 @@ e2e_data_tree() {
     cp "$SOURCE_DIR/src/Configurations/whitelist.json" "$E2E_WORK/src/Configurations/"
     cp "$SOURCE_DIR/src/Optmizer/SystemProcessList.txt" "$E2E_WORK/src/Optmizer/"
     cp "$SOURCE_DIR"/assets/*.png "$E2E_WORK/assets/"
-    if [ -x "$SOURCE_DIR/src/Contents/Overlay/Overlay.exe" ]; then
-        cp "$SOURCE_DIR/src/Contents/Overlay/Overlay.exe" "$E2E_WORK/src/Contents/Overlay/"
+    if [ -x "$BUILD_DIR/Overlay.exe" ]; then
+        cp "$BUILD_DIR/Overlay.exe" "$E2E_WORK/src/Contents/Overlay/"
     fi
     cd "$E2E_WORK"
 }

@@ -81,6 +81,7 @@ TEST(CloseOverlay, PrintsHowEndingTheProcessWent) {
 
 TEST(StartOverlay, StartsTheProgramDetachedThenConnects) {
     FakePlatform fp;
+    fp.files.files["src/Contents/Overlay/Overlay.exe"] = "program";
     int connects = 0;
     Start(fp.ports(), [&] { ++connects; });
     ASSERT_EQ(fp.launcher.starts.size(), 1u);
@@ -93,6 +94,7 @@ TEST(StartOverlay, StartsTheProgramDetachedThenConnects) {
 
 TEST(StartOverlay, AFailedStartIsPrintedAndConnectsNothing) {
     FakePlatform fp;
+    fp.files.files["src/Contents/Overlay/Overlay.exe"] = "program";
     fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] =
         "fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory";
     int connects = 0;
@@ -100,6 +102,28 @@ TEST(StartOverlay, AFailedStartIsPrintedAndConnectsNothing) {
     EXPECT_EQ(connects, 0);
     EXPECT_EQ(fp.console.outText(),
               "Erro ao iniciar o processo: fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory\n");
+}
+
+TEST(OverlayProgramPath, PrefersTheDataTreesCopyThenTheOneBesideTheExecutable) {
+    struct Case {
+        const char* what;
+        bool inTree;
+        Result<std::string> executable;
+        std::string expected;
+    };
+    using Path = Result<std::string>;
+    const std::vector<Case> cases = {
+        {"copy in the data tree", true, Path::success("/usr/lib/quorvane/quorvane"), "src/Contents/Overlay/Overlay.exe"},
+        {"installed", false, Path::success("/usr/lib/quorvane/quorvane"), "/usr/lib/quorvane/Overlay.exe"},
+        {"Windows folder", false, Path::success("C:\\Quorvane\\quorvane.exe"), "C:\\Quorvane\\Overlay.exe"},
+        {"unknown executable", false, Path::failure("readlink: gone"), "src/Contents/Overlay/Overlay.exe"},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fp;
+        if (c.inTree) fp.files.files["src/Contents/Overlay/Overlay.exe"] = "program";
+        fp.launcher.executable = c.executable;
+        EXPECT_EQ(overlayProgramPath(fp.ports()), c.expected) << c.what;
+    }
 }
 
 struct TapCase {
@@ -138,7 +162,7 @@ TEST(OverlayTap, CaptionFollowsTheTapsAndTheActionTheProcesses) {
 
 TEST(OverlayTap, AFailedStartStillFlipsAndATapAfterItTriesAgain) {
     FakePlatform fp;
-    fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] = "fork/exec: No such file or directory";
+    fp.launcher.failingPrograms["/opt/quorvane/Overlay.exe"] = "fork/exec: No such file or directory";
     OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
     bool flag = false;
     EXPECT_EQ(flipOverlayFlag(flag), "close overlay");

@@ -60,7 +60,7 @@ TEST_F(OverlayToggleButton, CaptionAndFlagChangeOnTheTapItself) {
     EXPECT_EQ(button->text(), "Fechar overlay");
     EXPECT_TRUE(context->overlayRunning);
     ASSERT_EQ(fp.launcher.starts.size(), 1u);
-    EXPECT_EQ(fp.launcher.starts[0].program, "src/Contents/Overlay/Overlay.exe");
+    EXPECT_EQ(fp.launcher.starts[0].program, "/opt/quorvane/Overlay.exe");
 
     fp.processes.processes = {overlayProcess(42, "OVERLAY.EXE")};
     button->click();
@@ -70,7 +70,7 @@ TEST_F(OverlayToggleButton, CaptionAndFlagChangeOnTheTapItself) {
 }
 
 TEST_F(OverlayToggleButton, AFailedStartStillShowsCloseOverlay) {
-    fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] = "fork/exec: No such file or directory";
+    fp.launcher.failingPrograms["/opt/quorvane/Overlay.exe"] = "fork/exec: No such file or directory";
     build(kGivingUp);
     button->click();
     EXPECT_EQ(button->text(), "Fechar overlay");

@@ -12,9 +12,9 @@ using testing::ExitRequested;
 using testing::FakePlatform;
 
 // Runs the restart and returns the exit status it asked for.
-int restartStatus(FakePlatform& fp) {
+int restartStatus(FakePlatform& fp, const std::function<void()>& beforeStart = {}) {
     try {
-        RestartApplication(fp.ports());
+        RestartApplication(fp.ports(), beforeStart);
     } catch (const ExitRequested& exit) {
         return exit.status;
     }
@@ -36,6 +36,14 @@ TEST(Restart, StartsTheSameProgramWithTheSameArgumentsThenExitsZeroAfterASecond)
     EXPECT_EQ(fp.launcher.starts[0].arguments, fp.launcher.arguments);
     EXPECT_TRUE(fp.launcher.starts[0].inheritsStreams);
     EXPECT_EQ(fp.console.errText(), "");
+}
+
+TEST(Restart, GivesUpTheClaimBeforeTheNewInstanceStarts) {
+    FakePlatform fp;
+    std::vector<std::size_t> startsSeenByRelease;
+    EXPECT_EQ(restartStatus(fp, [&] { startsSeenByRelease.push_back(fp.launcher.starts.size()); }), 0);
+    EXPECT_EQ(startsSeenByRelease, std::vector<std::size_t>{0});
+    EXPECT_EQ(fp.launcher.starts.size(), 1u);
 }
 
 TEST(Restart, UnknownExecutableIsOneErrorLineAndStatusTwo) {

@@ -172,6 +172,8 @@ public:
     // Paths whose read, write or status fails with the given text.
     std::map<std::string, std::string> unreadable, unwritable, unstatable;
     int writes = 0;
+    // Folders created, in order; a folder listed in `unwritable` fails.
+    std::vector<std::string> folders;
 
     Result<std::string> readWhole(const std::string& path) const override {
         if (auto bad = unreadable.find(path); bad != unreadable.end()) return Result<std::string>::failure(bad->second);
@@ -202,6 +204,11 @@ public:
         if (found == files.end()) return "rename " + from + ": no such file or directory";
         files[to] = found->second;
         files.erase(found);
+        return std::nullopt;
+    }
+    Error createFolders(const std::string& path) override {
+        if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
+        folders.push_back(path);
         return std::nullopt;
     }
 };

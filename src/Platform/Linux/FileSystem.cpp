@@ -110,4 +110,17 @@ Error LinuxFileSystem::rename(const std::string& from, const std::string& to) {
     return std::nullopt;
 }
 
+Error LinuxFileSystem::createFolders(const std::string& path) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (!folder.empty() && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+            return errnoText("mkdir", folder, errno);
+        if (end == std::string::npos) break;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errnoText("stat", path, errno);
+    if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
+    return std::nullopt;
+}
+
 }  // namespace quorvane

@@ -10,6 +10,7 @@ public:
     Result<FileStatus> status(const std::string& path) const override;
     Error createEmpty(const std::string& path, unsigned permissions) override;
     Error rename(const std::string& from, const std::string& to) override;
+    Error createFolders(const std::string& path) override;
 };
 
 }  // namespace quorvane

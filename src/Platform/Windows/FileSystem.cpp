@@ -115,4 +115,19 @@ Error WindowsFileSystem::rename(const std::string& from, const std::string& to) 
     return std::nullopt;
 }
 
+Error WindowsFileSystem::createFolders(const std::string& path) {
+    for (std::size_t end = path.find_first_of("/\\", 1);; end = path.find_first_of("/\\", end + 1)) {
+        const std::string folder = path.substr(0, end);
+        const bool driveOnly = folder.size() == 2 && folder[1] == ':';
+        if (!folder.empty() && !driveOnly && !CreateDirectoryW(windows::toWide(folder).c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
+            return failure("mkdir", folder);
+        if (end == std::string::npos) break;
+    }
+    const DWORD attributes = GetFileAttributesW(windows::toWide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failure("stat", path);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return path + " is not a folder";
+    return std::nullopt;
+}
+
 }  // namespace quorvane

@@ -11,6 +11,7 @@ public:
     // Windows has no permission bits; a mode without any write bit makes the file read-only.
     Error createEmpty(const std::string& path, unsigned permissions) override;
     Error rename(const std::string& from, const std::string& to) override;
+    Error createFolders(const std::string& path) override;
 };
 
 }  // namespace quorvane

@@ -6,10 +6,15 @@
 
 namespace quorvane {
 
-// The overlay program, relative to the working directory.
+// The overlay program in the data tree, relative to the working directory.
 inline constexpr std::string_view kOverlayExePath = "src/Contents/Overlay/Overlay.exe";
+inline constexpr std::string_view kOverlayFileName = "Overlay.exe";
 
-// Starts the overlay program without arguments, its standard streams on the null
+// The data tree's overlay program when it has one, else the one beside the running
+// executable (the build folder, the installed program folder, the unzipped folder).
+std::string overlayProgramPath(const Platform& platform);
+
+// Starts overlayProgramPath() without arguments, its standard streams on the null
 // device, without waiting. A failure is printed; a success runs `connect`.
 void Start(const Platform& platform, const std::function<void()>& connect);
 

@@ -1,0 +1,71 @@
+#include "Gui/SingleInstance.hpp"
+
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace quorvane::gui {
+
+SingleInstance::SingleInstance(const InstanceAddress& address, QObject* parent)
+    : QObject(parent),
+      serverName_(QString::fromStdString(address.serverName)),
+      lock_(QString::fromStdString(address.lockFile)) {
+    // Held for the whole run: stale only when the process that wrote it is gone.
+    lock_.setStaleLockTime(0);
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server_.nextPendingConnection()) {
+            peer->disconnectFromServer();
+            peer->deleteLater();
+            emit raiseRequested();
+        }
+    });
+}
+
+SingleInstance::~SingleInstance() { release(); }
+
+SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience) {
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        if (lock_.tryLock()) return serve() ? Outcome::First : Outcome::Unavailable;
+        if (lock_.error() != QLockFile::LockFailedError) {
+            failure_ = "cannot create the lock file " + lock_.fileName().toStdString();
+            return Outcome::Unavailable;
+        }
+        if (askRunningToRaise(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0))))
+            return Outcome::AnotherRuns;
+        if (deadline.hasExpired()) {
+            qint64 pid = 0;
+            QString host, application;
+            lock_.getLockInfo(&pid, &host, &application);
+            failure_ = "the running instance (process " + std::to_string(pid) + ") does not answer";
+            return Outcome::Unavailable;
+        }
+        // The holder took the lock but is not serving yet.
+        QThread::msleep(50);
+    }
+}
+
+bool SingleInstance::serve() {
+    // The lock is ours, so a socket file left behind belongs to a dead instance.
+    QLocalServer::removeServer(serverName_);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (server_.listen(serverName_)) return true;
+    failure_ = "cannot serve " + serverName_.toStdString() + ": " + server_.errorString().toStdString();
+    return false;
+}
+
+bool SingleInstance::askRunningToRaise(std::chrono::milliseconds timeout) {
+    allowRunningInstanceToComeForward();
+    QLocalSocket socket;
+    socket.connectToServer(serverName_);
+    if (!socket.waitForConnected(static_cast<int>(std::min<qint64>(timeout.count(), 1000)))) return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+void SingleInstance::release() {
+    server_.close();
+    if (lock_.isLocked()) lock_.unlock();
+}
+
+}  // namespace quorvane::gui

@@ -1,0 +1,48 @@
+#pragma once
+// One running Quorvane per user and data tree. The first start holds a lock file and
+// serves a local socket; a later start finds the lock held by a live process, connects
+// and so asks the running one to come to the front, then ends. A lock left by a crashed
+// instance names a process that no longer runs and is taken over.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+
+#include <chrono>
+#include <string>
+
+#include "Platform/InstanceAddress.hpp"
+
+namespace quorvane::gui {
+
+class SingleInstance final : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        First,        // this process holds the claim
+        AnotherRuns,  // the running instance was asked to come to the front
+        Unavailable,  // no claim could be made or checked; failure() says why
+    };
+
+    explicit SingleInstance(const InstanceAddress& address, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // `patience`: how long a live holder may take to answer (it may still be starting).
+    Outcome claim(std::chrono::milliseconds patience = std::chrono::seconds(10));
+    const std::string& failure() const { return failure_; }
+    // Gives the claim up so a new instance can take it: stops serving, removes the lock.
+    void release();
+
+signals:
+    void raiseRequested();
+
+private:
+    bool serve();
+    bool askRunningToRaise(std::chrono::milliseconds timeout);
+
+    QString serverName_;
+    QLockFile lock_;
+    QLocalServer server_;
+    std::string failure_;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,25 @@
+#pragma once
+// Where the running instance of a data tree can be found: a lock file that says it runs
+// and a local server a second start talks to. Both are the user's own: on Linux in the
+// overlay pipe's private folder, on Windows a named pipe with the account in its name
+// and a lock file in the account's temp folder.
+#include <string>
+#include <string_view>
+
+#include "Platform/Result.hpp"
+
+namespace quorvane {
+
+struct InstanceAddress {
+    std::string serverName;  // for QLocalServer / QLocalSocket
+    std::string lockFile;
+};
+
+// `key` names the data tree (letters and digits only).
+Result<InstanceAddress> instanceAddress(std::string_view key);
+
+// Lets the running instance take the foreground when this process asks it to (Windows
+// refuses that to a process the user is not working with otherwise); nothing on Linux.
+void allowRunningInstanceToComeForward();
+
+}  // namespace quorvane

@@ -1,0 +1,41 @@
+#include "Platform/InstanceAddress.hpp"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "Platform/PipeName.hpp"
+#include "Platform/Windows/WideText.hpp"
+
+namespace quorvane {
+namespace {
+
+// Pipe names are machine-wide, so the account goes into the name.
+Result<std::string> accountName() {
+    std::vector<wchar_t> name(257);
+    DWORD size = static_cast<DWORD>(name.size());
+    if (!GetUserNameW(name.data(), &size)) return Result<std::string>::failure(windows::lastErrorText("GetUserName"));
+    return Result<std::string>::success(windows::toUtf8(std::wstring_view(name.data(), size ? size - 1 : 0)));
+}
+
+Result<std::string> tempFolder() {
+    std::vector<wchar_t> path(MAX_PATH + 2);
+    const DWORD length = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
+    if (length == 0 || length >= path.size()) return Result<std::string>::failure(windows::lastErrorText("GetTempPath"));
+    return Result<std::string>::success(windows::toUtf8(std::wstring_view(path.data(), length)));
+}
+
+}  // namespace
+
+Result<InstanceAddress> instanceAddress(std::string_view key) {
+    auto account = accountName();
+    if (!account.ok()) return Result<InstanceAddress>::failure(*account.error);
+    auto temp = tempFolder();
+    if (!temp.ok()) return Result<InstanceAddress>::failure(*temp.error);
+    const std::string name = "quorvane-" + std::string(key);
+    return Result<InstanceAddress>::success({windowsPipePath(name + "-" + account.value), temp.value + name + ".lock"});
+}
+
+void allowRunningInstanceToComeForward() { AllowSetForegroundWindow(ASFW_ANY); }
+
+}  // namespace quorvane

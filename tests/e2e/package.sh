@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: unpacked into a temp root and started from /
+# with a temp HOME, it shows its window, makes the user's data tree from the installed
+# defaults, keeps a language change across starts, and a second start while it runs
+# leaves one window and exits 0.
+#   QUORVANE_PACKAGE_DEB  a package scripts/package-linux.sh built (else it is built here)
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/settings_lib.sh"
+
+deb=${QUORVANE_PACKAGE_DEB:-}
+if [ -z "$deb" ]; then
+    deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
+fi
+[ -f "$deb" ] || e2e_fail "no package at $deb"
+
+E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-deb.XXXXXX)
+root=$E2E_WORK/root
+home=$E2E_WORK/home
+mkdir -p "$root" "$home" "$E2E_WORK/run"
+chmod 700 "$E2E_WORK/run"
+dpkg-deb -x "$deb" "$root"
+program=$root/usr/bin/quorvane
+defaults=$root/usr/share/quorvane
+tree=$home/.local/share/quorvane
+e2e_xvfb
+
+# Starts the installed program from / as the user of the temp HOME; sets STARTED.
+start_installed() {
+    (cd / && exec env -u XDG_DATA_HOME HOME="$home" XDG_RUNTIME_DIR="$E2E_WORK/run" "$program") \
+        >>"$E2E_WORK/out.txt" 2>>"$E2E_WORK/err.txt" &
+    STARTED=$!
+    E2E_PIDS+=($STARTED)
+}
+quorvane_windows() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | wc -l; }
+
+start_installed
+first=$STARTED
+window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window: $(tail -n 5 "$E2E_WORK/err.txt")"
+[ "$(readlink "/proc/$first/cwd")" = "$tree" ] || e2e_fail "runs in $(readlink "/proc/$first/cwd"), not $tree"
+[ "$(readlink "/proc/$first/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "exe: $(readlink "/proc/$first/exe")"
+(cd "$defaults" && find . -type f) | while read -r file; do
+    cmp -s "$defaults/$file" "$tree/$file" || e2e_fail "the user's tree lacks the default $file"
+done
+[ -d "$tree/logs" ] || e2e_fail "no logs folder in the user's tree"
+
+# A second start brings the running window to the front and ends. Without a window
+# manager nothing has focused the window yet.
+focused() { xdotool getwindowfocus 2>/dev/null || true; }
+[ "$(focused)" != "$window" ] || e2e_fail "the window had the focus before the second start"
+start_installed
+e2e_wait_exit "$STARTED" 20 || e2e_fail "the second start is still running"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the second start exited with $E2E_STATUS"
+[ "$(quorvane_windows)" = 1 ] || e2e_fail "$(quorvane_windows) windows after the second start"
+kill -0 "$first" || e2e_fail "the first instance ended"
+for i in $(seq 1 100); do
+    [ "$(focused)" = "$window" ] && break
+    sleep 0.1
+done
+[ "$(focused)" = "$window" ] || e2e_fail "the running window $window was not brought to the front (focus: $(focused))"
+
+# Spanish on the settings page: the restart starts the installed program again.
+still_screenshot "$window" "$E2E_WORK/english.png"
+open_settings "$window"
+sleep 1.5
+e2e_screenshot "$window" "$E2E_WORK/settings.png"
+es_bottom=$(drawn_rows "$E2E_WORK/settings.png" 100 400 699 | tail -n 1)
+[ -n "$es_bottom" ] || e2e_fail "no language buttons on the settings page"
+e2e_click "$window" 600 $((es_bottom - 10))
+dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
+xdotool windowfocus --sync "$dialog"
+xdotool key --window "$dialog" Return
+e2e_wait_exit "$first" 10 || e2e_fail "the old instance is still running after the restart"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the old instance exited with $E2E_STATUS"
+restarted_window=$(e2e_wait_window Quorvane 20) || e2e_fail "no window after the restart: $(tail -n 5 "$E2E_WORK/err.txt")"
+restarted=$(xdotool getwindowpid "$restarted_window")
+E2E_PIDS+=($restarted)
+[ "$(readlink "/proc/$restarted/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "restarted exe: $(readlink "/proc/$restarted/exe")"
+[ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "language file: $(cat "$tree/src/Translations/language.txt")"
+sleep 1
+still_screenshot "$restarted_window" "$E2E_WORK/restarted.png"
+e2e_close_window "$restarted_window"
+for i in $(seq 1 100); do [ -e "/proc/$restarted" ] || break; sleep 0.1; done
+[ ! -e "/proc/$restarted" ] || e2e_fail "the restarted instance did not end when its window was closed"
+
+# A fresh start keeps the user's choice: Spanish, as the restarted window was.
+start_installed
+fresh=$STARTED
+fresh_window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window for the fresh start"
+sleep 1
+still_screenshot "$fresh_window" "$E2E_WORK/fresh.png"
+e2e_close_window "$fresh_window"
+e2e_wait_exit "$fresh" 10 || e2e_fail "the fresh start did not end"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the fresh start exited with $E2E_STATUS"
+[ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "the language choice was overwritten"
+for shot in english restarted fresh; do button_area "$E2E_WORK/$shot.png" "$E2E_WORK/$shot-buttons.png"; done
+same=$(compare -metric AE "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/restarted-buttons.png" null: 2>&1 || true)
+changed=$(compare -metric AE "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/english-buttons.png" null: 2>&1 || true)
+[ "$same" = 0 ] || e2e_fail "the fresh start differs from the restarted Spanish window in $same pixels"
+[ "$changed" != 0 ] || e2e_fail "the fresh start still shows the English captions"
+echo "package: passed"
