@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "Platform/OsPlatform.hpp"
+#include "Platform/SystemFolders.hpp"
+#include "Platform/Windows/WideText.hpp"
 #include "Platform/Windows/BatteryReader.hpp"
 #include "Platform/Windows/Clock.hpp"
 #include "Platform/Windows/Console.hpp"
@@ -53,6 +56,37 @@ TEST(BatteryReaderPort, ConcurrentCallsAgree) {
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(disagreements, 0);
+}
+
+std::string windowsFolder() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    return toUtf8(std::wstring_view(folder, length));
+}
+
+std::string withCase(std::string text, int (*change)(int)) {
+    for (char& c : text) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(SystemFolders, TheWindowsFolderInAnyCaseHoldsSystemProgramsAndNothingBesideItDoes) {
+    const std::string folder = windowsFolder();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        std::string path;
+        bool system;
+    };
+    const std::vector<Case> cases = {
+        {withCase(folder, ::toupper) + "\\SysWOW64\\svchost.exe", true},
+        {withCase(folder, ::tolower) + "\\System32\\dllhost.exe", true},
+        {folder + "\\WinSxS\\x.exe", true},
+        {withCase(folder, ::toupper) + "/SysWOW64/runtimebroker.exe", true},
+        {folder + "Apps\\game.exe", false},
+        {folder.substr(0, 3) + "Games\\game.exe", false},
+        {"relative\\" + folder.substr(3) + "\\x.exe", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(inSystemFolder(c.path), c.system) << c.path;
 }
 
 TEST(ClockPort, LocalNowIsTheLocalCalendarTime) {

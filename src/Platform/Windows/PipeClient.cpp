@@ -39,7 +39,9 @@ Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::strin
     if (name.empty() || name.find_first_of("\\/") != std::string::npos)
         return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
     const std::string path = windowsPipePath(name);
-    windows::Handle pipe(CreateFileW(windows::toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    auto widePath = windows::wideFromUtf8(path);
+    if (!widePath.ok()) return Opened::failure("open " + path + ": " + *widePath.error);
+    windows::Handle pipe(CreateFileW(widePath.value.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
     if (!pipe) return Opened::failure(windows::lastErrorText("open " + path));
     // Any process of any user may serve a name first; only the expected one is written to.

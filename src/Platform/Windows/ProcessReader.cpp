@@ -76,7 +76,9 @@ Result<std::string> WindowsProcessReader::QueryExePath(ProcessHandle process) co
         DWORD length = static_cast<DWORD>(path.size());
         if (QueryFullProcessImageNameW(handle.value.get(), 0, path.data(), &length)) {
             path.resize(length);
-            return Result<std::string>::success(windows::toUtf8(path));
+            auto utf8 = windows::utf8FromWide(path);
+            if (!utf8.ok()) return Result<std::string>::failure("QueryFullProcessImageName: " + *utf8.error);
+            return utf8;
         }
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768)
             return Result<std::string>::failure(lastErrorText("QueryFullProcessImageName"));
