@@ -1,17 +1,8 @@
 #include "OverlayServer.hpp"
 
+#include "Platform/PipeName.hpp"
+
 namespace quorvane::overlay {
-namespace {
-
-bool anotherServerAnswers(const QString& address) {
-    QLocalSocket probe;
-    probe.connectToServer(address, QIODevice::WriteOnly);
-    const bool answered = probe.waitForConnected(500);
-    probe.abort();
-    return answered;
-}
-
-}  // namespace
 
 OverlayServer::OverlayServer(QObject* parent) : QObject(parent) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -28,7 +19,7 @@ OverlayServer::~OverlayServer() {
 // Qt may put its socket in place by renaming over an existing file, so a live server is
 // looked for first, and only a dead one's socket file is removed.
 bool OverlayServer::listen(const QString& address, QString* error) {
-    if (anotherServerAnswers(address)) {
+    if (pipeServerAnswers(address.toStdString())) {
         *error = QStringLiteral("another overlay already serves %1").arg(address);
         return false;
     }

@@ -16,7 +16,7 @@ std::string loggedStopLine(const std::tm& t, std::string_view message) {
 }
 
 void loggedStop(const Platform& platform, std::string_view message) {
-    platform.console.err(loggedStopLine(platform.clock.localNow(), message));
+    platform.console.fatal(loggedStopLine(platform.clock.localNow(), message));
     platform.processExit.exitNow(1);
     std::abort();  // exitNow never returns; this keeps the promise visible to the compiler
 }

@@ -10,8 +10,9 @@ namespace quorvane {
 // "YYYY/MM/DD HH:MM:SS message\n" in local time.
 std::string loggedStopLine(const std::tm& localTime, std::string_view message);
 
-// Writes the dated line on standard error and ends the process with status 1. Called
-// only at the edges: page builders, dialog and tap handlers, the close hook, main.
+// Writes the dated line on standard error (Console::fatal) and ends the process with
+// status 1. Called only at the edges: page builders, dialog and tap handlers, the close
+// hook, main.
 [[noreturn]] void loggedStop(const Platform& platform, std::string_view message);
 
 // A failure after which the process cannot go on, as core code returns it to the edge.

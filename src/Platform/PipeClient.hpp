@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@ public:
 class PipeClient {
 public:
     virtual ~PipeClient() = default;
-    // Opens an existing pipe served under `name` (for example "MyPipe"); creates nothing.
-    virtual Result<std::unique_ptr<PipeConnection>> open(const std::string& name) = 0;
+    // Opens an existing pipe served under `name` (for example "MyPipe") by the process
+    // `serverPid`; creates nothing. Windows pipe names are machine-wide, so there a pipe
+    // served by any other process is refused.
+    virtual Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) = 0;
 };
 
 }  // namespace quorvane

@@ -39,4 +39,9 @@ Result<std::string> localPipeAddress(std::string_view name, PipeRole role);
 // The same with an explicit environment (Linux; tests).
 Result<std::string> localPipeAddress(std::string_view name, PipeRole role, const PipeEnvironment& environment);
 
+// Whether a server already answers at `address`, found without waiting for it: on
+// Windows a pipe of that name exists, with a free instance or none; on Linux a connect
+// to the socket is accepted (a socket file left by a dead server is no answer).
+bool pipeServerAnswers(const std::string& address);
+
 }  // namespace quorvane

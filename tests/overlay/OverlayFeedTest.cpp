@@ -40,8 +40,8 @@ public:
     explicit CountingClient(PipeClient& inner) : inner_(inner) {}
     std::atomic<int> writes{0}, failures{0}, writesAfterFailure{0};
 
-    Result<std::unique_ptr<PipeConnection>> open(const std::string& name) override {
-        auto opened = inner_.open(name);
+    Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override {
+        auto opened = inner_.open(name, serverPid);
         if (!opened.ok()) return opened;
         return Result<std::unique_ptr<PipeConnection>>::success(std::make_unique<Counting>(*this, std::move(opened.value)));
     }
@@ -223,6 +223,8 @@ TEST(OverlayConnectionPoll, LooksTwiceAtOnceThenOncePerPeriodUntilTheOverlayIsLi
     EXPECT_EQ(run.overlay.looks, 4);
     EXPECT_GE(Clock::now() - started, 150ms + 2 * 40ms);
     EXPECT_EQ(run.fp.pipe.opened, std::vector<std::string>{"MyPipe"});
+    // The pipe must be served by the overlay that was found, not by any process.
+    EXPECT_EQ(run.fp.pipe.serverPids, std::vector<std::int32_t>{42});
 }
 
 TEST(OverlayConnectionPoll, GivesUpAfterTheLimitWithAPrintedLine) {

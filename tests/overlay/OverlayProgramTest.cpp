@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<PipeConnection> writer() {
         std::unique_ptr<PipeConnection> connection;
         waitUntil([&] {
-            auto opened = client.open("MyPipe");
+            auto opened = client.open("MyPipe", ::getpid());
             if (opened.ok()) connection = std::move(opened.value);
             return connection != nullptr;
         });

@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(LinuxPipeClientTest, OpeningWithoutAServerFailsAndCreatesNothing) {
-    auto opened = client.open("MyPipe");
+    auto opened = client.open("MyPipe", ::getpid());
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(*opened.error, "connect " + address() + ": No such file or directory");
     EXPECT_EQ(entriesIn(runtime.path().string()), 0u);
@@ -145,7 +145,7 @@ TEST_F(LinuxPipeClientTest, WritesReachTheServerAndFailWithoutASignalOnceItHasGo
     // With the default action a SIGPIPE would end this test process.
     auto previous = std::signal(SIGPIPE, SIG_DFL);
     SocketServer server(address());
-    auto opened = client.open("MyPipe");
+    auto opened = client.open("MyPipe", ::getpid());
     ASSERT_TRUE(opened.ok()) << *opened.error;
     ASSERT_TRUE(server.accept(1s));
 

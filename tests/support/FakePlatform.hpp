@@ -147,9 +147,11 @@ public:
     Error openError;
     std::atomic<bool> broken{false};
     std::vector<std::string> opened;
+    std::vector<std::int32_t> serverPids;
 
-    Result<std::unique_ptr<PipeConnection>> open(const std::string& name) override {
+    Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override {
         opened.push_back(name);
+        serverPids.push_back(serverPid);
         if (openError) return Result<std::unique_ptr<PipeConnection>>::failure(*openError);
         return Result<std::unique_ptr<PipeConnection>>::success(
             std::make_unique<FakePipeConnection>(writes_, mutex_, broken));

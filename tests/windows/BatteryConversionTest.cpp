@@ -12,7 +12,10 @@ namespace {
 // A healthy battery as a driver reports it: 30 Wh of 50, 11.4 V, 12 W out.
 BatteryQueries recorded(BatteryStatusRecord status = {kDischarging, 30000, 11400, -12000}) {
     BatteryQueries queries;
-    queries.information = Result<BatteryInformationRecord>::success({50000, 57000});
+    queries.information = Result<BatteryInformationRecord>::success(
+        {50000, 57000, BatteryInformationRecord::kSystemBattery, 321, {'L', 'I', 'O', 'N'}});
+    queries.manufacturer = "Sunwoda ";
+    queries.deviceName = "5B10W13975";
     queries.status = Result<BatteryStatusRecord>::success(status);
     return queries;
 }
@@ -150,6 +153,146 @@ TEST(BatteryConversion, AnOpenFailureIgnoresTheUnusedQueries) {
     RawBattery raw = toRawBattery(queries);
     EXPECT_EQ(raw.openFailure, Error("Access is denied."));
     EXPECT_DOUBLE_EQ(raw.reading.Current, 0);
+}
+
+
+using Info = BatteryInformationRecord;
+
+struct CapabilityCase {
+    const char* what;
+    std::uint32_t capabilities;
+    bool counts;
+};
+
+class Capabilities : public ::testing::TestWithParam<CapabilityCase> {};
+
+TEST_P(Capabilities, OnlyABatteryThatPowersTheSystemCounts) {
+    const CapabilityCase& c = GetParam();
+    BatteryQueries queries = recorded();
+    queries.information.value.Capabilities = c.capabilities;
+    EXPECT_EQ(isSystemBattery(queries), c.counts) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Capabilities,
+    ::testing::Values(
+        CapabilityCase{"system battery", Info::kSystemBattery, true},
+        CapabilityCase{"system battery in relative units", Info::kSystemBattery | Info::kCapacityRelative, true},
+        CapabilityCase{"UPS", 0, false},
+        CapabilityCase{"short-term supply", Info::kSystemBattery | Info::kIsShortTerm, false},
+        CapabilityCase{"short-term without the system flag", Info::kIsShortTerm, false}));
+
+TEST(BatteryConversion, ABatteryWhoseKindIsUnknownCountsSoItsFailureIsSeen) {
+    BatteryQueries noInformation = recorded();
+    noInformation.information = Result<BatteryInformationRecord>::failure("Incorrect function.");
+    noInformation.information.value.Capabilities = 0;
+    EXPECT_TRUE(isSystemBattery(noInformation));
+    BatteryQueries unopened;
+    unopened.openFailure = "Access is denied.";
+    EXPECT_TRUE(isSystemBattery(unopened));
+}
+
+TEST(BatteryConversion, RelativeUnitsFailTheEnergiesAndTheRateButKeepStateAndVoltage) {
+    BatteryQueries queries = recorded();
+    queries.information.value.Capabilities = Info::kSystemBattery | Info::kCapacityRelative;
+    BatteryList list = assembleBatteryList({toRawBattery(queries)});
+    ASSERT_EQ(list.readings.size(), 1u);
+    ASSERT_TRUE(list.readings[0]);
+    EXPECT_EQ(list.error, Error("[{Current:Relative capacity units Full:Relative capacity units "
+                                "Design:Relative capacity units ChargeRate:Relative capacity units}]"));
+    const BatteryReading& reading = *list.readings[0];
+    EXPECT_EQ(reading.State, BatteryState::Discharging);
+    EXPECT_DOUBLE_EQ(reading.Current, 0);
+    EXPECT_DOUBLE_EQ(reading.Full, 0);
+    EXPECT_DOUBLE_EQ(reading.Design, 0);
+    EXPECT_DOUBLE_EQ(reading.ChargeRate, 0);
+    EXPECT_DOUBLE_EQ(reading.Voltage, 11.4);
+}
+
+struct TagCase {
+    const char* what;
+    TagReply reply;
+    TagOutcome outcome;
+};
+
+class TagOutcomes : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TagOutcomes, OnlyAZeroTagOrFileNotFoundMeansNoBattery) {
+    const TagCase& c = GetParam();
+    EXPECT_EQ(tagOutcome(c.reply), c.outcome) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TagOutcomes,
+    ::testing::Values(
+        TagCase{"a tag", {true, 7, 0}, TagOutcome::Tagged},
+        TagCase{"a zero tag", {true, 0, 0}, TagOutcome::NoBattery},
+        TagCase{"file not found", {false, 0, 2}, TagOutcome::NoBattery},
+        TagCase{"access denied", {false, 0, 5}, TagOutcome::Failed},
+        TagCase{"device not ready", {false, 0, 21}, TagOutcome::Failed},
+        TagCase{"invalid function", {false, 0, 1}, TagOutcome::Failed}));
+
+struct ChemistryCase {
+    std::array<unsigned char, 4> code;
+    const char* name;
+};
+
+class Chemistry : public ::testing::TestWithParam<ChemistryCase> {};
+
+TEST_P(Chemistry, CodesBecomeNames) {
+    const ChemistryCase& c = GetParam();
+    EXPECT_EQ(chemistryName(c.code), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Chemistry,
+    ::testing::Values(
+        ChemistryCase{{'L', 'I', 'O', 'N'}, "Li-ion"},
+        ChemistryCase{{'L', 'i', '-', 'I'}, "Li-ion"},
+        ChemistryCase{{'l', 'i', 'o', 'n'}, "Li-ion"},
+        ChemistryCase{{'L', 'i', 'P', 0}, "Li-poly"},
+        ChemistryCase{{'L', 'i', 'P', ' '}, "Li-poly"},
+        ChemistryCase{{'N', 'i', 'M', 'H'}, "NiMH"},
+        ChemistryCase{{'N', 'i', 'C', 'd'}, "NiCd"},
+        ChemistryCase{{'N', 'i', 'Z', 'n'}, "NiZn"},
+        ChemistryCase{{'P', 'b', 'A', 'c'}, "Lead-acid"},
+        ChemistryCase{{'R', 'A', 'M', 0}, "Alkaline-manganese"},
+        ChemistryCase{{'L', 'i', 'F', 'e'}, "LiFe"},
+        ChemistryCase{{0, 0, 0, 0}, ""},
+        ChemistryCase{{' ', ' ', ' ', ' '}, ""},
+        ChemistryCase{{0xFF, 'A', 'B', 'C'}, ""},
+        ChemistryCase{{'A', 0x07, 'B', 'C'}, ""}));
+
+TEST(BatteryConversion, DetailCarriesCyclesMakeModelAndChemistry) {
+    const BatteryDetail detail = toRawBattery(recorded()).reading.Detail;
+    EXPECT_EQ(detail.CycleCount, std::optional<std::int64_t>(321));
+    EXPECT_EQ(detail.Manufacturer, "Sunwoda");
+    EXPECT_EQ(detail.Model, "5B10W13975");
+    EXPECT_EQ(detail.Chemistry, "Li-ion");
+    EXPECT_EQ(detail.ChargeLimitPercent, std::nullopt);
+}
+
+TEST(BatteryConversion, DetailThatIsNotReportedIsEmptyAndNeverAFailedField) {
+    BatteryQueries queries = recorded();
+    queries.information.value.CycleCount = 0;
+    queries.manufacturer = "  ";
+    queries.deviceName.clear();
+    RawBattery raw = toRawBattery(queries);
+    EXPECT_EQ(raw.reading.Detail.CycleCount, std::nullopt);
+    EXPECT_EQ(raw.reading.Detail.Manufacturer, "");
+    EXPECT_EQ(raw.reading.Detail.Model, "");
+    for (const Error& e : raw.fieldErrors) EXPECT_FALSE(e);
+
+    queries.information = Result<BatteryInformationRecord>::failure("Incorrect function.");
+    queries.information.value.CycleCount = 99;
+    raw = toRawBattery(queries);
+    EXPECT_EQ(raw.reading.Detail.CycleCount, std::nullopt);
+    EXPECT_EQ(raw.reading.Detail.Chemistry, "");
+}
+
+TEST(BatteryConversion, DriverTextEndsAtTheFirstNulWithinTheBytesReturned) {
+    const char16_t buffer[] = u"DELL 0RJ40\0junk";
+    EXPECT_EQ(driverText(buffer, sizeof buffer), u"DELL 0RJ40");
+    EXPECT_EQ(driverText(buffer, 8), u"DELL");
+    EXPECT_EQ(driverText(buffer, 9), u"DELL");  // an odd byte is no character
+    EXPECT_EQ(driverText(buffer, 0), u"");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace quorvane::windows {
 namespace {
 
+using testing::ownPid;
 using testing::PipeServer;
 
 struct FeedOverNamedPipe : ::testing::Test {
@@ -29,7 +30,7 @@ std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>
 TEST_F(FeedOverNamedPipe, ADesktopSendsItsOneFixedRecord) {
     ASSERT_TRUE(server.ok());
     server.readInBackground([](const std::string& got) { return lineCount(got) >= 5; });
-    auto opened = client.open(name);
+    auto opened = client.open(name, ownPid());
     ASSERT_TRUE(opened.ok()) << *opened.error;
     runDesktopFeed(fp.ports(), *opened.value);
     EXPECT_EQ(server.received(), "Desktop\n0\n0\n0\n0\n");
@@ -48,7 +49,7 @@ TEST_F(FeedOverNamedPipe, ALaptopFeedEndsWithOneMessageOnceTheOverlayHasGone) {
     reading.DesignVoltage = 11.4;
     fp.battery.set(BatteryList{{reading}, std::nullopt});
     server.readInBackground([](const std::string& got) { return lineCount(got) >= 5; });
-    auto opened = client.open(name);
+    auto opened = client.open(name, ownPid());
     ASSERT_TRUE(opened.ok()) << *opened.error;
 
     std::thread feed([&] {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/PipeName.hpp"
 #include "Platform/Windows/PipeClient.hpp"
 #include "Platform/Windows/WideText.hpp"
 #include "PipeServer.hpp"
@@ -13,6 +14,7 @@
 namespace quorvane::windows {
 namespace {
 
+using testing::ownPid;
 using testing::PipeServer;
 
 std::string uniqueName(const char* what) {
@@ -29,7 +31,7 @@ TEST(PipeClient, WritesLinesTheServerReadsAndFailsOnceTheServerHasGone) {
     server.readInBackground([total](const std::string& got) { return got.size() >= total; });
 
     WindowsPipeClient client;
-    auto opened = client.open(name);
+    auto opened = client.open(name, ownPid());
     ASSERT_TRUE(opened.ok()) << *opened.error;
     PipeConnection& connection = *opened.value;
     for (const auto& line : lines) EXPECT_EQ(connection.write(line), std::nullopt) << line;
@@ -48,7 +50,7 @@ TEST(PipeClient, WritesLinesTheServerReadsAndFailsOnceTheServerHasGone) {
 TEST(PipeClient, OpeningAPipeNobodyServesFailsWithFileNotFound) {
     const std::string name = uniqueName("absent");
     WindowsPipeClient client;
-    auto opened = client.open(name);
+    auto opened = client.open(name, ownPid());
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.value, nullptr);
     EXPECT_EQ(*opened.error, "open \\\\.\\pipe\\" + name + ": " + systemMessage(ERROR_FILE_NOT_FOUND));
@@ -60,18 +62,52 @@ TEST(PipeClient, ABusyPipeFailsToOpenInsteadOfWaiting) {
     ASSERT_TRUE(server.ok());
     server.readInBackground([](const std::string& got) { return got.size() >= 2; });
     WindowsPipeClient client;
-    auto first = client.open(name);
+    auto first = client.open(name, ownPid());
     ASSERT_TRUE(first.ok()) << *first.error;
-    auto second = client.open(name);
+    auto second = client.open(name, ownPid());
     EXPECT_FALSE(second.ok());
     EXPECT_EQ(first.value->write("ok"), std::nullopt);
     EXPECT_EQ(server.received(), "ok");
 }
 
+TEST(PipeClient, APipeServedByAnotherProcessThanTheExpectedOneIsRefused) {
+    const std::string name = uniqueName("impostor");
+    PipeServer server(name);
+    ASSERT_TRUE(server.ok());
+    server.readInBackground([](const std::string& got) { return !got.empty(); });
+    WindowsPipeClient client;
+    const std::int32_t overlayPid = ownPid() + 4;
+    auto opened = client.open(name, overlayPid);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.value, nullptr);
+    EXPECT_EQ(*opened.error, "open \\\\.\\pipe\\" + name + ": served by process " + std::to_string(ownPid()) +
+                                 ", not by process " + std::to_string(overlayPid));
+    EXPECT_EQ(server.received(), "");
+}
+
+TEST(PipeProbe, FindsAServerWithAFreeOrABusyInstanceAndNoneWhereNothingServes) {
+    const std::string name = uniqueName("probe");
+    const std::string path = windowsPipePath(name);
+    EXPECT_FALSE(pipeServerAnswers(path));
+    PipeServer server(name);
+    ASSERT_TRUE(server.ok());
+    EXPECT_TRUE(pipeServerAnswers(path)) << "free instance";
+    server.readInBackground([](const std::string& got) { return got.size() >= 2; });
+    WindowsPipeClient client;
+    auto writer = client.open(name, ownPid());
+    ASSERT_TRUE(writer.ok()) << *writer.error;
+    EXPECT_TRUE(pipeServerAnswers(path)) << "busy instance";
+    // The probe took no instance: the connected writer is still the one the server reads.
+    EXPECT_EQ(writer.value->write("ok"), std::nullopt);
+    EXPECT_EQ(server.received(), "ok");
+    server.close();
+    EXPECT_FALSE(pipeServerAnswers(path));
+}
+
 TEST(PipeClient, NamesThatWouldLeaveThePipeFolderAreRefused) {
     WindowsPipeClient client;
     for (const char* name : {"", "..\\C:\\x", "a/b", "sub\\pipe"}) {
-        auto opened = client.open(name);
+        auto opened = client.open(name, ownPid());
         EXPECT_FALSE(opened.ok()) << name;
         EXPECT_NE(opened.error.value_or("").find("invalid pipe name"), std::string::npos) << name;
     }

@@ -2,6 +2,7 @@
 // The server end of a named pipe for the pipe client tests.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -9,6 +10,9 @@
 #include "Platform/Windows/WideText.hpp"
 
 namespace quorvane::windows::testing {
+
+// The process every pipe server of these tests runs in.
+inline std::int32_t ownPid() { return static_cast<std::int32_t>(GetCurrentProcessId()); }
 
 // A one-instance inbound pipe served the way the overlay serves its pipe.
 class PipeServer {

@@ -103,14 +103,42 @@ TEST_F(ProcessControl, TaskkillEndsEveryChildOfThatImageName) {
     ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
     ASSERT_TRUE(testing::waitUntil([&] { return pidsNamed(name).size() == 2; })) << name << " not both listed";
 
-    EXPECT_EQ(killer.killByImageName(name), std::nullopt);
+    // Image names match ignoring case, as the process table's do.
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(killer.killByImageName(upper), std::nullopt);
     EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";
 }
 
-TEST_F(ProcessControl, TaskkillOfAMissingNameFailsWithItsExitStatus) {
-    Error failure = killer.killByImageName("qvmissing" + std::to_string(GetCurrentProcessId()) + ".exe");
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(std::regex_match(*failure, std::regex("exit status [1-9][0-9]*"))) << *failure;
+TEST_F(ProcessControl, KillingAMissingNameFailsNamingIt) {
+    const std::string missing = "qvmissing" + std::to_string(GetCurrentProcessId()) + ".exe";
+    EXPECT_EQ(killer.killByImageName(missing), Error("no process " + missing + " of this user is running"));
+}
+
+// Whether the debug privilege is enabled in this process's own token, which the
+// programs it starts inherit.
+bool processTokenHasDebugEnabled() {
+    HANDLE rawToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return false;
+    LUID debug{};
+    LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &debug);
+    PRIVILEGE_SET wanted{1, PRIVILEGE_SET_ALL_NECESSARY, {{debug, 0}}};
+    BOOL enabled = FALSE;
+    PrivilegeCheck(rawToken, &wanted, &enabled);
+    CloseHandle(rawToken);
+    return enabled != FALSE;
+}
+
+TEST_F(ProcessControl, QueriesLeaveTheDebugPrivilegeOffInTheProcessToken) {
+    ASSERT_FALSE(processTokenHasDebugEnabled()) << "the fixture's reader enabled it";
+    WindowsProcessReader another;
+    auto list = another.ListProcesses();
+    ASSERT_TRUE(list.ok());
+    for (ProcessHandle process : list.value) {
+        another.QueryExePath(process);
+        another.QueryUser(process);
+    }
+    EXPECT_FALSE(processTokenHasDebugEnabled());
 }
 
 TEST_F(ProcessControl, TaskkillIsNeverAimedAtTheOwnImageName) {
@@ -156,10 +184,26 @@ Result<std::string> nameOfSid(const wchar_t* text) {
     return name;
 }
 
+// The local system account's name as this system spells it ("NT AUTHORITY\SYSTEM" in
+// English, "AUTORIDADE NT\SISTEMA" in Portuguese), from its well-known id.
+std::string localSystemName() {
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof sid;
+    if (!CreateWellKnownSid(WinLocalSystemSid, nullptr, sid, &sidSize)) return "CreateWellKnownSid failed";
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD nameLength = 256;
+    DWORD domainLength = 256;
+    SID_NAME_USE use{};
+    if (!LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use)) return "lookup failed";
+    return toUtf8(domain) + "\\" + toUtf8(name);
+}
+
 TEST(AccountName, IsDomainBackslashAccountOrALoneBackslashWhenUnnamed) {
     auto system = nameOfSid(L"S-1-5-18");
     ASSERT_TRUE(system.ok()) << *system.error;
-    EXPECT_EQ(system.value, "NT AUTHORITY\\SYSTEM");
+    EXPECT_EQ(system.value, localSystemName());
+    EXPECT_TRUE(std::regex_match(system.value, std::regex("[^\\\\]+\\\\[^\\\\]+"))) << system.value;
     auto unknown = nameOfSid(L"S-1-5-21-1-2-3-4444");
     ASSERT_FALSE(unknown.ok());
     EXPECT_EQ(unknown.value, "\\");

@@ -1,5 +1,5 @@
-// This test program is linked with the executable's own resource script, so it
-// carries the same icon, version record and manifest as quorvane.exe.
+// This test program is linked with one executable's own resource script, so it carries
+// the same icon, version record and manifest; the build names what they must say.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -54,7 +54,9 @@ TEST_F(VersionRecord, NumbersAreZeroZeroOneOne) {
 }
 
 TEST_F(VersionRecord, TextsNameTheProductAndItsVersion) {
-    EXPECT_EQ(text(L"FileDescription"), "Quorvane");
+    EXPECT_EQ(text(L"FileDescription"), QUORVANE_EXPECTED_DESCRIPTION);
+    EXPECT_EQ(text(L"InternalName"), QUORVANE_EXPECTED_INTERNAL_NAME);
+    EXPECT_EQ(text(L"OriginalFilename"), QUORVANE_EXPECTED_FILENAME);
     EXPECT_EQ(text(L"ProductName"), "Quorvane");
     EXPECT_EQ(text(L"ProductVersion"), "0.0.1.1");
     EXPECT_EQ(text(L"FileVersion"), "0.0.1.1");
@@ -68,13 +70,37 @@ std::string resourceBytes(const wchar_t* name, const wchar_t* type) {
     return bytes == nullptr ? std::string() : std::string(bytes, SizeofResource(nullptr, found));
 }
 
-TEST(Manifest, NamesTheAssemblyQuorvaneVersionZeroZeroOneOne) {
-    const std::string manifest = resourceBytes(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+std::string ownManifest() { return resourceBytes(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); }
+
+TEST(Manifest, NamesTheAssemblyAndItsVersion) {
+    const std::string manifest = ownManifest();
     ASSERT_FALSE(manifest.empty()) << "no manifest resource";
-    EXPECT_NE(manifest.find("<assemblyIdentity type=\"win32\" name=\"Quorvane\" version=\"0.0.1.1\""),
+    EXPECT_NE(manifest.find(std::string("<assemblyIdentity type=\"win32\" name=\"") + QUORVANE_EXPECTED_ASSEMBLY +
+                            "\" version=\"0.0.1.1\""),
               std::string::npos)
         << manifest;
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+}
+
+TEST(Manifest, AsksForPerMonitorScalingAndLongPaths) {
+    const std::string manifest = ownManifest();
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
+}
+
+TEST(Manifest, TheLoaderMadeThisProcessPerMonitorAware) {
+    using GetContext = DPI_AWARENESS_CONTEXT(WINAPI*)();
+    using GetAwareness = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user32 = LoadLibraryW(L"user32.dll");
+    ASSERT_NE(user32, nullptr);
+    auto getContext = reinterpret_cast<GetContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    auto getAwareness = reinterpret_cast<GetAwareness>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    ASSERT_NE(getContext, nullptr);
+    ASSERT_NE(getAwareness, nullptr);
+    EXPECT_EQ(getAwareness(getContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 #pragma pack(push, 2)

@@ -14,9 +14,7 @@ bool PathNotFromWindowsDir(std::string_view exePath) {
     static constexpr std::array<std::string_view, 3> systemTexts{"Windows", "windows", "system32"};
     for (auto text : systemTexts)
         if (exePath.find(text) != std::string_view::npos) return false;
-    for (auto prefix : systemFolderPrefixes())
-        if (exePath.starts_with(prefix)) return false;
-    return true;
+    return !inSystemFolder(exePath);
 }
 
 bool IsNotImportantName(const Platform& platform, std::string_view name) {

@@ -11,7 +11,7 @@ inline constexpr const char* kSystemProcessListPath = "src/Optmizer/SystemProces
 bool HasPath(std::string_view exePath);
 bool HasUser(std::string_view user);
 // False for a path holding "Windows", "windows" or "system32" (exact case), or starting
-// with one of this platform's system folders.
+// in one of this platform's system folders (on Windows the Windows folder, any case).
 bool PathNotFromWindowsDir(std::string_view exePath);
 // Reads the system process list anew; an unreadable list prints its line and counts
 // every name as listed.

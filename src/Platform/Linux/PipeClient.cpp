@@ -54,7 +54,7 @@ OpenResult connectTo(const std::string& address) {
 
 }  // namespace
 
-Result<std::unique_ptr<PipeConnection>> LinuxPipeClient::open(const std::string& name) {
+Result<std::unique_ptr<PipeConnection>> LinuxPipeClient::open(const std::string& name, std::int32_t) {
     auto address = environment_ ? localPipeAddress(name, PipeRole::Client, *environment_)
                                 : localPipeAddress(name, PipeRole::Client);
     if (!address.ok()) return OpenResult::failure(*address.error);

@@ -14,7 +14,7 @@ public:
     // Resolves names in `environment` instead of the process's own (tests).
     explicit LinuxPipeClient(PipeEnvironment environment) : environment_(std::move(environment)) {}
 
-    Result<std::unique_ptr<PipeConnection>> open(const std::string& name) override;
+    Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override;
 
 private:
     std::optional<PipeEnvironment> environment_;

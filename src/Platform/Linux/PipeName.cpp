@@ -63,4 +63,16 @@ Result<std::string> localPipeAddress(std::string_view name, PipeRole role) {
     return localPipeAddress(name, role, currentEnvironment());
 }
 
+bool pipeServerAnswers(const std::string& address) {
+    sockaddr_un socketAddress{};
+    if (address.size() >= sizeof socketAddress.sun_path) return false;
+    socketAddress.sun_family = AF_UNIX;
+    std::memcpy(socketAddress.sun_path, address.c_str(), address.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0;
+    ::close(fd);
+    return answered;
+}
+
 }  // namespace quorvane

@@ -4,11 +4,13 @@
 
 namespace quorvane {
 
-// Where a desktop's helpers and daemons live.
-std::span<const std::string_view> systemFolderPrefixes() {
+bool inSystemFolder(std::string_view exePath) {
+    // Where a desktop's helpers and daemons live.
     static constexpr std::array<std::string_view, 4> prefixes{"/usr/libexec/", "/usr/lib/systemd/", "/usr/sbin/",
                                                               "/sbin/"};
-    return prefixes;
+    for (auto prefix : prefixes)
+        if (exePath.starts_with(prefix)) return true;
+    return false;
 }
 
 }  // namespace quorvane

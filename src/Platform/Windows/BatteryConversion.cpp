@@ -1,11 +1,18 @@
 #include "Platform/Windows/BatteryConversion.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane::windows {
 namespace {
 
 enum Field : std::size_t { State, Current, Full, Design, ChargeRate, Voltage, DesignVoltage };
+
+constexpr std::uint32_t kErrorFileNotFound = 2;
+
+bool relativeUnits(const Result<BatteryInformationRecord>& information) {
+    return information.ok() && (information.value.Capabilities & BatteryInformationRecord::kCapacityRelative);
+}
 
 void fillInformation(const Result<BatteryInformationRecord>& information, RawBattery& raw) {
     if (!information.ok()) {
@@ -48,7 +55,51 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     }
 }
 
+// Relative units are no mWh (nor mW): those figures would mislead, so they fail.
+void refuseRelativeFigures(RawBattery& raw) {
+    for (Field field : {Current, Full, Design, ChargeRate}) {
+        raw.fieldErrors[field] = kRelativeUnitsText;
+    }
+}
+
+std::string trimmed(std::string text) {
+    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.pop_back();
+    const auto first = std::find_if_not(text.begin(), text.end(), [&](char c) { return blank(static_cast<unsigned char>(c)); });
+    return std::string(first, text.end());
+}
+
+BatteryDetail detailOf(const BatteryQueries& queries) {
+    BatteryDetail detail;
+    detail.Manufacturer = trimmed(queries.manufacturer);
+    detail.Model = trimmed(queries.deviceName);
+    if (queries.information.ok()) {
+        const BatteryInformationRecord& information = queries.information.value;
+        if (information.CycleCount != 0) detail.CycleCount = information.CycleCount;
+        detail.Chemistry = chemistryName(information.Chemistry);
+    }
+    return detail;
+}
+
+bool sameCodeIgnoringCase(std::string_view code, std::string_view known) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return code.size() == known.size() &&
+           std::equal(code.begin(), code.end(), known.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
 }  // namespace
+
+TagOutcome tagOutcome(const TagReply& reply) {
+    if (reply.succeeded) return reply.tag == 0 ? TagOutcome::NoBattery : TagOutcome::Tagged;
+    return reply.errorCode == kErrorFileNotFound ? TagOutcome::NoBattery : TagOutcome::Failed;
+}
+
+bool isSystemBattery(const BatteryQueries& queries) {
+    if (queries.openFailure || !queries.information.ok()) return true;
+    const std::uint32_t capabilities = queries.information.value.Capabilities;
+    return (capabilities & BatteryInformationRecord::kSystemBattery) &&
+           !(capabilities & BatteryInformationRecord::kIsShortTerm);
+}
 
 BatteryState stateFromPowerFlags(std::uint32_t powerState) {
     if (powerState & kCharging) return BatteryState::Charging;
@@ -56,6 +107,28 @@ BatteryState stateFromPowerFlags(std::uint32_t powerState) {
     if (powerState & kDischarging) return BatteryState::Discharging;
     if (powerState & kPowerOnLine) return BatteryState::Full;
     return BatteryState::Undefined;
+}
+
+std::string chemistryName(const std::array<unsigned char, 4>& code) {
+    std::string text;
+    for (unsigned char c : code) {
+        if (c == 0) break;
+        if (c < 0x20 || c > 0x7E) return {};
+        text.push_back(static_cast<char>(c));
+    }
+    text = trimmed(std::move(text));
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"LION", "Li-ion"}, {"Li-I", "Li-ion"}, {"LiP", "Li-poly"}, {"LiPo", "Li-poly"}, {"NiMH", "NiMH"},
+        {"NiCd", "NiCd"},   {"NiZn", "NiZn"},   {"PbAc", "Lead-acid"}, {"RAM", "Alkaline-manganese"},
+    };
+    for (const auto& [known, name] : kNames)
+        if (sameCodeIgnoringCase(text, known)) return std::string(name);
+    return text;
+}
+
+std::u16string_view driverText(const char16_t* buffer, std::size_t bytesReturned) {
+    const std::u16string_view all(buffer, bytesReturned / sizeof(char16_t));
+    return all.substr(0, std::min(all.find(u'\0'), all.size()));
 }
 
 RawBattery toRawBattery(const BatteryQueries& queries) {
@@ -66,6 +139,8 @@ RawBattery toRawBattery(const BatteryQueries& queries) {
     }
     fillInformation(queries.information, raw);
     fillStatus(queries.status, raw);
+    if (relativeUnits(queries.information)) refuseRelativeFigures(raw);
+    raw.reading.Detail = detailOf(queries);
     return raw;
 }
 

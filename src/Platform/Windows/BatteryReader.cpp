@@ -9,6 +9,8 @@
 #include <batclass.h>
 // clang-format on
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "Platform/RawBatteryList.hpp"
@@ -56,21 +58,39 @@ Result<std::wstring> interfacePath(HDEVINFO devices, SP_DEVICE_INTERFACE_DATA& i
 }
 
 template <class Out, class In>
-Error deviceQuery(HANDLE device, DWORD code, const In& in, Out& out) {
-    DWORD returned = 0;
-    if (!DeviceIoControl(device, code, const_cast<In*>(&in), sizeof in, &out, sizeof out, &returned, nullptr))
+Error deviceQuery(HANDLE device, DWORD code, const In& in, Out& out, DWORD* returned = nullptr) {
+    DWORD ignored = 0;
+    if (!DeviceIoControl(device, code, const_cast<In*>(&in), sizeof in, &out, sizeof out,
+                         returned != nullptr ? returned : &ignored, nullptr))
         return windows::systemMessage(GetLastError());
     return std::nullopt;
 }
 
-Result<BatteryInformationRecord> queryInformation(HANDLE device, ULONG tag) {
+BATTERY_QUERY_INFORMATION informationQuery(ULONG tag, BATTERY_QUERY_INFORMATION_LEVEL level) {
     BATTERY_QUERY_INFORMATION query{};
     query.BatteryTag = tag;
-    query.InformationLevel = BatteryInformation;
+    query.InformationLevel = level;
+    return query;
+}
+
+Result<BatteryInformationRecord> queryInformation(HANDLE device, ULONG tag) {
     BATTERY_INFORMATION information{};
-    if (Error failure = deviceQuery(device, IOCTL_BATTERY_QUERY_INFORMATION, query, information))
+    if (Error failure =
+            deviceQuery(device, IOCTL_BATTERY_QUERY_INFORMATION, informationQuery(tag, BatteryInformation), information))
         return Result<BatteryInformationRecord>::failure(*failure);
-    return Result<BatteryInformationRecord>::success({information.FullChargedCapacity, information.DesignedCapacity});
+    BatteryInformationRecord record{information.FullChargedCapacity, information.DesignedCapacity,
+                                    information.Capabilities, information.CycleCount, {}};
+    std::memcpy(record.Chemistry.data(), information.Chemistry, record.Chemistry.size());
+    return Result<BatteryInformationRecord>::success(record);
+}
+
+// A name the driver may give; empty when it gives none.
+std::string queryText(HANDLE device, ULONG tag, BATTERY_QUERY_INFORMATION_LEVEL level) {
+    std::array<char16_t, 256> text{};
+    DWORD returned = 0;
+    if (deviceQuery(device, IOCTL_BATTERY_QUERY_INFORMATION, informationQuery(tag, level), text, &returned)) return {};
+    const std::u16string_view answer = windows::driverText(text.data(), returned);
+    return windows::toUtf8(std::wstring_view(reinterpret_cast<const wchar_t*>(answer.data()), answer.size()));
 }
 
 Result<BatteryStatusRecord> queryStatus(HANDLE device, ULONG tag) {
@@ -83,25 +103,39 @@ Result<BatteryStatusRecord> queryStatus(HANDLE device, ULONG tag) {
         {status.PowerState, status.Capacity, status.Voltage, static_cast<std::int32_t>(status.Rate)});
 }
 
+windows::TagReply queryTag(HANDLE device) {
+    ULONG wait = 0;
+    ULONG tag = 0;
+    DWORD returned = 0;
+    const bool succeeded =
+        DeviceIoControl(device, IOCTL_BATTERY_QUERY_TAG, &wait, sizeof wait, &tag, sizeof tag, &returned, nullptr);
+    return {succeeded, tag, succeeded ? 0u : static_cast<std::uint32_t>(GetLastError())};
+}
+
 BatteryQueries queryBattery(const std::wstring& path) {
     BatteryQueries queries;
-    Handle device(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Every query reads; none needs write access, which a locked-down device may refuse.
+    Handle device(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!device) {
         queries.openFailure = windows::systemMessage(GetLastError());
         return queries;
     }
-    ULONG wait = 0;
-    ULONG tag = 0;
-    DWORD returned = 0;
-    if (!DeviceIoControl(device.get(), IOCTL_BATTERY_QUERY_TAG, &wait, sizeof wait, &tag, sizeof tag, &returned,
-                         nullptr) ||
-        tag == 0) {
+    const windows::TagReply tag = queryTag(device.get());
+    switch (windows::tagOutcome(tag)) {
+    case windows::TagOutcome::NoBattery:
         queries.openFailure = windows::kNoBatteryTagText;
         return queries;
+    case windows::TagOutcome::Failed:
+        queries.openFailure = windows::systemMessage(tag.errorCode);
+        return queries;
+    case windows::TagOutcome::Tagged:
+        break;
     }
-    queries.information = queryInformation(device.get(), tag);
-    queries.status = queryStatus(device.get(), tag);
+    queries.information = queryInformation(device.get(), tag.tag);
+    queries.status = queryStatus(device.get(), tag.tag);
+    queries.manufacturer = queryText(device.get(), tag.tag, BatteryManufactureName);
+    queries.deviceName = queryText(device.get(), tag.tag, BatteryDeviceName);
     return queries;
 }
 
@@ -126,7 +160,8 @@ BatteryList WindowsBatteryReader::ListBatteries() const {
         } else {
             queries.openFailure = path.error;
         }
-        batteries.push_back(windows::toRawBattery(queries));
+        // A UPS or another short-term supply does not make this machine a laptop.
+        if (windows::isSystemBattery(queries)) batteries.push_back(windows::toRawBattery(queries));
     }
     return assembleBatteryList(batteries);
 }

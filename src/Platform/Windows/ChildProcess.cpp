@@ -98,7 +98,9 @@ DWORD creationFlags(ChildStreams streams) {
 
 Result<std::wstring> findProgram(const std::string& program) {
     if (program.empty()) return Result<std::wstring>::failure("exec: no program name given");
-    std::wstring name = toWide(program);
+    auto wideName = wideFromUtf8(program);
+    if (!wideName.ok()) return Result<std::wstring>::failure("exec: \"" + program + "\": " + *wideName.error);
+    std::wstring name = std::move(wideName.value);
     if (hasFolder(program)) return Result<std::wstring>::success(name);
     if (!hasExtension(program)) name += L".exe";
     const std::wstring path = environmentValue(L"PATH");
@@ -132,7 +134,9 @@ Result<Handle> startChild(const std::string& program, const std::vector<std::str
     startup.StartupInfo.hStdError = standard.handles[2].get();
     startup.lpAttributeList = inherit.get();
 
-    std::wstring commandLine = toWide(buildCommandLine(toUtf8(path.value), arguments));
+    auto wideLine = wideFromUtf8(buildCommandLine(toUtf8(path.value), arguments));
+    if (!wideLine.ok()) return Result<Handle>::failure("exec: \"" + program + "\": arguments " + *wideLine.error);
+    std::wstring commandLine = std::move(wideLine.value);
     PROCESS_INFORMATION started{};
     DWORD flags = creationFlags(streams);
     if (inherit.get() == nullptr) flags &= ~static_cast<DWORD>(EXTENDED_STARTUPINFO_PRESENT);

@@ -16,6 +16,13 @@ std::string failure(const std::string& what, const std::string& path) {
     return windows::lastErrorText(what + " " + path);
 }
 
+// The path as Win32 takes it. Invalid UTF-8 fails: a replacement character would name another file.
+Result<std::wstring> widePath(const std::string& what, const std::string& path) {
+    auto wide = windows::wideFromUtf8(path);
+    if (!wide.ok()) return Result<std::wstring>::failure(what + " " + path + ": " + *wide.error);
+    return wide;
+}
+
 // The folder part of `path` with its separator; empty for a bare file name.
 std::string folderPrefix(const std::string& path) {
     const auto slash = path.find_last_of("\\/");
@@ -62,7 +69,9 @@ bool moveOver(const std::string& from, const std::string& to) {
 }  // namespace
 
 Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const {
-    Handle file(CreateFileW(windows::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    auto wide = widePath("open", path);
+    if (!wide.ok()) return Result<std::string>::failure(*wide.error);
+    Handle file(CreateFileW(wide.value.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Result<std::string>::failure(failure("open", path));
     std::string content;
@@ -78,6 +87,7 @@ Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const 
 }
 
 Error WindowsFileSystem::replaceWhole(const std::string& path, const std::string& content) {
+    if (auto wide = widePath("replace", path); !wide.ok()) return wide.error;
     std::string tempPath;
     Handle temp = createTempBeside(path, tempPath);
     if (!temp) return failure("create temp file beside", path);
@@ -95,7 +105,9 @@ Error WindowsFileSystem::replaceWhole(const std::string& path, const std::string
 }
 
 Result<FileStatus> WindowsFileSystem::status(const std::string& path) const {
-    if (GetFileAttributesW(windows::toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+    auto wide = widePath("stat", path);
+    if (!wide.ok()) return Result<FileStatus>::failure(*wide.error, FileStatus::Unknown);
+    if (GetFileAttributesW(wide.value.c_str()) != INVALID_FILE_ATTRIBUTES)
         return Result<FileStatus>::success(FileStatus::Exists);
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Result<FileStatus>::success(FileStatus::Missing);
@@ -104,13 +116,19 @@ Result<FileStatus> WindowsFileSystem::status(const std::string& path) const {
 
 Error WindowsFileSystem::createEmpty(const std::string& path, unsigned permissions) {
     const DWORD attributes = (permissions & 0222) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-    Handle file(CreateFileW(windows::toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    auto wide = widePath("open", path);
+    if (!wide.ok()) return wide.error;
+    Handle file(CreateFileW(wide.value.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
     if (!file) return failure("open", path);
     return std::nullopt;
 }
 
 Error WindowsFileSystem::rename(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(windows::toWide(from).c_str(), windows::toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+    auto source = widePath("rename", from);
+    if (!source.ok()) return source.error;
+    auto target = widePath("rename to", to);
+    if (!target.ok()) return target.error;
+    if (!MoveFileExW(source.value.c_str(), target.value.c_str(), MOVEFILE_REPLACE_EXISTING))
         return failure("rename", from);
     return std::nullopt;
 }

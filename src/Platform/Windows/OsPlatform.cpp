@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "Platform/StdConsole.hpp"
 #include "Platform/Windows/BatteryReader.hpp"
 #include "Platform/Windows/Clock.hpp"
+#include "Platform/Windows/Console.hpp"
 #include "Platform/Windows/FileSystem.hpp"
 #include "Platform/Windows/PipeClient.hpp"
 #include "Platform/Windows/ProcessKiller.hpp"
@@ -31,7 +31,7 @@ private:
     WindowsProcessKiller killer_;
     WindowsPipeClient pipe_;
     WindowsFileSystem files_;
-    StdConsole console_;
+    WindowsConsole console_;
     WindowsClock clock_;
     WindowsProcessExit exit_;
 };

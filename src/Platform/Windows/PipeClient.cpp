@@ -33,15 +33,24 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::string& name) {
+Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::string& name, std::int32_t serverPid) {
     using Opened = Result<std::unique_ptr<PipeConnection>>;
     // A separator would lead the open out of the pipe namespace.
     if (name.empty() || name.find_first_of("\\/") != std::string::npos)
         return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
     const std::string path = windowsPipePath(name);
-    windows::Handle pipe(CreateFileW(windows::toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    auto widePath = windows::wideFromUtf8(path);
+    if (!widePath.ok()) return Opened::failure("open " + path + ": " + *widePath.error);
+    windows::Handle pipe(CreateFileW(widePath.value.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                      SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
     if (!pipe) return Opened::failure(windows::lastErrorText("open " + path));
+    // Any process of any user may serve a name first; only the expected one is written to.
+    ULONG server = 0;
+    if (!GetNamedPipeServerProcessId(pipe.get(), &server))
+        return Opened::failure(windows::lastErrorText("open " + path + ": server process"));
+    if (static_cast<std::int32_t>(server) != serverPid)
+        return Opened::failure("open " + path + ": served by process " + std::to_string(server) + ", not by process " +
+                               std::to_string(serverPid));
     return Opened::success(std::make_unique<WindowsPipeConnection>(std::move(pipe), path));
 }
 

@@ -4,10 +4,14 @@
 
 #include "Platform/Windows/ChildProcess.hpp"
 #include "Platform/Windows/ImageName.hpp"
+#include "Platform/Windows/ProcessTable.hpp"
+#include "Platform/Windows/TaskkillCommand.hpp"
 #include "Platform/Windows/WideText.hpp"
 
 namespace quorvane {
 namespace {
+
+using windows::Handle;
 
 std::string ownImageName() {
     std::wstring path(32768, L'\0');
@@ -16,11 +20,60 @@ std::string ownImageName() {
     return windows::baseName(windows::toUtf8(path));
 }
 
+bool sameImageName(const std::string& a, const std::string& b) {
+    const std::wstring wa = windows::toWide(a);
+    const std::wstring wb = windows::toWide(b);
+    return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool runsAsUser(std::int32_t pid, PSID user) {
+    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+    if (!process) return false;
+    auto record = windows::tokenUser(process.get());
+    return record.ok() && EqualSid(windows::userSid(record.value), user);
+}
+
+// The ids of this user's processes of that image name, this process left out. Another
+// user's process, a service's or one that cannot be asked whose it is, is never among them.
+Result<std::vector<std::int32_t>> ownUserProcessesNamed(const std::string& imageName) {
+    using Pids = Result<std::vector<std::int32_t>>;
+    auto own = windows::tokenUser(GetCurrentProcess());
+    if (!own.ok()) return Pids::failure(*own.error);
+    auto table = windows::takeProcessSnapshot();
+    if (!table.ok()) return Pids::failure(*table.error);
+    const auto ownPid = static_cast<std::int32_t>(GetCurrentProcessId());
+    std::vector<std::int32_t> pids;
+    for (const auto& entry : table.value)
+        if (entry.pid != ownPid && sameImageName(entry.name, imageName) && runsAsUser(entry.pid, windows::userSid(own.value)))
+            pids.push_back(entry.pid);
+    return Pids::success(std::move(pids));
+}
+
+Result<std::string> systemTaskkill() {
+    std::wstring folder(MAX_PATH, L'\0');
+    UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length >= folder.size()) {
+        folder.resize(length);
+        length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    }
+    if (length == 0 || length >= folder.size())
+        return Result<std::string>::failure(windows::lastErrorText("GetSystemDirectory"));
+    folder.resize(length);
+    return Result<std::string>::success(windows::taskkillPath(windows::toUtf8(folder)));
+}
+
 }  // namespace
 
 Error WindowsProcessKiller::killByImageName(const std::string& imageName) {
     if (Error refused = windows::refuseImageName(imageName, ownImageName())) return refused;
-    auto child = windows::startChild("taskkill", {"/F", "/IM", imageName}, windows::ChildStreams::NullInputOnly);
+    auto pids = ownUserProcessesNamed(imageName);
+    if (!pids.ok()) return pids.error;
+    if (pids.value.empty()) return "no process " + imageName + " of this user is running";
+    auto program = systemTaskkill();
+    if (!program.ok()) return program.error;
+    auto child =
+        windows::startChild(program.value, windows::taskkillArguments(pids.value), windows::ChildStreams::NullInputOnly);
     if (!child.ok()) return child.error;
     if (WaitForSingleObject(child.value.get(), INFINITE) != WAIT_OBJECT_0)
         return windows::lastErrorText("wait for taskkill");

@@ -30,7 +30,9 @@ Result<std::string> WindowsProcessLauncher::ownExecutablePath() const {
         // A cut path fills the whole buffer; try again with more room.
         if (length < path.size()) {
             path.resize(length);
-            return Result<std::string>::success(windows::toUtf8(path));
+            auto utf8 = windows::utf8FromWide(path);
+            if (!utf8.ok()) return Result<std::string>::failure("GetModuleFileName: " + *utf8.error);
+            return utf8;
         }
         if (path.size() >= 32768) return Result<std::string>::failure("GetModuleFileName: path too long");
         path.resize(path.size() * 2);

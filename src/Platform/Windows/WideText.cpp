@@ -6,25 +6,33 @@
 
 namespace quorvane::windows {
 
-std::wstring toWide(std::string_view utf8) {
-    if (utf8.empty() || utf8.size() > INT_MAX) return {};
+Result<std::wstring> wideFromUtf8(std::string_view utf8) {
+    using Wide = Result<std::wstring>;
+    if (utf8.empty()) return Wide::success({});
+    if (utf8.size() > INT_MAX) return Wide::failure("text too long");
     const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (length <= 0) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (length <= 0) return Wide::failure("not valid UTF-8");
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
+    return Wide::success(std::move(wide));
 }
 
-std::string toUtf8(std::wstring_view wide) {
-    if (wide.empty() || wide.size() > INT_MAX) return {};
+Result<std::string> utf8FromWide(std::wstring_view wide) {
+    using Utf8 = Result<std::string>;
+    if (wide.empty()) return Utf8::success({});
+    if (wide.size() > INT_MAX) return Utf8::failure("text too long");
     const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return Utf8::failure("not valid UTF-16");
     std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+    return Utf8::success(std::move(utf8));
 }
+
+std::wstring toWide(std::string_view utf8) { return wideFromUtf8(utf8).value; }
+
+std::string toUtf8(std::wstring_view wide) { return utf8FromWide(wide).value; }
 
 std::string systemMessage(unsigned long code) {
     wchar_t* buffer = nullptr;

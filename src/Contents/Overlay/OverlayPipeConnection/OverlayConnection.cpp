@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
@@ -11,23 +12,27 @@
 namespace quorvane {
 namespace {
 
-bool overlayListed(const Platform& platform) {
-    return IsOverlayRunning(platform.processes, kOverlayProcessName).found;
+// The overlay's process id, when it is listed.
+std::optional<std::int32_t> listedOverlay(const Platform& platform) {
+    OverlayLookup lookup = IsOverlayRunning(platform.processes, kOverlayProcessName);
+    if (!lookup.found) return std::nullopt;
+    return lookup.pid;
 }
 
 // Looks at once, again at once, then once a period until the limit has passed.
-bool waitForOverlay(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings) {
+std::optional<std::int32_t> waitForOverlay(const Platform& platform, const StopSignal& stop,
+                                           const OverlayTimings& timings) {
     const auto deadline = std::chrono::steady_clock::now() + timings.pollLimit;
-    if (overlayListed(platform)) return true;
+    if (auto pid = listedOverlay(platform)) return pid;
     for (;;) {
-        if (overlayListed(platform)) return true;
+        if (auto pid = listedOverlay(platform)) return pid;
         if (std::chrono::steady_clock::now() >= deadline) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timings.pollLimit).count();
             platform.console.out("O overlay não apareceu na lista de processos em " + std::to_string(seconds) +
                                  " segundos; o pipe não foi aberto.\n");
-            return false;
+            return std::nullopt;
         }
-        if (!stop.sleepFor(timings.pollPeriod)) return false;
+        if (!stop.sleepFor(timings.pollPeriod)) return std::nullopt;
     }
 }
 
@@ -35,8 +40,9 @@ bool waitForOverlay(const Platform& platform, const StopSignal& stop, const Over
 
 void OverlayConnection(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings) {
     if (!stop.sleepFor(timings.startDelay)) return;
-    if (!waitForOverlay(platform, stop, timings)) return;
-    auto pipe = platform.pipe.open(std::string(kOverlayPipeName));
+    const std::optional<std::int32_t> overlayPid = waitForOverlay(platform, stop, timings);
+    if (!overlayPid) return;
+    auto pipe = platform.pipe.open(std::string(kOverlayPipeName), *overlayPid);
     if (!pipe.ok()) {
         platform.console.out("Erro ao abrir o pipe nomeado: " + *pipe.error + "\n");
         return;

@@ -1,0 +1,22 @@
+#pragma once
+// The Toolhelp snapshot of the process table and the account a process runs as.
+#include <windows.h>
+
+#include <vector>
+
+#include "Platform/Result.hpp"
+#include "Platform/Windows/ProcessNameCache.hpp"
+
+namespace quorvane::windows {
+
+// Every process id and image name at this moment, in the snapshot's order.
+Result<std::vector<ProcessEntry>> takeProcessSnapshot();
+
+// The TOKEN_USER record of the process's token; its User.Sid points into the buffer.
+Result<std::vector<unsigned char>> tokenUser(HANDLE process);
+
+inline PSID userSid(const std::vector<unsigned char>& tokenUserRecord) {
+    return reinterpret_cast<const TOKEN_USER*>(tokenUserRecord.data())->User.Sid;
+}
+
+}  // namespace quorvane::windows

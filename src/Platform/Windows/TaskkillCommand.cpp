@@ -1,0 +1,20 @@
+#include "Platform/Windows/TaskkillCommand.hpp"
+
+namespace quorvane::windows {
+
+std::string taskkillPath(const std::string& systemFolder) {
+    std::string path = systemFolder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
+    return path + "taskkill.exe";
+}
+
+std::vector<std::string> taskkillArguments(const std::vector<std::int32_t>& pids) {
+    std::vector<std::string> arguments{"/F"};
+    for (std::int32_t pid : pids) {
+        arguments.emplace_back("/PID");
+        arguments.push_back(std::to_string(pid));
+    }
+    return arguments;
+}
+
+}  // namespace quorvane::windows
