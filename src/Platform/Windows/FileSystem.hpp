@@ -11,6 +11,8 @@ public:
     // Windows has no permission bits; a mode without any write bit makes the file read-only.
     Error createEmpty(const std::string& path, unsigned permissions) override;
     Error rename(const std::string& from, const std::string& to) override;
+    Error appendTo(const std::string& path, const std::string& bytes) override;
+    Result<std::vector<std::string>> listFolder(const std::string& path) const override;
 };
 
 }  // namespace quorvane
