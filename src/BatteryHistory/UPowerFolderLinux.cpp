@@ -1,0 +1,7 @@
+#include "BatteryHistory/UPowerHistory.hpp"
+
+namespace quorvane {
+
+std::string upowerHistoryFolder() { return "/var/lib/upower"; }
+
+}  // namespace quorvane
