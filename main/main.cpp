@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
     auto os = quorvane::makeOsPlatform();
     quorvane::Platform platform = os->ports();
 
-    // Declared before the window so the main screen's loops, which read it, end first.
+    // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
+    quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::upowerHistoryFolder());
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     resourceLanguage = std::move(loaded.value.table);
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
+    context.batteryHistory = &batteryHistory;
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 

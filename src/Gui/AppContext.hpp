@@ -1,6 +1,7 @@
 #pragma once
 #include <stop_token>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -20,6 +21,8 @@ struct AppContext {
     bool overlayRunning = false;
     // Stop signal of the main screen's loops; nothing raises it before the process ends.
     std::stop_source encerrarMain;
+    // Recorded by the main panel's loop, drawn by the advanced page; outlives the window.
+    BatteryHistory* batteryHistory = nullptr;
 };
 
 }  // namespace quorvane::gui
