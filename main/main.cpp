@@ -7,6 +7,7 @@
 
 #include "Common/LoggedStop.hpp"
 #include "Gui/AppContext.hpp"
+#include "Platform/BatteryHistoryFolder.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
 
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
-    quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::upowerHistoryFolder());
+    quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);

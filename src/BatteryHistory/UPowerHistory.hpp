@@ -19,9 +19,6 @@ enum class UPowerFile { Charge, Rate };
 // ("unknown", or a word UPower does not write) is left out, its charge is not.
 std::vector<HistoryPoint> parseUPowerHistory(std::string_view text, UPowerFile kind, std::int64_t now);
 
-// UPower's folder on Linux; empty where there is none.
-std::string upowerHistoryFolder();
-
 class UPowerHistory {
 public:
     UPowerHistory(const FileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {}

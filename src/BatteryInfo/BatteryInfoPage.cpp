@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BatteryInfo/BatteryInfoTexts.hpp"
-#include "BatteryInfo/HistoryGraph.hpp"
+#include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Page.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BatteryInfo/BatteryDetailTexts.hpp"
+#include "BatteryInfo/BatteryDetailLines.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 

@@ -9,7 +9,7 @@
 #include "BatteryGuiFixture.hpp"
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoPage.hpp"
-#include "BatteryInfo/HistoryGraph.hpp"
+#include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"

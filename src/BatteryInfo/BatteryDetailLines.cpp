@@ -1,4 +1,4 @@
-#include "BatteryInfo/BatteryDetailTexts.hpp"
+#include "BatteryInfo/BatteryDetailLines.hpp"
 
 #include <cmath>
 

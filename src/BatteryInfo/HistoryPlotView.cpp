@@ -1,4 +1,4 @@
-#include "BatteryInfo/HistoryPlotPainter.hpp"
+#include "BatteryInfo/HistoryPlotView.hpp"
 
 #include <QDateTime>
 #include <QLineF>

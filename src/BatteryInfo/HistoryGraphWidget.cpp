@@ -1,9 +1,9 @@
-#include "BatteryInfo/HistoryGraph.hpp"
+#include "BatteryInfo/HistoryGraphWidget.hpp"
 
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "BatteryInfo/HistoryPlotPainter.hpp"
+#include "BatteryInfo/HistoryPlotView.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "BatteryInfo/BatteryDetailTexts.hpp"
+#include "BatteryInfo/BatteryDetailLines.hpp"
 #include "LaptopVerifier/BatteryFigures.hpp"
 
 namespace quorvane {

@@ -1,7 +1,0 @@
-#include "BatteryHistory/UPowerHistory.hpp"
-
-namespace quorvane {
-
-std::string upowerHistoryFolder() { return "/var/lib/upower"; }
-
-}  // namespace quorvane
