@@ -95,7 +95,8 @@ void paintTimeAxis(QPainter& painter, const PlotFrame& frame, const PlotColours&
         painter.drawLine(QLineF(x, area.top(), x, area.bottom()));
         const QString label = tick.toString(format);
         const double width = metrics.horizontalAdvance(label);
-        if (x - width / 2 < area.left() - 20 || x + width / 2 > area.right() + 20) continue;
+        // A label reaching past the plot would run into the value labels beside it.
+        if (x - width / 2 < area.left() || x + width / 2 > area.right()) continue;
         painter.setPen(colours.text);
         painter.drawText(QPointF(x - width / 2, area.bottom() + 4 + metrics.ascent()), label);
     }
