@@ -35,7 +35,7 @@ BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int
 // One line when writing starts to fail, not one a minute.
 void BatteryHistory::report(Battery& battery, const Error& failure) {
     if (failure && !battery.failing)
-        console_.out("Erro ao gravar o histórico da bateria em " + battery.log.path() + ": " + *failure + "\n");
+        console_.out("Erro no histórico da bateria em " + battery.log.path() + ": " + *failure + "\n");
     battery.failing = failure.has_value();
 }
 

@@ -112,10 +112,23 @@ TEST_F(Recording, PrunesWhatIsOlderThanThirtyDays) {
     EXPECT_EQ(kept.back().time, kStart + 25 * 3600);
 }
 
+TEST_F(Recording, AFileItCannotReadIsAddedToButNeverRewritten) {
+    const std::string old = formatHistory({{kStart - kHistoryKeptSeconds - 7200, 50, -5, BatteryState::Discharging}});
+    files.files[kFile] = old;
+    files.unreadable[kFile] = "read logs/batteryHistory0.tsv: Input/output error";
+    for (std::int64_t t = kStart; t <= kStart + 26 * 3600; t += 3600)
+        history.observe(readings({pack(BatteryState::Discharging)}), t);
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_EQ(files.files[kFile].substr(0, old.size()), old);
+    EXPECT_EQ(parseHistory(files.files[kFile], kStart + 26 * 3600).samples.size(), 27u);
+    EXPECT_EQ(console.outText(), "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
+                                 "read logs/batteryHistory0.tsv: Input/output error\n");
+}
+
 TEST_F(Recording, AWriteThatFailsPrintsOneLineUntilWritingWorksAgain) {
     files.unwritable[kFile] = "open logs/batteryHistory0.tsv: No such file or directory";
     for (std::int64_t t = kStart; t < kStart + 300; t += 60) history.observe(readings({pack(BatteryState::Discharging)}), t);
-    EXPECT_EQ(console.outText(), "Erro ao gravar o histórico da bateria em logs/batteryHistory0.tsv: "
+    EXPECT_EQ(console.outText(), "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
                                  "open logs/batteryHistory0.tsv: No such file or directory\n");
     // The samples still reach the graph.
     EXPECT_EQ(history.series(0, 0, kStart + 300).charge.size(), 5u);
