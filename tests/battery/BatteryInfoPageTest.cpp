@@ -8,6 +8,7 @@
 #include "BatteryGuiFixture.hpp"
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoPage.hpp"
+#include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"
 
@@ -197,6 +198,35 @@ TEST_F(BatteryInfoPage, BackStopsTheLoopAtOnce) {
     const int calls = fp.battery.calls();
     waitUntil([] { return false; }, 1300);
     EXPECT_EQ(fp.battery.calls(), calls);
+}
+
+TEST_F(BatteryInfoPage, TheGraphSitsBesideTheLinesInsideTheWindowAndAboveItsBottomStrip) {
+    BatteryReading pack = batteryPack(BatteryState::Discharging);
+    pack.Detail = BatteryDetail{1234, "Manufacturer Name Incorporated", "Model Name 1234567890", "Li-poly", 80};
+    fp.battery.set(batteries({pack}));
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        QWidget* page = open(table);
+        ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryChemistry").find("Li-poly") != std::string::npos; }))
+            << code;
+        auto* graph = child<gui::HistoryGraph>(page, "historyGraph");
+        ASSERT_NE(graph, nullptr);
+        const QRect box = graph->geometry();
+        EXPECT_TRUE(page->rect().contains(box)) << code;
+        EXPECT_LE(box.bottom(), page->height() - 30) << code;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LT(textEnd, box.left()) << code << " " << label->objectName().toStdString();
+        }
+        // Too long a make and model is cut short, whole in its tool tip.
+        auto* makeModel = child<QLabel>(page, "batteryMakeModel");
+        EXPECT_TRUE(makeModel->text().endsWith(QChar(0x2026))) << code << " " << makeModel->text().toStdString();
+        EXPECT_EQ(makeModel->toolTip().toStdString(),
+                  table.text("make and model") + ": Manufacturer Name Incorporated Model Name 1234567890");
+        // The last line ends above the bottom strip too.
+        EXPECT_LE(child<QLabel>(page, "batteryChargeLimit")->geometry().bottom(), page->height() - 30) << code;
+        back(page);
+    }
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
-// The history graph as a user sees it, where the page puts it, and the recording the
-// main panel's loop does.
+// The history graph as a user sees it, and the recording the main panel's loop does.
 #include <QPushButton>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "BatteryGuiFixture.hpp"
 #include "BatteryHistory/BatteryHistory.hpp"
-#include "BatteryInfo/BatteryInfoPage.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
-#include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::testing {
@@ -21,12 +16,6 @@ const TranslationTable kTexts({{"history 6h", "6 h"}, {"history 24h", "24 h"}, {
                                {"no history yet", "No history yet"}, {"history charge", "Charge (%)"},
                                {"history power", "Power (W)"}});
 
-TranslationTable languageTable(const char* code) {
-    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
-    std::stringstream content;
-    content << file.rdbuf();
-    return parseTranslationFile(content.str()).table;
-}
 
 bool isChargeColour(QColor c) { return c.green() > 120 && c.red() < 60 && c.blue() > 40 && c.blue() < 150; }
 bool isTextColour(QColor c) { return c.red() > 120 && std::abs(c.red() - c.blue()) < 30 && c.green() > 120; }
@@ -133,53 +122,6 @@ TEST_F(Graph, DrawsAgainOnlyWhenASampleArrivesOrTheWindowMovesAColumn) {
     EXPECT_EQ(graph->renders(), before + 1);
     QApplication::processEvents();
     EXPECT_GT(chargeColumns(), 0);
-}
-
-class GraphOnPage : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window = std::make_unique<gui::AppWindow>();
-        mainScreen = gui::makeFreeContainer(nullptr);
-        window->setContent(mainScreen);
-        window->show();
-    }
-    void TearDown() override { window.reset(); }
-
-    FakePlatform fp;
-    BatteryHistory history{fp.files, fp.console, ""};
-    std::unique_ptr<gui::AppWindow> window;
-    QWidget* mainScreen = nullptr;
-};
-
-TEST_F(GraphOnPage, SitsBesideTheLinesInsideTheWindowAndAboveItsBottomStrip) {
-    BatteryReading pack = batteryPack(BatteryState::Discharging);
-    pack.Detail = BatteryDetail{1234, "Manufacturer Name Incorporated", "Model Name 1234567890", "Li-poly", 80};
-    fp.battery.set(batteries({pack}));
-    for (const char* code : {"pt", "en", "es"}) {
-        const TranslationTable table = languageTable(code);
-        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports(), &history);
-        window->setContent(page);
-        ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryChemistry").find("Li-poly") != std::string::npos; }))
-            << code;
-        auto* graph = child<gui::HistoryGraph>(page, "historyGraph");
-        ASSERT_NE(graph, nullptr);
-        const QRect box = graph->geometry();
-        EXPECT_TRUE(page->rect().contains(box)) << code;
-        EXPECT_LE(box.bottom(), page->height() - 30) << code;
-        for (QLabel* label : page->findChildren<QLabel*>()) {
-            const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
-            EXPECT_LT(textEnd, box.left()) << code << " " << label->objectName().toStdString();
-        }
-        // Too long a make and model is cut short, whole in its tool tip.
-        auto* makeModel = child<QLabel>(page, "batteryMakeModel");
-        EXPECT_TRUE(makeModel->text().endsWith(QChar(0x2026))) << code << " " << makeModel->text().toStdString();
-        EXPECT_EQ(makeModel->toolTip().toStdString(),
-                  table.text("make and model") + ": Manufacturer Name Incorporated Model Name 1234567890");
-        // The last line ends above the bottom strip too.
-        EXPECT_LE(child<QLabel>(page, "batteryChargeLimit")->geometry().bottom(), page->height() - 30) << code;
-        window->setContent(mainScreen);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 TEST(HistoryRecording, RecordsFromTheMainPanelsReadsWithoutAWritePerTick) {
