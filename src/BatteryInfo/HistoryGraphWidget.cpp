@@ -28,6 +28,14 @@ constexpr WindowButton kWindowButtons[] = {
     {HistoryWindow::Week, "history 7d", "historyWindow7d"},
 };
 
+// The chosen window's button in the window's green, the others as the theme has them.
+void markChosen(QPushButton* button, bool chosen) {
+    button->setChecked(chosen);
+    QPalette palette = button->parentWidget()->palette();
+    if (chosen) palette.setColor(QPalette::Button, rgba(0, 140, 80));
+    button->setPalette(palette);
+}
+
 void paintLegend(QPainter& painter, QPoint at, const QColor& colour, const QString& caption) {
     painter.fillRect(QRect(at.x(), at.y() - 9, 14, 4), colour);
     painter.setPen(kColours.text);
@@ -46,7 +54,7 @@ HistoryGraph::HistoryGraph(BatteryHistory& history, const TranslationTable& reso
         auto* button = new QPushButton(qs(resourceLanguage.text(kWindowButtons[i].key)), this);
         button->setObjectName(kWindowButtons[i].name);
         button->setCheckable(true);
-        button->setChecked(kWindowButtons[i].window == window_);
+        markChosen(button, kWindowButtons[i].window == window_);
         const HistoryWindow window = kWindowButtons[i].window;
         connect(button, &QPushButton::clicked, this, [this, window] { choose(window); });
         buttons_[i] = button;
@@ -56,7 +64,7 @@ HistoryGraph::HistoryGraph(BatteryHistory& history, const TranslationTable& reso
 QRect HistoryGraph::plotArea() const { return rect().marginsRemoved(kPlotMargins); }
 
 void HistoryGraph::choose(HistoryWindow window) {
-    for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setChecked(kWindowButtons[i].window == window);
+    for (std::size_t i = 0; i < buttons_.size(); ++i) markChosen(buttons_[i], kWindowButtons[i].window == window);
     if (window == window_) return;
     window_ = window;
     if (!shown_) return;
