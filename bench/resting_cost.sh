@@ -8,11 +8,14 @@
 #   - resident MiB from /proc/PID/status.
 # These figures are the program's own accounting, so they hold on a busy machine.
 # Targets: under 0.3 % and under 45 MiB (exit 1 when missed).
-#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds]
+#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced]
+# With "advanced" it rests on the advanced battery page instead, with 30 days of history
+# for its graph.
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${1:-$SOURCE/build/quorvane}
 SECONDS_TO_SAMPLE=${2:-60}
+SCREEN=${3:-main}
 BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
 [ -x "$BIN" ] || { echo "no binary at $BIN (build the Release tree first)" >&2; exit 2; }
 CPU_TARGET=0.3
@@ -35,6 +38,11 @@ battery=(type Battery status Discharging present 1 capacity_level Normal technol
 e2e_write_supply "$fake/BAT0" "${battery[@]}"
 e2e_write_supply "$fake/BAT1" "${battery[@]}"
 e2e_write_supply "$fake/AC" type Mains online 0
+if [ "$SCREEN" = advanced ]; then
+    awk -v now="$(date +%s)" 'BEGIN {
+        for (t = now - 30 * 86400; t < now; t += 60) printf "%d\t%.2f\t-12.50\t4\n", t, 20 + (t / 60) % 80
+    }' >logs/batteryHistory0.tsv
+fi
 
 e2e_xvfb
 e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$BIN"
@@ -42,6 +50,11 @@ pid=$E2E_PID
 window=$E2E_WINDOW
 # Let start-up settle before sampling.
 sleep 3
+if [ "$SCREEN" = advanced ]; then
+    # The main screen's "advanced info" button (630, 400, 250 x 50).
+    e2e_click "$window" $((4 + 755)) $((4 + 425))
+    sleep 2
+fi
 
 # One line per thread: tid, CPU ns, voluntary switches, name.
 threads() {
@@ -72,7 +85,7 @@ split=$(awk -v t="$elapsed" -v main="$pid" '
 echo "$split" | grep -v '^TOTAL'
 cpu=$(echo "$split" | awk '/^TOTAL/ { print $2 }')
 rss=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
-echo "resting on the main screen over ${SECONDS_TO_SAMPLE} s: CPU ${cpu} % of one core, RSS ${rss} MiB"
+echo "resting on the $SCREEN screen over ${SECONDS_TO_SAMPLE} s: CPU ${cpu} % of one core, RSS ${rss} MiB"
 echo "targets: CPU < ${CPU_TARGET} %, RSS < ${RSS_TARGET} MiB"
 
 if [ -x "$BUILD_DIR/SendWindowDelete" ]; then

@@ -77,7 +77,7 @@ QWidget* buildButtons(AppContext& context) {
     auto* informations = makeButton(buttons, "button_informations", t.text("info"), {900, 360});
 
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
-        return Battery_info(window, previous, context.resourceLanguage, context.platform);
+        return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory);
     });
     QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
         if (auto error = Reopen_function(context.platform)) loggedStop(context.platform, *error);
@@ -116,7 +116,8 @@ QWidget* buildMainScreen(AppContext& context) {
     QWidget* buttons = buildButtons(context);
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
-    QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage);
+    QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage,
+                                    context.batteryHistory);
     panel->setObjectName("batteryContent");
     QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
     gauge->setObjectName("liquidImage");

@@ -10,6 +10,7 @@
 #include "Gui/AppContext.hpp"
 #include "Gui/InstanceClaim.hpp"
 #include "Gui/Theme.hpp"
+#include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Translations/TranslationTable.hpp"
 #include "MainScreen.hpp"
@@ -33,8 +34,9 @@ int main(int argc, char** argv) {
     auto claim = quorvane::gui::claimInstance(dataTree.value, platform);
     if (claim.anotherRuns) return 0;
 
-    // Declared before the window so the main screen's loops, which read it, end first.
+    // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
+    quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
         quorvane::gui::raiseOnRequest(*claim.instance, window);
         context.releaseInstance = [&claim] { claim.instance->release(); };
     }
+    context.batteryHistory = &batteryHistory;
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 

@@ -3,8 +3,10 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 #include "BatteryInfo/BatteryInfoTexts.hpp"
+#include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Page.hpp"
@@ -20,30 +22,69 @@ constexpr const char* kLineNames[kInfoLineCount] = {
     "batteryCapacityDesign", "batteryCapacityNowAmp",   "batteryCapacityTotalAmp",
     "batteryCapacityDesignAmp", "batteryVoltage",       "batteryChargeRate",
 };
+constexpr const char* kDetailLineNames[kDetailLineCount] = {
+    "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
+};
 
-using LineLabels = std::array<QPointer<QLabel>, kInfoLineCount>;
+// Beside the column of lines, whose texts end left of it, and clear of the page's
+// bottom 30 units.
+const QRect kGraphArea{606, 66, 580, 586};
 
-LineLabels addLines(PageBuilder& page, const TranslationTable& t) {
-    const InfoLines initial = initialInfoLines(t);
-    LineLabels labels;
-    for (std::size_t i = 0; i < kInfoLineCount; ++i) {
+struct PageViews {
+    std::array<QPointer<QLabel>, kInfoLineCount> info;
+    std::array<QPointer<QLabel>, kDetailLineCount> detail;
+    QPointer<HistoryGraph> graph;
+};
+
+template <std::size_t N>
+void addLines(PageBuilder& page, const std::array<std::string, N>& initial, const char* const (&names)[N],
+              std::array<QPointer<QLabel>, N>& labels) {
+    for (std::size_t i = 0; i < N; ++i) {
         QLabel* line = makeText(nullptr, qs(initial[i]), rgba(255, 255, 255), 20, false, {0, 0});
-        line->setObjectName(kLineNames[i]);
+        line->setObjectName(names[i]);
         page.add(line);
         labels[i] = line;
     }
-    return labels;
 }
 
-void show(const LineLabels& labels, const InfoLines& lines) {
-    for (std::size_t i = 0; i < kInfoLineCount; ++i)
-        if (labels[i]) setText(labels[i], qs(lines[i]));
+// An unchanged line is not set again: each set repaints the line and what lies under it.
+void showLine(QLabel* label, const QString& text) {
+    if (label != nullptr && label->text() != text) setText(label, text);
+}
+
+template <std::size_t N>
+void show(const std::array<QPointer<QLabel>, N>& labels, const std::array<std::string, N>& lines) {
+    for (std::size_t i = 0; i < N; ++i) showLine(labels[i], qs(lines[i]));
+}
+
+// Device names have no bound on their length: a detail line that would reach the graph
+// is cut short, whole in its tool tip.
+void showDetail(const std::array<QPointer<QLabel>, kDetailLineCount>& labels, const DetailLines& lines) {
+    for (std::size_t i = 0; i < kDetailLineCount; ++i) {
+        QLabel* label = labels[i];
+        if (label == nullptr) continue;
+        const QString text = qs(lines[i]);
+        const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, kGraphArea.left() - 12);
+        label->setToolTip(shown == text ? QString() : text);
+        showLine(label, shown);
+    }
+}
+
+QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const TranslationTable& t,
+                                const Platform& platform) {
+    if (history == nullptr) return nullptr;
+    auto* graph = new HistoryGraph(*history, t, root);
+    graph->setObjectName("historyGraph");
+    graph->setGeometry(kGraphArea);
+    graph->raise();
+    graph->refresh(platform.clock.secondsSinceEpoch());
+    return graph;
 }
 
 }  // namespace
 
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
-                      const Platform& platform) {
+                      const Platform& platform, BatteryHistory* history) {
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");
@@ -59,19 +100,29 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     QLabel* heading = makeText(nullptr, qs(resourceLanguage.text("battery info")), rgba(0, 200, 110), 24, true, {0, 0});
     heading->setObjectName("infoLabel");
     page.add(heading);
-    const LineLabels labels = addLines(page, resourceLanguage);
+    PageViews views;
+    addLines(page, initialInfoLines(resourceLanguage), kLineNames, views.info);
+    addLines(page, initialDetailLines(resourceLanguage), kDetailLineNames, views.detail);
     page.finish();
+    views.graph = addGraph(root, history, resourceLanguage, platform);
 
     if (!laptop) {
-        setText(labels[0], qs(resourceLanguage.text("desktop")));
+        setText(views.info[0], qs(resourceLanguage.text("desktop")));
         return root;
     }
     const TranslationTable* table = &resourceLanguage;
-    auto shown = std::make_shared<const LineLabels>(labels);
+    // The loop thread only passes the pointers on; the GUI thread dereferences them.
+    auto shown = std::make_shared<const PageViews>(views);
     loop->start(std::chrono::seconds(1), [platform, table, shown, loop] {
-        if (auto lines = readInfoLines(platform, *table)) {
-            postToGui(loop, [shown, lines = std::move(*lines)] { show(*shown, lines); });
-        }
+        auto lines = readPageLines(platform, *table);
+        const std::int64_t now = platform.clock.secondsSinceEpoch();
+        postToGui(loop, [shown, now, lines = std::move(lines)] {
+            if (lines) {
+                show(shown->info, lines->info);
+                showDetail(shown->detail, lines->detail);
+            }
+            if (shown->graph) shown->graph->refresh(now);
+        });
         return true;
     });
     return root;

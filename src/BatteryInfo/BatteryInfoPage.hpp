@@ -1,14 +1,16 @@
 #pragma once
 #include <QWidget>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::gui {
 
-// The advanced battery page: twelve lines refreshed every second until "back".
+// The advanced battery page: seventeen lines refreshed every second until "back", and
+// beside them the graph of `history` (none without one).
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
-                      const Platform& platform);
+                      const Platform& platform, BatteryHistory* history = nullptr);
 
 }  // namespace quorvane::gui

@@ -54,13 +54,13 @@ InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
     return lines;
 }
 
-std::optional<InfoLines> readInfoLines(const Platform& platform, const TranslationTable& resourceLanguage) {
+std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage) {
     const BatteryList list = platform.battery.ListBatteries();
     if (list.error) {
         printBatteryReadError(platform, *list.error);
         return std::nullopt;
     }
-    return infoLines(list.readings, resourceLanguage);
+    return PageLines{infoLines(list.readings, resourceLanguage), detailLines(list.readings, resourceLanguage)};
 }
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BatteryInfo/BatteryDetailLines.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 
@@ -23,7 +24,12 @@ InfoLines initialInfoLines(const TranslationTable& resourceLanguage);
 InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
                     const TranslationTable& resourceLanguage);
 
+struct PageLines {
+    InfoLines info;
+    DetailLines detail;
+};
+
 // One read of the batteries; a failed read prints its line and gives no lines.
-std::optional<InfoLines> readInfoLines(const Platform& platform, const TranslationTable& resourceLanguage);
+std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage);
 
 }  // namespace quorvane

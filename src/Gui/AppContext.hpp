@@ -2,6 +2,7 @@
 #include <functional>
 #include <stop_token>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -23,6 +24,8 @@ struct AppContext {
     std::function<void()> releaseInstance;
     // Stop signal of the main screen's loops; nothing raises it before the process ends.
     std::stop_source encerrarMain;
+    // Recorded by the main panel's loop, drawn by the advanced page; outlives the window.
+    BatteryHistory* batteryHistory = nullptr;
 };
 
 }  // namespace quorvane::gui

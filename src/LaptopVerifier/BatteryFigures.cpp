@@ -32,6 +32,26 @@ double fullChargeCapacity(const BatteryReading& r) { return r.Full / r.Voltage; 
 double designCapacity(const BatteryReading& r) { return r.Design / r.DesignVoltage; }
 double chargeCurrent(const BatteryReading& r) { return r.ChargeRate / r.Voltage; }
 
+PowerFlow powerFlow(const BatteryReading& r) {
+    switch (r.State) {
+        case BatteryState::Charging: return PowerFlow::Charging;
+        case BatteryState::Discharging:
+        case BatteryState::Empty: return PowerFlow::Discharging;
+        default: return PowerFlow::Unknown;
+    }
+}
+
+double powerWatts(const BatteryReading& r) { return r.ChargeRate / 1000; }
+
+double signedPowerWatts(const BatteryReading& r) {
+    switch (powerFlow(r)) {
+        case PowerFlow::Charging: return powerWatts(r);
+        case PowerFlow::Discharging: return -powerWatts(r);
+        case PowerFlow::Unknown: break;
+    }
+    return 0;
+}
+
 std::optional<HoursMinutes> splitHours(double t) {
     // 2^63 is exactly representable; anything at or beyond it cannot become an int64.
     constexpr double kLimit = 9223372036854775808.0;

@@ -27,6 +27,14 @@ double fullChargeCapacity(const BatteryReading& reading); // Full / Voltage, mAh
 double designCapacity(const BatteryReading& reading);     // Design / DesignVoltage, mAh
 double chargeCurrent(const BatteryReading& reading);      // ChargeRate / Voltage, mA
 
+// Which way energy flows: into the battery while charging, out of it while discharging or
+// flagged critical ("Empty"); for every other state the reading does not say.
+enum class PowerFlow { Unknown, Charging, Discharging };
+PowerFlow powerFlow(const BatteryReading& reading);
+double powerWatts(const BatteryReading& reading);        // ChargeRate / 1000, W
+// Power with its flow's sign: positive charging, negative discharging, 0 when unknown.
+double signedPowerWatts(const BatteryReading& reading);
+
 struct HoursMinutes {
     std::int64_t hours = 0;
     std::int64_t minutes = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Platform/Result.hpp"
 
@@ -23,6 +24,11 @@ public:
     virtual Error rename(const std::string& from, const std::string& to) = 0;
     // Creates the folder and any missing parents; a folder that exists is fine.
     virtual Error createFolders(const std::string& path) = 0;
+    // Adds `bytes` at the end in one write, creating the file (0644) when missing; an
+    // append cut short leaves a prefix of `bytes` and the content before it untouched.
+    virtual Error appendTo(const std::string& path, const std::string& bytes) = 0;
+    // The names of a folder's entries, "." and ".." left out, in no particular order.
+    virtual Result<std::vector<std::string>> listFolder(const std::string& path) const = 0;
 };
 
 }  // namespace quorvane

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "BatteryGuiFixture.hpp"
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoPage.hpp"
+#include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"
 
@@ -18,6 +20,9 @@ const char* const kLines[] = {
     "batteryLifeSpam",       "batteryCapacityNow",      "batteryCapacityTotal",
     "batteryCapacityDesign", "batteryCapacityNowAmp",   "batteryCapacityTotalAmp",
     "batteryCapacityDesignAmp", "batteryVoltage",       "batteryChargeRate",
+};
+const char* const kDetailLines[] = {
+    "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
 };
 
 TranslationTable languageTable(const char* code) {
@@ -37,7 +42,7 @@ protected:
         window->show();
     }
     QWidget* open(const TranslationTable& table) {
-        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports());
+        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports(), &history);
         window->setContent(page);
         QApplication::processEvents();
         return page;
@@ -53,11 +58,12 @@ protected:
     void TearDown() override { window.reset(); }
 
     FakePlatform fp;
+    BatteryHistory history{fp.files, fp.console, ""};
     std::unique_ptr<gui::AppWindow> window;
     QWidget* mainScreen = nullptr;
 };
 
-TEST_F(BatteryInfoPage, StacksFifteenChildrenInOneColumn) {
+TEST_F(BatteryInfoPage, StacksTwentyChildrenInOneColumn) {
     const TranslationTable english = languageTable("en");
     QWidget* page = open(english);
     QStringList order;
@@ -73,7 +79,8 @@ TEST_F(BatteryInfoPage, StacksFifteenChildrenInOneColumn) {
     }
     QStringList expected{"", "backButton", "infoLabel"};
     for (const char* line : kLines) expected << line;
-    ASSERT_EQ(order.size(), 15);
+    for (const char* line : kDetailLines) expected << line;
+    ASSERT_EQ(order.size(), 20);
     EXPECT_EQ(order.mid(1), expected.mid(1));
     EXPECT_EQ(child<QPushButton>(page, "backButton")->text(), "Back");
 
@@ -82,8 +89,12 @@ TEST_F(BatteryInfoPage, StacksFifteenChildrenInOneColumn) {
     EXPECT_EQ(heading->font().pixelSize(), 24);
     EXPECT_TRUE(heading->font().bold());
     EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 200, 110));
-    for (const char* line : kLines) {
-        auto* label = child<QLabel>(page, line);
+    QStringList lines;
+    for (const char* line : kLines) lines << line;
+    for (const char* line : kDetailLines) lines << line;
+    for (const QString& name : lines) {
+        const std::string line = name.toStdString();
+        auto* label = child<QLabel>(page, line.c_str());
         EXPECT_EQ(label->font().pixelSize(), 20) << line;
         EXPECT_FALSE(label->font().bold()) << line;
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 255)) << line;
@@ -93,8 +104,10 @@ TEST_F(BatteryInfoPage, StacksFifteenChildrenInOneColumn) {
     EXPECT_EQ(colourAt(image, {600, 650}), QColor(11, 16, 24));
 }
 
-TEST_F(BatteryInfoPage, ShowsTwelveLinesFromTheFirstUpdateInEveryLanguage) {
-    fp.battery.set(batteries({batteryPack(BatteryState::Discharging)}));
+TEST_F(BatteryInfoPage, ShowsSeventeenLinesFromTheFirstUpdateInEveryLanguage) {
+    BatteryReading pack = batteryPack(BatteryState::Discharging);
+    pack.Detail = BatteryDetail{321, "ACME", "Cell-X", "Li-ion", std::nullopt};
+    fp.battery.set(batteries({pack}));
     for (const char* code : {"pt", "en", "es"}) {
         const TranslationTable table = languageTable(code);
         ASSERT_FALSE(table.empty()) << code;
@@ -116,6 +129,11 @@ TEST_F(BatteryInfoPage, ShowsTwelveLinesFromTheFirstUpdateInEveryLanguage) {
             << code;
         EXPECT_EQ(labelText(page, "batteryVoltage"), key("voltage") + ": 12.00 V") << code;
         EXPECT_EQ(labelText(page, "batteryChargeRate"), key("charge") + " (mA): 500.00 (mA)") << code;
+        EXPECT_EQ(labelText(page, "batteryPower"), key("power") + ": 6.00 W, " + key("power discharging")) << code;
+        EXPECT_EQ(labelText(page, "batteryCycleCount"), key("cycle count") + ": 321") << code;
+        EXPECT_EQ(labelText(page, "batteryMakeModel"), key("make and model") + ": ACME Cell-X") << code;
+        EXPECT_EQ(labelText(page, "batteryChemistry"), key("chemistry") + ": Li-ion") << code;
+        EXPECT_EQ(labelText(page, "batteryChargeLimit"), key("charge limit") + ": N/A") << code;
         back(page);
     }
 }
@@ -126,6 +144,8 @@ TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
     EXPECT_EQ(labelText(page, "batteryState"), "No Battery");
     EXPECT_EQ(labelText(page, "batteryPercentage"), "Charge Level: N/A");
     EXPECT_EQ(labelText(page, "batteryChargeRate"), "Battery Current: N/A");
+    EXPECT_EQ(labelText(page, "batteryPower"), "Power: N/A");
+    EXPECT_EQ(labelText(page, "batteryChargeLimit"), "Charge Limit: N/A");
     waitUntil([] { return false; }, 1200);
     EXPECT_EQ(fp.battery.calls(), 1);
     back(page);
@@ -178,6 +198,35 @@ TEST_F(BatteryInfoPage, BackStopsTheLoopAtOnce) {
     const int calls = fp.battery.calls();
     waitUntil([] { return false; }, 1300);
     EXPECT_EQ(fp.battery.calls(), calls);
+}
+
+TEST_F(BatteryInfoPage, TheGraphSitsBesideTheLinesInsideTheWindowAndAboveItsBottomStrip) {
+    BatteryReading pack = batteryPack(BatteryState::Discharging);
+    pack.Detail = BatteryDetail{1234, "Manufacturer Name Incorporated", "Model Name 1234567890", "Li-poly", 80};
+    fp.battery.set(batteries({pack}));
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        QWidget* page = open(table);
+        ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryChemistry").find("Li-poly") != std::string::npos; }))
+            << code;
+        auto* graph = child<gui::HistoryGraph>(page, "historyGraph");
+        ASSERT_NE(graph, nullptr);
+        const QRect box = graph->geometry();
+        EXPECT_TRUE(page->rect().contains(box)) << code;
+        EXPECT_LE(box.bottom(), page->height() - 30) << code;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LT(textEnd, box.left()) << code << " " << label->objectName().toStdString();
+        }
+        // Too long a make and model is cut short, whole in its tool tip.
+        auto* makeModel = child<QLabel>(page, "batteryMakeModel");
+        EXPECT_TRUE(makeModel->text().endsWith(QChar(0x2026))) << code << " " << makeModel->text().toStdString();
+        EXPECT_EQ(makeModel->toolTip().toStdString(),
+                  table.text("make and model") + ": Manufacturer Name Incorporated Model Name 1234567890");
+        // The last line ends above the bottom strip too.
+        EXPECT_LE(child<QLabel>(page, "batteryChargeLimit")->geometry().bottom(), page->height() - 30) << code;
+        back(page);
+    }
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ public:
     int writes = 0;
     // Folders created, in order; a folder listed in `unwritable` fails.
     std::vector<std::string> folders;
+    int appends = 0;
 
     Result<std::string> readWhole(const std::string& path) const override {
         if (auto bad = unreadable.find(path); bad != unreadable.end()) return Result<std::string>::failure(bad->second);
@@ -212,6 +213,23 @@ public:
         if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
         folders.push_back(path);
         return std::nullopt;
+    }
+    Error appendTo(const std::string& path, const std::string& bytes) override {
+        if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
+        ++appends;
+        if (!files.count(path)) permissions[path] = 0644;
+        files[path] += bytes;
+        return std::nullopt;
+    }
+    // The files directly inside `path`; a folder exists when some file lies in it.
+    Result<std::vector<std::string>> listFolder(const std::string& path) const override {
+        std::vector<std::string> names;
+        const std::string prefix = path + "/";
+        for (const auto& [name, content] : files)
+            if (name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos)
+                names.push_back(name.substr(prefix.size()));
+        if (names.empty()) return Result<std::vector<std::string>>::failure("opendir " + path + ": no such file or directory");
+        return Result<std::vector<std::string>>::success(names);
     }
 };
 
@@ -251,6 +269,9 @@ public:
         now.tm_sec = 7;
     }
     std::tm localNow() const override { return now; }
+    std::int64_t secondsSinceEpoch() const override { return epochSeconds; }
+    // 2026-12-30 09:05:07 UTC.
+    std::atomic<std::int64_t> epochSeconds{1798621507};
 };
 
 class FakeProcessExit final : public ProcessExit {

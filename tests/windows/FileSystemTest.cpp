@@ -128,5 +128,23 @@ TEST_F(FileSystemPort, UnicodePathsAreUtf8AtThePort) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / L"tradu\u00e7\u00f5es.json"));
 }
 
+TEST_F(FileSystemPort, AppendCreatesThenAddsAtTheEnd) {
+    const std::string path = folder.file("batteryHistory0.tsv");
+    ASSERT_EQ(files.appendTo(path, "one\n"), std::nullopt);
+    ASSERT_EQ(files.appendTo(path, "two\r\n"), std::nullopt);
+    EXPECT_EQ(files.readWhole(path).value, "one\ntwo\r\n");
+    EXPECT_TRUE(files.appendTo(folder.file("absent\\file.tsv"), "x").has_value());
+}
+
+TEST_F(FileSystemPort, ListsAFolderWithoutItsDotEntries) {
+    ASSERT_EQ(files.replaceWhole(folder.file("history-charge-BAT0.dat"), "1\t2\tcharging\n"), std::nullopt);
+    ASSERT_EQ(files.replaceWhole(folder.file("tradu\xC3\xA7\xC3\xA3o.dat"), ""), std::nullopt);
+    auto listed = files.listFolder(folder.path().string());
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    std::sort(listed.value.begin(), listed.value.end());
+    EXPECT_EQ(listed.value, (std::vector<std::string>{"history-charge-BAT0.dat", "tradu\xC3\xA7\xC3\xA3o.dat"}));
+    EXPECT_FALSE(files.listFolder(folder.file("absent")).ok());
+}
+
 }  // namespace
 }  // namespace quorvane::windows

@@ -58,7 +58,7 @@ void show(const PanelValues& values, const PanelTexts& texts) {
 }  // namespace
 
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
-                        const TranslationTable& resourceLanguage) {
+                        const TranslationTable& resourceLanguage, BatteryHistory* history) {
     QWidget* panel = makeFreeContainer(nullptr);
     const PanelValues values = buildPanel(panel, resourceLanguage);
     if (!LaptopVerifier_function(platform).laptop) {
@@ -72,8 +72,10 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop] {
-            if (auto texts = readPanelTexts(platform, *table)) {
+        [platform, table, shown, loop, history] {
+            const BatteryList list = platform.battery.ListBatteries();
+            if (history != nullptr) history->observe(list, platform.clock.secondsSinceEpoch());
+            if (auto texts = panelTextsOf(platform, list, *table)) {
                 postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
             }
             return true;

@@ -3,13 +3,15 @@
 
 #include <stop_token>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::gui {
 
 // The main screen's battery panel; starts its 1 s update loop when a battery is present.
+// The loop hands every read to `history`, when there is one, to record.
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
-                        const TranslationTable& resourceLanguage);
+                        const TranslationTable& resourceLanguage, BatteryHistory* history = nullptr);
 
 }  // namespace quorvane::gui

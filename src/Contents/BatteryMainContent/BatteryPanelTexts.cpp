@@ -23,7 +23,11 @@ PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings
 }
 
 std::optional<PanelTexts> readPanelTexts(const Platform& platform, const TranslationTable& resourceLanguage) {
-    const BatteryList list = platform.battery.ListBatteries();
+    return panelTextsOf(platform, platform.battery.ListBatteries(), resourceLanguage);
+}
+
+std::optional<PanelTexts> panelTextsOf(const Platform& platform, const BatteryList& list,
+                                       const TranslationTable& resourceLanguage) {
     if (list.error) {
         printBatteryReadError(platform, *list.error);
         return std::nullopt;

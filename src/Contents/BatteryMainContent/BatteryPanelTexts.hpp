@@ -20,7 +20,10 @@ struct PanelTexts {
 PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings,
                       const TranslationTable& resourceLanguage);
 
-// One read of the batteries; a failed read prints its line and gives no texts.
+// The texts of one read of the batteries; a failed read prints its line and gives none.
+std::optional<PanelTexts> panelTextsOf(const Platform& platform, const BatteryList& list,
+                                       const TranslationTable& resourceLanguage);
+// One read of the batteries and its texts.
 std::optional<PanelTexts> readPanelTexts(const Platform& platform, const TranslationTable& resourceLanguage);
 
 // x of the heading: 700 for exactly "Battery Info", else 650.

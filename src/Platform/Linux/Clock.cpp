@@ -11,4 +11,6 @@ std::tm LinuxClock::localNow() const {
     return local;
 }
 
+std::int64_t LinuxClock::secondsSinceEpoch() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
 }  // namespace quorvane

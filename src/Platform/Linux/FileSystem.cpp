@@ -1,5 +1,6 @@
 #include "Platform/Linux/FileSystem.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,31 @@ Error LinuxFileSystem::createFolders(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) return errnoText("stat", path, errno);
     if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
     return std::nullopt;
+}
+
+Error LinuxFileSystem::appendTo(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return errnoText("open", path, errno);
+    if (!writeAll(fd, bytes)) {
+        int code = errno;
+        ::close(fd);
+        return errnoText("write", path, code);
+    }
+    if (::close(fd) != 0) return errnoText("close", path, errno);
+    return std::nullopt;
+}
+
+Result<std::vector<std::string>> LinuxFileSystem::listFolder(const std::string& path) const {
+    using Names = std::vector<std::string>;
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) return Result<Names>::failure(errnoText("opendir", path, errno));
+    Names names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+    return Result<Names>::success(std::move(names));
 }
 
 }  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <ctime>
+
 namespace quorvane {
 
 std::tm WindowsClock::localNow() const {
@@ -18,5 +20,7 @@ std::tm WindowsClock::localNow() const {
     local.tm_isdst = -1;
     return local;
 }
+
+std::int64_t WindowsClock::secondsSinceEpoch() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 }  // namespace quorvane

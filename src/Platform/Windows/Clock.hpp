@@ -6,6 +6,7 @@ namespace quorvane {
 class WindowsClock final : public Clock {
 public:
     std::tm localNow() const override;
+    std::int64_t secondsSinceEpoch() const override;
 };
 
 }  // namespace quorvane

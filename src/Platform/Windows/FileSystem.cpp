@@ -148,4 +148,26 @@ Error WindowsFileSystem::createFolders(const std::string& path) {
     return std::nullopt;
 }
 
+Error WindowsFileSystem::appendTo(const std::string& path, const std::string& bytes) {
+    Handle file(CreateFileW(windows::toWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return failure("open", path);
+    if (!writeAll(file.get(), bytes)) return failure("write", path);
+    return std::nullopt;
+}
+
+Result<std::vector<std::string>> WindowsFileSystem::listFolder(const std::string& path) const {
+    using Names = std::vector<std::string>;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = FindFirstFileW(windows::toWide(folderPrefix(path + "/") + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return Result<Names>::failure(failure("list", path));
+    Names names;
+    do {
+        const std::string name = windows::toUtf8(entry.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return Result<Names>::success(std::move(names));
+}
+
 }  // namespace quorvane

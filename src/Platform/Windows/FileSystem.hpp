@@ -12,6 +12,8 @@ public:
     Error createEmpty(const std::string& path, unsigned permissions) override;
     Error rename(const std::string& from, const std::string& to) override;
     Error createFolders(const std::string& path) override;
+    Error appendTo(const std::string& path, const std::string& bytes) override;
+    Result<std::vector<std::string>> listFolder(const std::string& path) const override;
 };
 
 }  // namespace quorvane

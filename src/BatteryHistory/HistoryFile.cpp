@@ -1,0 +1,106 @@
+#include "BatteryHistory/HistoryFile.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace quorvane {
+
+const char* const kHistoryFileHeader = "# time\tcharge%\tpowerW\tstate\n";
+
+std::string historyFilePath(std::size_t battery) { return "logs/batteryHistory" + std::to_string(battery) + ".tsv"; }
+
+namespace {
+
+void appendFixed2(std::string& out, float value) {
+    std::array<char, 32> buffer{};
+    const double shown = std::isfinite(value) ? value : 0.0;
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, 2);
+    if (error != std::errc()) return out.push_back('0');
+    out.append(buffer.data(), end);
+}
+
+template <class Number>
+std::optional<Number> parseNumber(std::string_view field) {
+    Number value{};
+    const char* end = field.data() + field.size();
+    auto [stop, error] = std::from_chars(field.data(), end, value);
+    if (error != std::errc() || stop != end || field.empty()) return std::nullopt;
+    return value;
+}
+
+BatteryState stateFromCode(int code) {
+    if (code < static_cast<int>(BatteryState::Undefined) || code > static_cast<int>(BatteryState::Idle))
+        return BatteryState::Unknown;
+    return static_cast<BatteryState>(code);
+}
+
+// The four fields of one line without its LF, or nothing when it is malformed.
+std::optional<HistorySample> parseLine(std::string_view line) {
+    std::array<std::string_view, 4> fields;
+    std::size_t count = 0;
+    while (count < fields.size()) {
+        const std::size_t tab = line.find('\t');
+        fields[count++] = line.substr(0, tab);
+        if (tab == std::string_view::npos) break;
+        line.remove_prefix(tab + 1);
+        if (count == fields.size()) return std::nullopt;  // a fifth field
+    }
+    if (count != fields.size()) return std::nullopt;
+    const auto time = parseNumber<std::int64_t>(fields[0]);
+    const auto charge = parseNumber<float>(fields[1]);
+    const auto power = parseNumber<float>(fields[2]);
+    const auto state = parseNumber<int>(fields[3]);
+    if (!time || !charge || !power || !state || !std::isfinite(*charge) || !std::isfinite(*power)) return std::nullopt;
+    return HistorySample{*time, *charge, *power, stateFromCode(*state)};
+}
+
+}  // namespace
+
+std::string formatSample(const HistorySample& sample) {
+    std::string line = std::to_string(sample.time);
+    line.push_back('\t');
+    appendFixed2(line, sample.charge);
+    line.push_back('\t');
+    appendFixed2(line, sample.power);
+    line.push_back('\t');
+    line += std::to_string(static_cast<int>(sample.state));
+    line.push_back('\n');
+    return line;
+}
+
+std::string formatHistory(const std::vector<HistorySample>& samples) {
+    std::string text = kHistoryFileHeader;
+    text.reserve(samples.size() * 28 + text.size());
+    for (const HistorySample& sample : samples) text += formatSample(sample);
+    return text;
+}
+
+ParsedHistory parseHistory(std::string_view text, std::int64_t now) {
+    ParsedHistory parsed;
+    parsed.samples.reserve(text.size() / 26);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            parsed.cutShort = true;
+            break;
+        }
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        const auto sample = parseLine(line);
+        if (!sample) ++parsed.malformed;
+        else if (sample->time < now - kHistoryKeptSeconds) ++parsed.expired;
+        else if (sample->time > now + kHistoryFutureSlackSeconds) ++parsed.future;
+        else parsed.samples.push_back(*sample);
+    }
+    const auto byTime = [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; };
+    if (!std::is_sorted(parsed.samples.begin(), parsed.samples.end(), byTime))
+        std::stable_sort(parsed.samples.begin(), parsed.samples.end(), byTime);
+    return parsed;
+}
+
+}  // namespace quorvane
