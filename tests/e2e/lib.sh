@@ -50,6 +50,18 @@ e2e_write_supply() {
     done
 }
 
+# Skips unless fake power_supply folders can be bind-mounted over the real one.
+e2e_require_fake_supplies() {
+    e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
+    [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+}
+
+# e2e_launch of binary $2 in a mount namespace of its own, where the fake power_supply
+# folder $1 is bind-mounted over /sys/class/power_supply.
+e2e_launch_on_fake_supplies() {
+    e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$1" "$2"
+}
+
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
 # running side by side never race for a number; exports DISPLAY.
 e2e_xvfb() {
