@@ -38,11 +38,12 @@ e2e_data_tree() {
 }
 
 # Writes a fake power_supply folder $1 the way the kernel shows one: a file per
-# attribute, and all of them again in `uevent`. The other arguments are name value pairs.
+# attribute, and `uevent` naming the supply and listing them all again. The other
+# arguments are name value pairs.
 e2e_write_supply() {
     local folder=$1; shift
     mkdir -p "$folder"
-    : >"$folder/uevent"
+    echo "POWER_SUPPLY_NAME=${folder##*/}" >"$folder/uevent"
     while [ $# -gt 0 ]; do
         echo "$2" >"$folder/$1"
         echo "POWER_SUPPLY_${1^^}=$2" >>"$folder/uevent"
