@@ -9,65 +9,46 @@
 // Prints the ratios and fails, outside --smoke, when the lean read of the listed tree is
 // not under 30 µs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Platform/Linux/BatteryReader.hpp"
 #include "reference/TodayBatteryReader.hpp"
+#include "support/FakeSysfs.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr double kTargetMicroseconds = 30;
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using quorvane::testing::FakeSysfs;
+using quorvane::testing::SupplyAttributes;
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-void writeSupply(const fs::path& folder, const Attributes& attributes) {
-    fs::create_directories(folder);
-    std::ofstream uevent(folder / "uevent");
-    uevent << "POWER_SUPPLY_NAME=" << folder.filename().string() << "\n";
-    for (const auto& [name, value] : attributes) {
-        std::ofstream(folder / name) << value << "\n";
-        uevent << "POWER_SUPPLY_" << upper(name) << "=" << value << "\n";
-    }
-}
+fs::path inMemory() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
 
 // The tree, removed at exit.
 class FakeTree {
 public:
-    explicit FakeTree(bool limitListed) {
-        char pattern[] = "/dev/shm/quorvane-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        root_ = made != nullptr ? made : (fs::temp_directory_path() / "quorvane-bench").string();
-        fs::create_directories(root_);
-        Attributes battery = {
+    explicit FakeTree(bool limitListed) : sysfs_(inMemory()) {
+        SupplyAttributes battery = {
             {"type", "Battery"}, {"status", "Discharging"}, {"present", "1"}, {"technology", "Li-ion"},
             {"cycle_count", "321"}, {"voltage_min_design", "11550000"}, {"voltage_now", "11900000"},
             {"power_now", "12500000"}, {"energy_full_design", "57000000"}, {"energy_full", "50000000"},
             {"energy_now", "31000000"}, {"capacity", "62"}, {"capacity_level", "Normal"},
             {"model_name", "5B10W138"}, {"manufacturer", "Sunwoda"}, {"serial_number", "1234"}};
-        if (limitListed) battery.push_back({"charge_control_end_threshold", "80"});
-        writeSupply(fs::path(root_) / "BAT0", battery);
-        writeSupply(fs::path(root_) / "BAT1", battery);
-        writeSupply(fs::path(root_) / "AC", {{"type", "Mains"}, {"online", "0"}});
+        if (limitListed) battery.emplace("charge_control_end_threshold", "80");
+        sysfs_.kernelSupply("BAT0", battery);
+        sysfs_.kernelSupply("BAT1", battery);
+        sysfs_.kernelSupply("AC", {{"type", "Mains"}, {"online", "0"}});
     }
-    ~FakeTree() { fs::remove_all(root_); }
-    const std::string& root() const { return root_; }
+    std::string root() const { return sysfs_.root(); }
 
 private:
-    std::string root_;
+    FakeSysfs sysfs_;
 };
 
 const FakeTree& tree(bool limitListed) {

@@ -24,8 +24,7 @@ RSS_TARGET=45
 # The end-to-end helpers: temp data tree, private X server, window lookup, cleanup.
 set -- "$BIN" "$SOURCE" "$(dirname "$BIN")"
 source "$SOURCE/tests/e2e/lib.sh"
-e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
-[ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+e2e_require_fake_supplies
 
 e2e_data_tree
 # sysfs lives in memory; a fake tree on a disk file system would make every read dearer.
@@ -45,7 +44,7 @@ if [ "$SCREEN" = advanced ]; then
 fi
 
 e2e_xvfb
-e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$BIN"
+e2e_launch_on_fake_supplies "$fake" "$BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 # Let start-up settle before sampling.

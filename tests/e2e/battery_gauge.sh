@@ -5,8 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
-[ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+e2e_require_fake_supplies
 
 e2e_data_tree
 fake="$E2E_WORK/power_supply"
@@ -17,7 +16,7 @@ e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity
 e2e_write_supply "$fake/AC" type Mains online 0
 
 e2e_xvfb
-e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN"
+e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 # A few 130 ms ticks, so the raster has been moved to the charge level.

@@ -38,16 +38,29 @@ e2e_data_tree() {
 }
 
 # Writes a fake power_supply folder $1 the way the kernel shows one: a file per
-# attribute, and all of them again in `uevent`. The other arguments are name value pairs.
+# attribute, and `uevent` naming the supply and listing them all again. The other
+# arguments are name value pairs.
 e2e_write_supply() {
     local folder=$1; shift
     mkdir -p "$folder"
-    : >"$folder/uevent"
+    echo "POWER_SUPPLY_NAME=${folder##*/}" >"$folder/uevent"
     while [ $# -gt 0 ]; do
         echo "$2" >"$folder/$1"
         echo "POWER_SUPPLY_${1^^}=$2" >>"$folder/uevent"
         shift 2
     done
+}
+
+# Skips unless fake power_supply folders can be bind-mounted over the real one.
+e2e_require_fake_supplies() {
+    e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
+    [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+}
+
+# e2e_launch of binary $2 in a mount namespace of its own, where the fake power_supply
+# folder $1 is bind-mounted over /sys/class/power_supply.
+e2e_launch_on_fake_supplies() {
+    e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$1" "$2"
 }
 
 # Starts a private X server on a display it picks itself (-displayfd), so scripts

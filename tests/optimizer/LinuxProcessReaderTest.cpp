@@ -3,6 +3,10 @@
 #include <pwd.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "Platform/Linux/ProcessReader.hpp"
 #include "ProcTree.hpp"
@@ -187,14 +191,41 @@ TEST(RealProc, ReadsNameAndPathOfAChildWithALongName) {
                             [&](ProcessHandle h) { return h.pid == child.pid(); }));
 }
 
-TEST(RealProc, ChildKeepingACoreBusyIsNearOneHundredPercent) {
-    auto child = Child::busy(10s);
+// A process's own accounting, read from its stat file: CPU seconds used, and the boot
+// clock's reading at its start.
+struct Accounting {
+    double cpuSeconds = 0;
+    double startSeconds = 0;
+};
+
+Accounting accountingOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    if (field.size() < 20) return {};
+    // After the command: state is field 3, utime 14, stime 15, starttime 22.
+    const double perSecond = static_cast<double>(ticks());
+    return {(std::stod(field[11]) + std::stod(field[12])) / perSecond, std::stod(field[19]) / perSecond};
+}
+
+// A busy child's figure is its own CPU time over its life, however busy the machine is:
+// it lies between the two bounds that the accounting read before and after it allows.
+TEST(RealProc, ABusyChildsFigureIsItsOwnCpuTimeOverItsLife) {
+    auto child = Child::busy(60s);
     ASSERT_GT(child.pid(), 0);
-    std::this_thread::sleep_for(1500ms);
+    for (int attempt = 0; attempt < 5000 && accountingOf(child.pid()).cpuSeconds < 0.5; ++attempt)
+        std::this_thread::sleep_for(10ms);
+    const Accounting before = accountingOf(child.pid());
+    ASSERT_GE(before.cpuSeconds, 0.5) << "the child got no CPU in 50 s";
+    const double nowBefore = LinuxProcessReader::secondsSinceBoot().value;
     auto cpu = LinuxProcessReader().QueryCPUUsage({child.pid()});
+    const double nowAfter = LinuxProcessReader::secondsSinceBoot().value;
+    const Accounting after = accountingOf(child.pid());
     ASSERT_TRUE(cpu.ok()) << *cpu.error;
-    EXPECT_GT(cpu.value, 60);
-    EXPECT_LT(cpu.value, 103);
+    EXPECT_GE(cpu.value, 100 * before.cpuSeconds / (nowAfter - before.startSeconds) - 1e-9);
+    EXPECT_LE(cpu.value, 100 * after.cpuSeconds / (nowBefore - after.startSeconds) + 1e-9);
+    EXPECT_LT(cpu.value, 103) << "one thread cannot use more than one core";
 }
 
 TEST(RealProc, SleepingChildIsNearZero) {

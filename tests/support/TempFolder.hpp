@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder of the test's own under the system's temp folder, open to this user
-// only, removed with everything in it at the end of the test.
+// A fresh folder of the test's own under the system's temp folder (or under `base`),
+// open to this user only, removed with everything in it at the end of the test.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,8 +11,7 @@ namespace quorvane::testing {
 
 class TempFolder {
 public:
-    TempFolder() {
-        const auto base = std::filesystem::temp_directory_path();
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
             auto candidate = base / ("quorvane-test-" + std::to_string(random()));
