@@ -138,7 +138,8 @@ TEST_F(FileSystemPort, AppendCreatesThenAddsAtTheEnd) {
 
 TEST_F(FileSystemPort, ListsAFolderWithoutItsDotEntries) {
     ASSERT_EQ(files.replaceWhole(folder.file("history-charge-BAT0.dat"), "1\t2\tcharging\n"), std::nullopt);
-    ASSERT_EQ(files.replaceWhole(folder.file("tradu\xC3\xA7\xC3\xA3o.dat"), ""), std::nullopt);
+    // Appended as text: a non-ASCII name through std::filesystem::path would pass the ANSI code page.
+    ASSERT_EQ(files.replaceWhole(folder.file("") + "tradu\xC3\xA7\xC3\xA3o.dat", ""), std::nullopt);
     auto listed = files.listFolder(folder.path().string());
     ASSERT_TRUE(listed.ok()) << *listed.error;
     std::sort(listed.value.begin(), listed.value.end());
