@@ -12,25 +12,14 @@ command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packa
 
 e2e_data_tree
 fake="$E2E_WORK/power_supply"
-mkdir -p "$fake/BAT0" "$fake/AC"
-# One file per attribute, and all of them again in `uevent`, as the kernel has them.
-write_supply() {
-    local folder=$1 pair name; shift
-    : >"$folder/uevent"
-    for pair in "$@"; do
-        name=${pair%%:*}
-        echo "${pair#*:}" >"$folder/$name"
-        echo "POWER_SUPPLY_${name^^}=${pair#*:}" >>"$folder/uevent"
-    done
-}
 # 75 % of 50 Wh, 12 W out of it.
 battery() {
-    write_supply "$fake/BAT0" type:Battery status:"$1" present:1 capacity_level:Normal energy_now:"$2" \
-        energy_full:50000000 energy_full_design:60000000 power_now:12000000 voltage_now:12000000 \
-        cycle_count:321 manufacturer:ACME model_name:CellPack7 technology:Li-ion
+    e2e_write_supply "$fake/BAT0" type Battery status "$1" present 1 capacity_level Normal energy_now "$2" \
+        energy_full 50000000 energy_full_design 60000000 power_now 12000000 voltage_now 12000000 \
+        cycle_count 321 manufacturer ACME model_name CellPack7 technology Li-ion
 }
 battery Discharging 37500000
-write_supply "$fake/AC" type:Mains online:0
+e2e_write_supply "$fake/AC" type Mains online 0
 
 # Five hours of a discharge from 95 % to 76 %, one sample a minute, up to a minute ago.
 history=logs/batteryHistory0.tsv

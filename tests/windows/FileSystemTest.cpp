@@ -138,7 +138,7 @@ TEST_F(FileSystemPort, AppendCreatesThenAddsAtTheEnd) {
 
 TEST_F(FileSystemPort, ListsAFolderWithoutItsDotEntries) {
     ASSERT_EQ(files.replaceWhole(folder.file("history-charge-BAT0.dat"), "1\t2\tcharging\n"), std::nullopt);
-    // Appended as bytes: a narrow file name through std::filesystem would take the ANSI code page.
+    // Appended as text: a non-ASCII name through std::filesystem::path would pass the ANSI code page.
     ASSERT_EQ(files.replaceWhole(folder.file("") + "tradu\xC3\xA7\xC3\xA3o.dat", ""), std::nullopt);
     auto listed = files.listFolder(folder.path().string());
     ASSERT_TRUE(listed.ok()) << *listed.error;
