@@ -1,0 +1,61 @@
+// The single-instance claim between two claimants of one address, in one process.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "Gui/SingleInstance.hpp"
+#include "support/GuiTesting.hpp"
+#include "support/TempFolder.hpp"
+
+namespace quorvane::gui {
+namespace {
+
+using Outcome = SingleInstance::Outcome;
+
+class SingleInstanceClaim : public ::testing::Test {
+protected:
+    quorvane::testing::TempFolder folder;
+    InstanceAddress address{folder.file("quorvane-test"), folder.file("quorvane-test.lock")};
+};
+
+TEST_F(SingleInstanceClaim, ALaterClaimantAsksTheHolderToComeForward) {
+    SingleInstance first(address);
+    ASSERT_EQ(first.claim(), Outcome::First) << first.failure();
+    int raises = 0;
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&raises] { ++raises; });
+
+    SingleInstance second(address);
+    EXPECT_EQ(second.claim(), Outcome::AnotherRuns) << second.failure();
+    EXPECT_TRUE(quorvane::testing::waitUntil([&] { return raises == 1; }));
+}
+
+TEST_F(SingleInstanceClaim, AReleasedClaimPassesToTheNextClaimant) {
+    SingleInstance first(address);
+    ASSERT_EQ(first.claim(), Outcome::First) << first.failure();
+    first.release();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(address.lockFile)));
+
+    SingleInstance next(address);
+    EXPECT_EQ(next.claim(), Outcome::First) << next.failure();
+}
+
+TEST_F(SingleInstanceClaim, AHolderThatNeverAnswersIsReportedNotWaitedForForever) {
+    QLockFile silentHolder(QString::fromStdString(address.lockFile));
+    ASSERT_TRUE(silentHolder.tryLock());
+
+    SingleInstance later(address);
+    EXPECT_EQ(later.claim(std::chrono::milliseconds(300)), Outcome::Unavailable);
+    EXPECT_NE(later.failure().find("does not answer"), std::string::npos) << later.failure();
+}
+
+TEST_F(SingleInstanceClaim, ASocketFileLeftBehindDoesNotStopTheNextHolder) {
+    QFile leftOver(QString::fromStdString(address.serverName));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+
+    SingleInstance holder(address);
+    EXPECT_EQ(holder.claim(), Outcome::First) << holder.failure();
+}
+
+}  // namespace
+}  // namespace quorvane::gui
