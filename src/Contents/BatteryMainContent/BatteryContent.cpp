@@ -72,10 +72,12 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop] {
-            if (auto texts = readPanelTexts(platform, *table)) {
-                postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
-            }
+        [platform, table, shown, loop, posted = std::optional<PanelTexts>()]() mutable {
+            auto texts = readPanelTexts(platform, *table);
+            // The same four texts again would change no pixel; the GUI thread sleeps on.
+            if (!texts || texts == posted) return true;
+            posted = texts;
+            postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
             return true;
         },
         encerrarMain);
