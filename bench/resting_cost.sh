@@ -5,9 +5,11 @@
 #   - CPU % of one core for the whole program and for each of its threads, from the
 #     threads' own schedstat (ns of CPU time; stat counts only 10 ms ticks), with each
 #     thread's wake-ups per second (voluntary context switches) to tell the loops apart;
-#   - resident MiB from /proc/PID/status.
+#   - resident MiB from /proc/PID/status;
+#   - then the same CPU figures for the overlay program alone at rest (its own pipe folder
+#     in XDG_RUNTIME_DIR, so it meets no other overlay).
 # These figures are the program's own accounting, so they hold on a busy machine.
-# Targets: under 0.3 % and under 45 MiB (exit 1 when missed).
+# Targets: Quorvane under 0.3 % and 45 MiB, the overlay under 0.1 % (exit 1 when missed).
 #   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced]
 # With "advanced" it rests on the advanced battery page instead, with 30 days of history
 # for its graph.
@@ -20,6 +22,7 @@ BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
 [ -x "$BIN" ] || { echo "no binary at $BIN (build the Release tree first)" >&2; exit 2; }
 CPU_TARGET=0.3
 RSS_TARGET=45
+OVERLAY_CPU_TARGET=0.1
 
 # The end-to-end helpers: temp data tree, private X server, window lookup, cleanup.
 set -- "$BIN" "$SOURCE" "$(dirname "$BIN")"
@@ -55,10 +58,10 @@ if [ "$SCREEN" = advanced ]; then
     sleep 2
 fi
 
-# One line per thread: tid, CPU ns, voluntary switches, name.
+# One line per thread of process $1: tid, CPU ns, voluntary switches, name.
 threads() {
     local task
-    for task in /proc/"$pid"/task/*; do
+    for task in /proc/"$1"/task/*; do
         printf '%s %s %s %s\n' "${task##*/}" "$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)" \
             "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)" \
             "$(tr ' ' '_' <"$task/comm" 2>/dev/null || echo gone)"
@@ -66,23 +69,30 @@ threads() {
 }
 now() { date +%s.%N; }
 
-before=$(threads)
-start_time=$(now)
-sleep "$SECONDS_TO_SAMPLE"
-after=$(threads)
-end_time=$(now)
-rss_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
+# Samples process $1 for $SECONDS_TO_SAMPLE s: prints each thread's share and wake-ups,
+# sets CPU to the whole process's share of one core.
+sample_process() {
+    local pid=$1 before after start_time end_time elapsed split
+    before=$(threads "$pid")
+    start_time=$(now)
+    sleep "$SECONDS_TO_SAMPLE"
+    after=$(threads "$pid")
+    end_time=$(now)
+    elapsed=$(awk -v s="$start_time" -v e="$end_time" 'BEGIN { printf "%.3f", e - s }')
+    echo "per thread over ${elapsed} s (main = the GUI thread; wake-ups/s tell the loops apart):"
+    split=$(awk -v t="$elapsed" -v main="$pid" '
+        NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+        { d = $2 - ns[$1]; total += d
+          printf "  %-7s %-16s %7.3f %%  %6.1f wake-ups/s\n", $1, ($1 == main ? "main" : $4), 100 * d / 1e9 / t, ($3 - sw[$1]) / t }
+        END { printf "TOTAL %.3f\n", 100 * total / 1e9 / t }' <(echo "$before") <(echo "$after"))
+    echo "$split" | grep -v '^TOTAL'
+    CPU=$(echo "$split" | awk '/^TOTAL/ { print $2 }')
+}
 
+sample_process "$pid"
+cpu=$CPU
+rss_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
 grep -q "Erro" out.txt && e2e_fail "the fake battery gave a read error: $(cat out.txt)"
-elapsed=$(awk -v s="$start_time" -v e="$end_time" 'BEGIN { printf "%.3f", e - s }')
-echo "per thread over ${elapsed} s (main = the GUI thread; wake-ups/s tell the loops apart):"
-split=$(awk -v t="$elapsed" -v main="$pid" '
-    NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
-    { d = $2 - ns[$1]; total += d
-      printf "  %-7s %-16s %7.3f %%  %6.1f wake-ups/s\n", $1, ($1 == main ? "main" : $4), 100 * d / 1e9 / t, ($3 - sw[$1]) / t }
-    END { printf "TOTAL %.3f\n", 100 * total / 1e9 / t }' <(echo "$before") <(echo "$after"))
-echo "$split" | grep -v '^TOTAL'
-cpu=$(echo "$split" | awk '/^TOTAL/ { print $2 }')
 rss=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "resting on the $SCREEN screen over ${SECONDS_TO_SAMPLE} s: CPU ${cpu} % of one core, RSS ${rss} MiB"
 echo "targets: CPU < ${CPU_TARGET} %, RSS < ${RSS_TARGET} MiB"
@@ -91,5 +101,26 @@ if [ -x "$BUILD_DIR/SendWindowDelete" ]; then
     e2e_close_window "$window"
     e2e_wait_exit "$pid" 10 || true
 fi
+
+overlay_cpu=n/a
+if [ -x "$BUILD_DIR/Overlay.exe" ]; then
+    runtime=$(mktemp -d /tmp/quorvane-overlay-runtime.XXXXXX)
+    XDG_RUNTIME_DIR=$runtime "$BUILD_DIR/Overlay.exe" >overlay-out.txt 2>&1 &
+    overlay_pid=$!
+    E2E_PIDS+=("$overlay_pid")
+    sleep 3
+    kill -0 "$overlay_pid" 2>/dev/null || e2e_fail "the overlay program did not stay up: $(cat overlay-out.txt)"
+    echo
+    echo "the overlay program alone:"
+    sample_process "$overlay_pid"
+    overlay_cpu=$CPU
+    echo "the overlay at rest over ${SECONDS_TO_SAMPLE} s: CPU ${overlay_cpu} % of one core (target < ${OVERLAY_CPU_TARGET} %)"
+    kill "$overlay_pid" 2>/dev/null || true
+    wait "$overlay_pid" 2>/dev/null || true
+    rm -rf "$runtime"
+fi
+
 awk -v c="$cpu" -v r="$rss" -v ct="$CPU_TARGET" -v rt="$RSS_TARGET" 'BEGIN { exit !(c < ct && r < rt) }' ||
     { echo "over target" >&2; exit 1; }
+[ "$overlay_cpu" = n/a ] || awk -v c="$overlay_cpu" -v t="$OVERLAY_CPU_TARGET" 'BEGIN { exit !(c < t) }' ||
+    { echo "the overlay is over target" >&2; exit 1; }

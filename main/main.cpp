@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Quorvane");
     QApplication::setApplicationVersion("0.0.1");
     QApplication::setOrganizationDomain("");
+    // On X11, Qt's shared-memory images make every repaint of a region it flushed before
+    // wait for a round trip to the X server first; the gauge repaints the same band eight
+    // times a second, so the band goes over the socket instead (16 KB a tick).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     // Qt adopts the user's locale; figures, the pipe feed and data files always use a
     // decimal point.

@@ -1,5 +1,6 @@
 #include "Gui/Widgets.hpp"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -8,10 +9,22 @@ namespace quorvane::gui {
 RectangleItem::RectangleItem(QWidget* parent, QColor fill, Stroke stroke, int cornerRadius)
     : QWidget(parent), fill_(fill), stroke_(stroke), cornerRadius_(cornerRadius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A plain opaque block: Qt then leaves out whatever lies below it.
+    setAttribute(Qt::WA_OpaquePaintEvent, isPlainOpaqueBlock());
 }
 
-void RectangleItem::paintEvent(QPaintEvent*) {
+bool RectangleItem::isPlainOpaqueBlock() const {
+    return cornerRadius_ <= 0 && stroke_.width <= 0 && fill_.alpha() == 255;
+}
+
+void RectangleItem::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (isPlainOpaqueBlock()) {
+        // Only what was exposed, without antialiasing: the gauge's band crosses the
+        // screen's backdrop eight times a second.
+        painter.fillRect(event->rect(), fill_);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing, cornerRadius_ > 0 || stroke_.width > 0);
     const qreal inset = stroke_.width / 2.0;
     QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);

@@ -30,9 +30,11 @@ public:
     RectangleItem(QWidget* parent, QColor fill, Stroke stroke = {}, int cornerRadius = 0);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isPlainOpaqueBlock() const;
+
     QColor fill_;
     Stroke stroke_;
     int cornerRadius_;

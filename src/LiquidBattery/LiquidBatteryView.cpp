@@ -34,9 +34,13 @@ QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerr
     auto target = std::make_shared<const QPointer<LiquidRaster>>(raster);
     loop->start(
         kTimeStep,
-        [platform, laptop, phase, target, loop] {
+        [platform, laptop, phase, target, loop, onScreen = raster->onScreen(), posted = std::optional<float>()]() mutable {
             phase->fetch_add(kPhaseStep);
             const std::optional<float> top = readGaugeTop(platform, laptop);
+            // Behind a page, a tick that does not move the raster changes no pixel: the
+            // wave is drawn afresh when the main screen shows again.
+            if (!onScreen->load() && top == posted) return true;
+            posted = top;
             postToGui(loop, [target, top] {
                 LiquidRaster* shown = *target;
                 if (shown == nullptr) return;

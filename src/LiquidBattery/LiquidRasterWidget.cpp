@@ -24,6 +24,16 @@ void LiquidRaster::refresh() {
     repaint(QRect(0, top, width(), bottom - top));
 }
 
+void LiquidRaster::showEvent(QShowEvent* event) {
+    onScreen_->store(true);
+    QWidget::showEvent(event);
+}
+
+void LiquidRaster::hideEvent(QHideEvent* event) {
+    onScreen_->store(false);
+    QWidget::hideEvent(event);
+}
+
 void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
     const qreal scale = devicePixelRatioF();
     const int w = static_cast<int>(std::lround(width() * scale));

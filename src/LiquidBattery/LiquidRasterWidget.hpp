@@ -19,12 +19,17 @@ public:
 
     // Asks for a redraw after a tick: only the band the surface moves in.
     void refresh();
+    // Whether the raster is on screen, for the loop to read on its own thread.
+    std::shared_ptr<const std::atomic<bool>> onScreen() const { return onScreen_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     std::shared_ptr<const std::atomic<double>> phase_;
+    std::shared_ptr<std::atomic<bool>> onScreen_ = std::make_shared<std::atomic<bool>>(false);
     WaveFrame frame_;
 };
 

@@ -72,12 +72,14 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history] {
+        [platform, table, shown, loop, history, posted = std::optional<PanelTexts>()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             if (history != nullptr) history->observe(list, platform.clock.secondsSinceEpoch());
-            if (auto texts = panelTextsOf(platform, list, *table)) {
-                postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
-            }
+            auto texts = panelTextsOf(platform, list, *table);
+            // The same four texts again would change no pixel; the GUI thread sleeps on.
+            if (!texts || texts == posted) return true;
+            posted = texts;
+            postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
             return true;
         },
         encerrarMain);

@@ -14,6 +14,8 @@ struct PanelTexts {
     std::string time;
     std::string health;
     std::string state;
+
+    bool operator==(const PanelTexts&) const = default;
 };
 
 // Each battery's pieces in list order, joined with no separator; null entries add nothing.
