@@ -13,6 +13,7 @@
 #include "LiquidBattery/LiquidBatteryView.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Reopen/Reopen.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
@@ -77,10 +78,13 @@ QWidget* buildButtons(AppContext& context) {
     auto* informations = makeButton(buttons, "button_informations", t.text("info"), {900, 360});
 
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
-        return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory);
+        return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory,
+                            window.notices().sink());
     });
     QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
-        if (auto error = Reopen_function(context.platform)) loggedStop(context.platform, *error);
+        ReopenOutcome outcome;
+        if (auto error = Reopen_function(context.platform, &outcome)) loggedStop(context.platform, *error);
+        context.window.notices().show(reopenNotice(outcome));
     });
     QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
     connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
@@ -117,7 +121,7 @@ QWidget* buildMainScreen(AppContext& context) {
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
     QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage,
-                                    context.batteryHistory);
+                                    context.batteryHistory, context.window.notices().sink());
     panel->setObjectName("batteryContent");
     QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
     gauge->setObjectName("liquidImage");

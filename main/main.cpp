@@ -9,6 +9,7 @@
 #include "DataTree/DataTree.hpp"
 #include "Gui/AppContext.hpp"
 #include "Gui/InstanceClaim.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     auto loaded = quorvane::LoadResourceFile(platform);
     if (!loaded.ok()) quorvane::loggedStop(platform, *loaded.error);
     resourceLanguage = std::move(loaded.value.table);
+    window.notices().setTranslations(&resourceLanguage);
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     if (claim.instance) {

@@ -84,14 +84,16 @@ QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const Tr
 }  // namespace
 
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
-                      const Platform& platform, BatteryHistory* history) {
+                      const Platform& platform, BatteryHistory* history, NoticeSink notices) {
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");
     // This build's own loop and stop signal; back stops it, the page's deletion joins it.
     auto* loop = new LoopHolder(root);
     loop->setObjectName("batteryInfoLoop");
-    const bool laptop = LaptopVerifier_function(platform).laptop;
+    const LaptopCheck check = LaptopVerifier_function(platform);
+    const bool laptop = check.laptop;
+    if (check.error && notices) notices(failureNotice("notice battery read", *check.error));
 
     QPointer<LoopHolder> stopOnBack = loop;
     page.addBackButton(qs(resourceLanguage.text("back")), previousContent, [stopOnBack] {
@@ -113,8 +115,10 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     const TranslationTable* table = &resourceLanguage;
     // The loop thread only passes the pointers on; the GUI thread dereferences them.
     auto shown = std::make_shared<const PageViews>(views);
-    loop->start(std::chrono::seconds(1), [platform, table, shown, loop] {
-        auto lines = readPageLines(platform, *table);
+    loop->start(std::chrono::seconds(1), [platform, table, shown, loop, notices] {
+        Error failure;
+        auto lines = readPageLines(platform, *table, &failure);
+        if (failure && notices) notices(failureNotice("notice battery read", *failure));
         const std::int64_t now = platform.clock.secondsSinceEpoch();
         postToGui(loop, [shown, now, lines = std::move(lines)] {
             if (lines) {

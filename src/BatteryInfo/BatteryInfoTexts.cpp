@@ -54,10 +54,12 @@ InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
     return lines;
 }
 
-std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage) {
+std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage,
+                                       Error* failure) {
     const BatteryList list = platform.battery.ListBatteries();
     if (list.error) {
         printBatteryReadError(platform, *list.error);
+        if (failure != nullptr) *failure = list.error;
         return std::nullopt;
     }
     return PageLines{infoLines(list.readings, resourceLanguage), detailLines(list.readings, resourceLanguage)};

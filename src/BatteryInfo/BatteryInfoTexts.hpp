@@ -29,7 +29,9 @@ struct PageLines {
     DetailLines detail;
 };
 
-// One read of the batteries; a failed read prints its line and gives no lines.
-std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage);
+// One read of the batteries; a failed read prints its line, gives no lines and, when
+// `failure` is given, leaves the read's error there.
+std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage,
+                                       Error* failure = nullptr);
 
 }  // namespace quorvane

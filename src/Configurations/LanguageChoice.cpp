@@ -32,9 +32,10 @@ std::string readLanguageFile(const Platform& platform) {
     return {};
 }
 
-void writeLanguageFile(const Platform& platform, std::string_view code) {
-    if (auto failure = platform.files.replaceWhole(kLanguageFilePath, std::string(code)))
-        platform.console.out("Falha ao escrever no arquivo: " + *failure);
+Error writeLanguageFile(const Platform& platform, std::string_view code) {
+    auto failure = platform.files.replaceWhole(kLanguageFilePath, std::string(code));
+    if (failure) platform.console.out("Falha ao escrever no arquivo: " + *failure);
+    return failure;
 }
 
 }  // namespace quorvane

@@ -28,7 +28,7 @@ std::optional<std::size_t> chosenLanguage(std::string_view languageFileContent);
 // The language file's content; when it cannot be read, prints why and gives "".
 std::string readLanguageFile(const Platform& platform);
 
-// Replaces the language file with the two bytes of `code`; prints a failure and goes on.
-void writeLanguageFile(const Platform& platform, std::string_view code);
+// Replaces the language file with the two bytes of `code`; prints a failure and gives it.
+Error writeLanguageFile(const Platform& platform, std::string_view code);
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "Configurations/LanguageChoice.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"
 #include "RestartApp/RestartApplication.hpp"
@@ -39,11 +40,24 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
-// While it lives, the window ignores the user's input but keeps painting: the wait
-// before the restart prompt behaves like a blocking wait without freezing the screen.
+// While it lives, the window ignores the user's input but keeps painting, and the
+// cursor shows that something is coming: the wait before the restart prompt behaves
+// like a blocking wait without freezing the screen.
 class InputBlocker : public QObject {
 public:
-    explicit InputBlocker(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+    explicit InputBlocker(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~InputBlocker() override { release(); }
+
+    // Takes input and the usual cursor back; the wait is over.
+    void release() {
+        if (released_) return;
+        released_ = true;
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -54,6 +68,7 @@ protected:
 
 private:
     QWidget* window_;
+    bool released_ = false;
 };
 
 void showRestartPrompt(AppWindow& window, const LanguageOption& option, const std::function<void()>& restart) {
@@ -75,10 +90,14 @@ void onLanguageTapped(std::size_t tapped, const LanguageButtons& buttons, AppWin
                       const std::function<void()>& restart) {
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(i != tapped);
     const LanguageOption& option = languageOptions()[tapped];
-    writeLanguageFile(platform, option.code);
+    Notice notice;
+    if (Error failure = writeLanguageFile(platform, option.code))
+        notice.parts.push_back({"notice language write", *failure});
+    notice.parts.push_back({"notice restart prompt", {}});
+    window.notices().show(notice);
     auto* blocker = new InputBlocker(&window);
     QTimer::singleShot(kPromptDelayMs, Qt::PreciseTimer, blocker, [blocker, &window, &option, restart] {
-        qApp->removeEventFilter(blocker);
+        blocker->release();
         blocker->deleteLater();
         showRestartPrompt(window, option, restart);
     });

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
@@ -16,6 +17,7 @@ AppWindow::AppWindow() : layout_(new QVBoxLayout(this)) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, backgroundColor());
     setPalette(palette);
+    notices_ = new NoticeLine(this);
 }
 
 void AppWindow::setContent(QWidget* content) {
@@ -30,6 +32,7 @@ void AppWindow::setContent(QWidget* content) {
     content->setParent(this);
     layout_->addWidget(content);
     content->show();
+    notices_->raise();
 }
 
 void AppWindow::closeEvent(QCloseEvent* event) {

@@ -18,7 +18,9 @@ std::string_view stateName(BatteryState state) {
     return "Unknown";
 }
 
-bool isDischarging(const BatteryReading& reading) { return stateName(reading.State) == "Discharging"; }
+bool isDischarging(const BatteryReading& reading) {
+    return stateName(reading.State) == "Discharging" || (reading.State == BatteryState::Empty && reading.Discharging);
+}
 
 double chargePercentage(const BatteryReading& r) { return r.Current / r.Full * 100; }
 double ampHour(const BatteryReading& r) { return r.Current / r.Voltage / 1000; }

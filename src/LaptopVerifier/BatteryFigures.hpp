@@ -12,7 +12,8 @@ namespace quorvane {
 
 // The state-name table: "Undefined", "Unknown", "Empty", "Full", "Charging", "Discharging", "Idle".
 std::string_view stateName(BatteryState state);
-// True only for the name "Discharging": chooses time to empty over time to full.
+// True for the name "Discharging", and for "Empty" (critical) while the discharging flag
+// is set: chooses time to empty over time to full and the discharging text.
 bool isDischarging(const BatteryReading& reading);
 
 double chargePercentage(const BatteryReading& reading);   // Current / Full x 100

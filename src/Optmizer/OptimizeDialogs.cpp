@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Optimizer.hpp"
@@ -25,13 +26,24 @@ bool confirmOptimize(AppContext& context) {
     return confirm.clickedButton() == proceed;
 }
 
-void showFeedback(AppContext& context) {
+// The closed names one a line, each once, or the line saying nothing was closed.
+QString closedList(const std::vector<std::string>& closed, const TranslationTable& texts) {
+    if (closed.empty()) return qs(texts.text("dialog closed none"));
+    QStringList lines;
+    for (const auto& name : closed)
+        if (!lines.contains(qs(name))) lines << qs(name);
+    return lines.join('\n');
+}
+
+void showFeedback(AppContext& context, const std::vector<std::string>& closed) {
     const auto& texts = context.resourceLanguage;
     QMessageBox dFeedback(&context.window);
     dFeedback.setObjectName("optimizeFeedback");
     dFeedback.setIcon(QMessageBox::Information);
     dFeedback.setWindowTitle(qs(texts.text("dialog complete")));
     dFeedback.setText(qs(texts.text("dialog info process")));
+    dFeedback.setInformativeText(closedList(closed, texts));
+    dFeedback.setTextFormat(Qt::PlainText);
     dFeedback.setStandardButtons(QMessageBox::Ok);
     dFeedback.exec();
 }
@@ -40,8 +52,9 @@ void showFeedback(AppContext& context) {
 
 void showOptimizeDialog(AppContext& context) {
     if (!confirmOptimize(context)) return;
-    if (auto stop = Optimizer_function(context.platform)) stopProcess(context.platform, *stop);
-    showFeedback(context);
+    std::vector<std::string> closed;
+    if (auto stop = Optimizer_function(context.platform, &closed)) stopProcess(context.platform, *stop);
+    showFeedback(context, closed);
 }
 
 }  // namespace quorvane::gui

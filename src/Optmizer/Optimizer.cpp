@@ -58,7 +58,7 @@ bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
     return entry == whitelist.end() || !isWhitelisted(entry->second);
 }
 
-std::optional<Stop> Optimizer_function(const Platform& platform) {
+std::optional<Stop> Optimizer_function(const Platform& platform, std::vector<std::string>* closed) {
     auto runningProcess = ProcessVerifier_function(platform);
     if (!runningProcess.ok()) return Stop::printed();
     if (auto error = ensureLogExists(platform)) return Stop::logged(*error);
@@ -67,9 +67,13 @@ std::optional<Stop> Optimizer_function(const Platform& platform) {
     auto toClose = programsToClose(platform, std::move(runningProcess.value), whitelist.value);
     if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
         return Stop::logged(*error);
-    for (const auto& program : toClose)
-        if (auto error = platform.killer.killByImageName(program.Name))
+    for (const auto& program : toClose) {
+        if (auto error = platform.killer.killByImageName(program.Name)) {
             platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
+        } else if (closed != nullptr) {
+            closed->push_back(program.Name);
+        }
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Common/LoggedStop.hpp"
 #include "Optmizer/ClosedProgramsLog.hpp"
@@ -16,6 +17,7 @@ bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist);
 // whitelisted, and logs them. Quorvane itself is never closed. The log is written
 // before the first program is closed, so a failed write closes nothing. A failed
 // survey, log or whitelist gives the stop for the caller to make; nothing after it ran.
-std::optional<Stop> Optimizer_function(const Platform& platform);
+// `closed`, when given, receives the names whose close succeeded, in that order.
+std::optional<Stop> Optimizer_function(const Platform& platform, std::vector<std::string>* closed = nullptr);
 
 }  // namespace quorvane

@@ -38,6 +38,9 @@ struct BatteryReading {
     double ChargeRate = 0;
     double Voltage = 0;
     double DesignVoltage = 0;
+    // The system's discharging flag as it stands, also when a critical charge names the
+    // state "Empty": what is shown follows the flow of current, the name stays.
+    bool Discharging = false;
     BatteryDetail Detail{};
 };
 

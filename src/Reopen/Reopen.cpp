@@ -7,18 +7,30 @@ namespace quorvane {
 namespace {
 
 // Starts one logged program; false when its start failed.
-bool reopenProgram(const Platform& platform, const std::string& exePath) {
+bool reopenProgram(const Platform& platform, const std::string& exePath, ReopenOutcome& outcome) {
     platform.console.out(exePath + "\n");
     if (auto error = platform.launcher.startDetached(exePath, {})) {
         platform.console.out("Erro ao iniciar o processo: " + *error + "\n");
+        outcome.failed.push_back(exePath);
         return false;
     }
+    ++outcome.started;
     return true;
 }
 
 }  // namespace
 
-Error Reopen_function(const Platform& platform) {
+Notice reopenNotice(const ReopenOutcome& outcome) {
+    Notice notice{{NoticePart{"notice reopen started", std::to_string(outcome.started)}}};
+    if (outcome.failed.empty()) return notice;
+    std::string failed;
+    for (const auto& path : outcome.failed) failed += (failed.empty() ? "" : ", ") + path;
+    notice.parts.push_back({"notice reopen failed", failed});
+    return notice;
+}
+
+Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
+    ReopenOutcome counted;
     // Nothing optimized yet is normal: say so and keep running.
     auto status = platform.files.status(kClosedProcessLogPath);
     if (status.ok() && status.value == FileStatus::Missing) {
@@ -28,7 +40,10 @@ Error Reopen_function(const Platform& platform) {
     }
     auto log = platform.files.readWhole(kClosedProcessLogPath);
     if (!log.ok()) return log.error;
-    return forEachLoggedPath(log.value, [&](const std::string& exePath) { return reopenProgram(platform, exePath); });
+    Error error = forEachLoggedPath(
+        log.value, [&](const std::string& exePath) { return reopenProgram(platform, exePath, counted); });
+    if (outcome != nullptr) *outcome = std::move(counted);
+    return error;
 }
 
 }  // namespace quorvane

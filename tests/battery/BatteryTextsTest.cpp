@@ -19,7 +19,14 @@ const TranslationTable kTexts({
 
 // 12 V; 30 of 40 Wh stored, 50 Wh design, 6 W: 5 h to empty, 1.667 h to full.
 BatteryReading pack(BatteryState state, double current = 30000, double full = 40000) {
-    return BatteryReading{state, current, full, 50000, 6000, 12, 12};
+    return BatteryReading{state, current, full, 50000, 6000, 12, 12, state == BatteryState::Discharging};
+}
+
+// Flagged critical, so named "Empty", while current flows out of it.
+BatteryReading criticalDischarging() {
+    BatteryReading r = pack(BatteryState::Empty);
+    r.Discharging = true;
+    return r;
 }
 
 struct PanelCase {
@@ -35,8 +42,8 @@ TEST(PanelTexts, FollowTheStateAndJoinBatteries) {
         {"full counts as charging", {pack(BatteryState::Full)}, {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
         {"undefined counts as charging", {pack(BatteryState::Undefined)},
          {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
-        // A discharging pack flagged critical reads "Empty": time to full, "charging" text.
-        {"critical", {pack(BatteryState::Empty)}, {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
+        {"critical and discharging", {criticalDischarging()}, {"75.00 %", "5 h 0 min", "80.00 %", "On Battery"}},
+        {"critical, not discharging", {pack(BatteryState::Empty)}, {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
         {"two batteries",
          {pack(BatteryState::Discharging, 20000), pack(BatteryState::Discharging, 30000)},
          {"50.00 %75.00 %", "3 h 20 min5 h 0 min", "80.00 %80.00 %", "On BatteryOn Battery"}},
@@ -53,6 +60,19 @@ TEST(PanelTexts, FollowTheStateAndJoinBatteries) {
         EXPECT_EQ(texts.health, c.expected.health) << c.name;
         EXPECT_EQ(texts.state, c.expected.state) << c.name;
     }
+}
+
+TEST(PanelTexts, TheTimeCaptionSaysTimeToFullOnlyWhenEveryBatteryShownIsTimedToFull) {
+    const std::pair<Readings, const char*> cases[] = {
+        {{pack(BatteryState::Charging)}, "time to full"},
+        {{pack(BatteryState::Full)}, "time to full"},
+        {{pack(BatteryState::Discharging)}, "time left"},
+        {{criticalDischarging()}, "time left"},
+        {{pack(BatteryState::Charging), pack(BatteryState::Discharging)}, "time left"},
+        {{}, "time left"},
+        {{std::nullopt}, "time left"},
+    };
+    for (const auto& [readings, key] : cases) EXPECT_EQ(panelTexts(readings, kTexts).timeCaptionKey, key) << key;
 }
 
 TEST(PanelTexts, AFailedReadPrintsItsLineAndGivesNothing) {

@@ -36,11 +36,12 @@ Attributes without(Attributes a, const std::string& key) {
     return a;
 }
 
-const BatteryReading kEnergyReading{BatteryState::Discharging, 30000, 50000, 60000, 10000, 12, 12};
-const BatteryReading kChargeReading{BatteryState::Discharging, 22000, 44000, 55000, 12000, 12, 12};
+const BatteryReading kEnergyReading{BatteryState::Discharging, 30000, 50000, 60000, 10000, 12, 12, true};
+const BatteryReading kChargeReading{BatteryState::Discharging, 22000, 44000, 55000, 12000, 12, 12, true};
 
-BatteryReading withState(BatteryReading r, BatteryState s) {
+BatteryReading withState(BatteryReading r, BatteryState s, bool discharging = false) {
     r.State = s;
+    r.Discharging = discharging;
     return r;
 }
 
@@ -59,6 +60,7 @@ void expectSame(const BatteryReading& actual, const BatteryReading& expected, co
     EXPECT_DOUBLE_EQ(actual.ChargeRate, expected.ChargeRate) << name;
     EXPECT_DOUBLE_EQ(actual.Voltage, expected.Voltage) << name;
     EXPECT_DOUBLE_EQ(actual.DesignVoltage, expected.DesignVoltage) << name;
+    EXPECT_EQ(actual.Discharging, expected.Discharging) << name;
 }
 
 TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
@@ -70,7 +72,7 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
         {"energy battery", {{"BAT0", energyBattery()}}, {kEnergyReading}, std::nullopt},
         {"charge battery", {{"BAT0", chargeBattery()}}, {kChargeReading}, std::nullopt},
         {"charge battery without design voltage", {{"BAT0", without(chargeBattery(), "voltage_min_design")}},
-         {BatteryReading{BatteryState::Discharging, 24000, 48000, 60000, 12000, 12, 12}}, std::nullopt},
+         {BatteryReading{BatteryState::Discharging, 24000, 48000, 60000, 12000, 12, 12, true}}, std::nullopt},
         {"two batteries in name order", {{"CMB1", chargeBattery()}, {"BAT0", energyBattery()}},
          {kEnergyReading, secondCharge}, std::nullopt},
         {"found by type, not by name", {{"battery", energyBattery()}, {"AC", acOffline}}, {kEnergyReading},
@@ -90,6 +92,9 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
          {withState(kEnergyReading, BatteryState::Charging)}, std::nullopt},
         {"critical and discharging gives Empty",
          {{"BAT0", with(energyBattery(), "capacity_level", "Critical")}},
+         {withState(kEnergyReading, BatteryState::Empty, true)}, std::nullopt},
+        {"critical on external power is Empty without the discharging flag",
+         {{"AC", ac}, {"BAT0", with(energyBattery("Not charging"), "capacity_level", "Critical")}},
          {withState(kEnergyReading, BatteryState::Empty)}, std::nullopt},
         {"critical while charging stays Charging",
          {{"BAT0", with(energyBattery("Charging"), "capacity_level", "Critical")}},
@@ -99,7 +104,7 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
         {"negative power_now", {{"BAT0", with(energyBattery(), "power_now", "-10000000")}}, {kEnergyReading},
          std::nullopt},
         {"most negative rate", {{"BAT0", with(energyBattery(), "power_now", "-9223372036854775808")}},
-         {BatteryReading{BatteryState::Discharging, 30000, 50000, 60000, 9223372036854775.808, 12, 12}},
+         {BatteryReading{BatteryState::Discharging, 30000, 50000, 60000, 9223372036854775.808, 12, 12, true}},
          std::nullopt},
         {"empty folder", {}, {}, std::nullopt},
     };

@@ -33,6 +33,12 @@ const BatteryReading kDischarging = reading(BatteryState::Discharging, 30000, 40
 const BatteryReading kFull = reading(BatteryState::Full, 41234, 41234, 45000, 0, 11.4);
 const BatteryReading kCharging = reading(BatteryState::Charging, 25000, 50000, 60000, 12500, 12.5);
 const BatteryReading kUnreadable = reading(BatteryState::Discharging, 1000, 0, 0, 0, 0);
+// Flagged critical while it discharges: named "Empty", timed as discharging.
+const BatteryReading kCriticalDischarging = [] {
+    BatteryReading r = reading(BatteryState::Empty, 30000, 40000, 50000, 8000, 10);
+    r.Discharging = true;
+    return r;
+}();
 
 // Counts the writes made through it, and any attempted after one has failed.
 class CountingClient final : public PipeClient {
@@ -116,6 +122,8 @@ struct LaptopCase {
 TEST_F(FeedOverSocket, LaptopRecordsCarryTheLastBatteryInTheWireFormat) {
     const LaptopCase cases[] = {
         {"discharging", {kDischarging}, "Discharging\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%\n"},
+        {"critical and discharging keeps its name and sends its time", {kCriticalDischarging},
+         "Empty\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%\n"},
         {"full sends Charging as its time", {kFull}, "Full\n100.00%\nCharging\n3617.02 mA/h\n91.63%\n"},
         {"charging", {kCharging}, "Charging\n50.00%\nCharging\n2000.00 mA/h\n83.33%\n"},
         {"two batteries give the second", {kDischarging, kCharging}, "Charging\n50.00%\nCharging\n2000.00 mA/h\n83.33%\n"},

@@ -22,7 +22,8 @@ QLabel* named(QLabel* label, const char* name) {
 }
 
 struct PanelValues {
-    QPointer<QLabel> percentage, left, lifeSpam, state;
+    QPointer<QLabel> percentage, left, lifeSpam, state, timeCaption;
+    const TranslationTable* texts = nullptr;
 };
 
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
@@ -31,10 +32,12 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     const std::string& heading = t.text("battery info");
     named(makeText(panel, qs(heading), kGreen, 25, true, {headingX(heading), 110}), "batteryInformations");
     named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, {600, 170}), "percentage");
-    named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, {850, 170}), "timeLeft");
+    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, {850, 170}), "timeLeft");
     named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, {600, 270}), "lifeSpam");
     named(makeText(panel, qs(t.text("state")), kWhite, 20, false, {850, 270}), "state");
     PanelValues values;
+    values.timeCaption = timeCaption;
+    values.texts = &t;
     values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {600, 200}), "batteryPercentage");
     values.left = named(makeText(panel, "N/A", kWhite, 15, false, {850, 200}), "batteryLeft");
     values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {600, 300}), "batteryLifeSpam");
@@ -53,15 +56,18 @@ void show(const PanelValues& values, const PanelTexts& texts) {
     showValue(values.left, texts.time);
     showValue(values.lifeSpam, texts.health);
     showValue(values.state, texts.state);
+    showValue(values.timeCaption, values.texts->text(texts.timeCaptionKey));
 }
 
 }  // namespace
 
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
-                        const TranslationTable& resourceLanguage, BatteryHistory* history) {
+                        const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices) {
     QWidget* panel = makeFreeContainer(nullptr);
     const PanelValues values = buildPanel(panel, resourceLanguage);
-    if (!LaptopVerifier_function(platform).laptop) {
+    const LaptopCheck check = LaptopVerifier_function(platform);
+    if (check.error && notices) notices(failureNotice("notice battery read", *check.error));
+    if (!check.laptop) {
         setText(values.state, qs(resourceLanguage.text("desktop")));
         return panel;
     }
@@ -72,9 +78,10 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, posted = std::optional<PanelTexts>()]() mutable {
+        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             if (history != nullptr) history->observe(list, platform.clock.secondsSinceEpoch());
+            if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             auto texts = panelTextsOf(platform, list, *table);
             // The same four texts again would change no pixel; the GUI thread sleeps on.
             if (!texts || texts == posted) return true;

@@ -8,6 +8,7 @@ namespace quorvane {
 PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings,
                       const TranslationTable& resourceLanguage) {
     PanelTexts texts;
+    bool anyShown = false, anyDischarging = false;
     for (const auto& entry : readings) {
         if (!entry) continue;
         const BatteryReading& r = *entry;
@@ -18,7 +19,10 @@ PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings
         texts.time += formatHoursMinutes(discharging ? timeLeft : timeToFull);
         texts.state += resourceLanguage.text(discharging ? "discharging" : "charging");
         texts.health += formatFixed2(health(r), " %");
+        anyShown = true;
+        anyDischarging = anyDischarging || discharging;
     }
+    if (anyShown && !anyDischarging) texts.timeCaptionKey = "time to full";
     return texts;
 }
 

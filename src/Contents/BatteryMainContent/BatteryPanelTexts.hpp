@@ -14,6 +14,9 @@ struct PanelTexts {
     std::string time;
     std::string health;
     std::string state;
+    // The key of the time's caption: "time to full" when every battery shown is timed to
+    // full, else "time left".
+    std::string timeCaptionKey = "time left";
 
     bool operator==(const PanelTexts&) const = default;
 };

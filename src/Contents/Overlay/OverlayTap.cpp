@@ -12,13 +12,13 @@ std::string_view flipOverlayFlag(bool& overlayRunning) {
     return wasRunning ? "start overlay" : "close overlay";
 }
 
-void toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
+Error toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
     const OverlayLookup overlay = IsOverlayRunning(platform.processes, kOverlayProcessName);
     if (overlay.found) {
         CloseOverlay(platform, overlay.pid);
-    } else {
-        Start(platform, [&link] { link.connectInBackground(); });
+        return std::nullopt;
     }
+    return Start(platform, [&link] { link.connectInBackground(); });
 }
 
 }  // namespace quorvane

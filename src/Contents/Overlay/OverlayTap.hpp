@@ -12,7 +12,7 @@ namespace quorvane {
 std::string_view flipOverlayFlag(bool& overlayRunning);
 
 // Follows the real process state: stops the first overlay listed, or else starts one
-// and connects its feed through `link`.
-void toggleOverlayProcess(const Platform& platform, OverlayLink& link);
+// and connects its feed through `link`. Gives the start's failure, already printed.
+Error toggleOverlayProcess(const Platform& platform, OverlayLink& link);
 
 }  // namespace quorvane

@@ -1,25 +1,54 @@
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 #include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayConnection.hpp"
 #include "Contents/Overlay/OverlayTap.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
 
 void attachOverlayToggle(QPushButton* button, AppContext& context) { attachOverlayToggle(button, context, {}); }
 
+namespace {
+
+const char* failureKey(LinkFailure::Step step) {
+    switch (step) {
+        case LinkFailure::Step::NotListed: return "notice overlay not listed";
+        case LinkFailure::Step::PipeOpen: return "notice pipe open";
+        case LinkFailure::Step::PipeWrite: return "notice pipe write";
+    }
+    return "";
+}
+
+// Runs on a connection step's thread. A feed that ends after the user stopped the
+// overlay is the normal end, not news.
+LinkFailureSink linkFailureNotices(NoticeSink notices, std::shared_ptr<const std::atomic<bool>> wanted) {
+    return [notices = std::move(notices), wanted = std::move(wanted)](const LinkFailure& failure) {
+        if (failure.step == LinkFailure::Step::PipeWrite && !wanted->load()) return;
+        notices(failureNotice(failureKey(failure.step), failure.text));
+    };
+}
+
+}  // namespace
+
 void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings) {
+    // Whether the last tap asked for an overlay; read by the connection threads.
+    auto wanted = std::make_shared<std::atomic<bool>>(false);
     // Owned by the connection, so the feeds are stopped and joined with the button.
-    auto link = std::make_shared<OverlayLink>(context.platform, timings);
-    QObject::connect(button, &QPushButton::clicked, button, [button, &context, link] {
+    auto link = std::make_shared<OverlayLink>(context.platform, timings,
+                                              linkFailureNotices(context.window.notices().sink(), wanted));
+    QObject::connect(button, &QPushButton::clicked, button, [button, &context, link, wanted] {
         const std::string_view captionKey = flipOverlayFlag(context.overlayRunning);
+        wanted->store(context.overlayRunning);
         button->setText(qs(context.resourceLanguage.text(captionKey)));
         button->repaint();
-        toggleOverlayProcess(context.platform, *link);
+        if (Error failure = toggleOverlayProcess(context.platform, *link))
+            context.window.notices().show(failureNotice("notice overlay start", *failure));
     });
 }
 

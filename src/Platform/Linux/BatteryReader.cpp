@@ -139,6 +139,8 @@ RawBattery readBattery(SupplyFolder& folder) {
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
     b.fieldErrors[kState] = state.error;
+    const auto status = folder.text(P::Status);
+    b.reading.Discharging = status.ok() && status.value == "Discharging" && state.value != BatteryState::Charging;
 
     const auto voltageNow = folder.integer(P::VoltageNow);
     setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);

@@ -32,6 +32,7 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     }
     const BatteryStatusRecord& record = status.value;
     raw.reading.State = stateFromPowerFlags(record.PowerState);
+    raw.reading.Discharging = (record.PowerState & kDischarging) != 0 && (record.PowerState & kCharging) == 0;
 
     if (record.Capacity == kUnknownCapacity) {
         raw.fieldErrors[Current] = kUnknownValueText;

@@ -38,23 +38,28 @@ std::optional<std::int32_t> waitForOverlay(const Platform& platform, const StopS
 
 }  // namespace
 
-void OverlayConnection(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings) {
-    if (!stop.sleepFor(timings.startDelay)) return;
+std::optional<LinkFailure> OverlayConnection(const Platform& platform, const StopSignal& stop,
+                                             const OverlayTimings& timings) {
+    using Step = LinkFailure::Step;
+    if (!stop.sleepFor(timings.startDelay)) return std::nullopt;
     const std::optional<std::int32_t> overlayPid = waitForOverlay(platform, stop, timings);
-    if (!overlayPid) return;
+    if (!overlayPid) {
+        if (stop.requested()) return std::nullopt;
+        return LinkFailure{Step::NotListed, {}};
+    }
     auto pipe = platform.pipe.open(std::string(kOverlayPipeName), *overlayPid);
     if (!pipe.ok()) {
         platform.console.out("Erro ao abrir o pipe nomeado: " + *pipe.error + "\n");
-        return;
+        return LinkFailure{Step::PipeOpen, *pipe.error};
     }
-    if (LaptopVerifier_function(platform).laptop) {
-        runLaptopFeed(platform, *pipe.value, stop, timings);
-    } else {
-        runDesktopFeed(platform, *pipe.value);
-    }
+    const Error written = LaptopVerifier_function(platform).laptop ? runLaptopFeed(platform, *pipe.value, stop, timings)
+                                                                   : runDesktopFeed(platform, *pipe.value);
+    if (written) return LinkFailure{Step::PipeWrite, *written};
+    return std::nullopt;
 }
 
-OverlayLink::OverlayLink(Platform platform, OverlayTimings timings) : platform_(platform), timings_(timings) {}
+OverlayLink::OverlayLink(Platform platform, OverlayTimings timings, LinkFailureSink onFailure)
+    : platform_(platform), timings_(timings), onFailure_(std::move(onFailure)) {}
 
 OverlayLink::~OverlayLink() {
     // Ask every task to stop before joining any, so they wind down together.
@@ -64,8 +69,10 @@ OverlayLink::~OverlayLink() {
 void OverlayLink::connectInBackground() {
     forgetFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    BackgroundThread thread([platform = platform_, timings = timings_, finished](const StopSignal& stop) {
-        OverlayConnection(platform, stop, timings);
+    BackgroundThread thread([platform = platform_, timings = timings_, onFailure = onFailure_,
+                             finished](const StopSignal& stop) {
+        const auto failure = OverlayConnection(platform, stop, timings);
+        if (failure && onFailure) onFailure(*failure);
         finished->store(true);
     });
     tasks_.push_back({std::move(finished), std::move(thread)});

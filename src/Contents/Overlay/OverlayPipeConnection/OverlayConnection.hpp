@@ -1,5 +1,8 @@
 #pragma once
 #include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -8,17 +11,28 @@
 
 namespace quorvane {
 
+// How a connection step ended, when it failed; `text` is what was printed after the
+// step's message (empty for the poll limit, whose line says it all).
+struct LinkFailure {
+    enum class Step { NotListed, PipeOpen, PipeWrite };
+    Step step;
+    std::string text;
+};
+using LinkFailureSink = std::function<void(const LinkFailure&)>;
+
 // One connection step after a start of the overlay: waits, looks for the overlay until
 // it is listed (giving up after the poll limit, with a printed line), opens its pipe,
 // asks whether this is a laptop and runs the matching feed until it ends. Blocks; runs
-// on a background thread.
-void OverlayConnection(const Platform& platform, const StopSignal& stop, const OverlayTimings& timings);
+// on a background thread. A stop is not a failure.
+std::optional<LinkFailure> OverlayConnection(const Platform& platform, const StopSignal& stop,
+                                             const OverlayTimings& timings);
 
 // The connection steps started by the toggle, each on its own thread, so the window
 // keeps answering during the wait and the poll. Destroying it stops and joins them.
 class OverlayLink {
 public:
-    explicit OverlayLink(Platform platform, OverlayTimings timings = {});
+    // `onFailure`, when given, is called on the step's own thread with its failure.
+    explicit OverlayLink(Platform platform, OverlayTimings timings = {}, LinkFailureSink onFailure = {});
     ~OverlayLink();
     OverlayLink(const OverlayLink&) = delete;
     OverlayLink& operator=(const OverlayLink&) = delete;
@@ -36,6 +50,7 @@ private:
 
     Platform platform_;
     OverlayTimings timings_;
+    LinkFailureSink onFailure_;
     std::vector<Task> tasks_;
 };
 

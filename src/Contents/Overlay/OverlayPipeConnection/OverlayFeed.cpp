@@ -13,15 +13,16 @@ void reportWriteFailure(const Platform& platform, const std::string& error) {
     platform.console.out("Erro ao escrever no pipe: " + error + "\n");
 }
 
-// False when the feed must end: a failed write (reported) or a stop.
+// False when the feed must end: a failed write (reported, kept in `failure`) or a stop.
 bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
-                      const OverlayTimings& timings) {
+                      const OverlayTimings& timings, Error& failure) {
     const OverlayRecord record = laptopRecord(platform.battery.ListBatteries());
     for (const std::string& line : record) {
         Error error = writeLine(pipe, line);
         const bool slept = stop.sleepFor(timings.lineGap);
         if (error) {
             reportWriteFailure(platform, *error);
+            failure = std::move(error);
             return false;
         }
         if (!slept) return false;
@@ -31,19 +32,22 @@ bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, const Stop
 
 }  // namespace
 
-void runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
-                   const OverlayTimings& timings) {
-    while (sendLaptopRecord(platform, pipe, stop, timings) && stop.sleepFor(timings.cycleGap)) {
+Error runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
+                    const OverlayTimings& timings) {
+    Error failure;
+    while (sendLaptopRecord(platform, pipe, stop, timings, failure) && stop.sleepFor(timings.cycleGap)) {
     }
+    return failure;
 }
 
-void runDesktopFeed(const Platform& platform, PipeConnection& pipe) {
+Error runDesktopFeed(const Platform& platform, PipeConnection& pipe) {
     for (const std::string& line : desktopRecord()) {
         if (Error error = writeLine(pipe, line)) {
             reportWriteFailure(platform, *error);
-            return;
+            return error;
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace quorvane

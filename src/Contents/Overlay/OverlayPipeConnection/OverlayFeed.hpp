@@ -16,12 +16,13 @@ struct OverlayTimings {
     std::chrono::milliseconds cycleGap{1000};    // after each laptop record
 };
 
-// Writes a laptop record, line by line, until a write fails (reported once) or `stop`
-// is requested.
-void runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
-                   const OverlayTimings& timings);
+// Writes a laptop record, line by line, until a write fails (printed once and
+// returned) or `stop` is requested.
+Error runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
+                    const OverlayTimings& timings);
 
-// Writes the desktop record once, without pauses; stops at the first failed write.
-void runDesktopFeed(const Platform& platform, PipeConnection& pipe);
+// Writes the desktop record once, without pauses; stops at the first failed write,
+// which it prints and returns.
+Error runDesktopFeed(const Platform& platform, PipeConnection& pipe);
 
 }  // namespace quorvane

@@ -15,12 +15,13 @@ std::string overlayProgramPath(const Platform& platform) {
     return parentFolder(executable.value) + separator + std::string(kOverlayFileName);
 }
 
-void Start(const Platform& platform, const std::function<void()>& connect) {
+Error Start(const Platform& platform, const std::function<void()>& connect) {
     if (Error error = platform.launcher.startDetached(overlayProgramPath(platform), {})) {
         platform.console.out("Erro ao iniciar o processo: " + *error + "\n");
-        return;
+        return error;
     }
     connect();
+    return std::nullopt;
 }
 
 }  // namespace quorvane

@@ -15,7 +15,7 @@ inline constexpr std::string_view kOverlayFileName = "Overlay.exe";
 std::string overlayProgramPath(const Platform& platform);
 
 // Starts overlayProgramPath() without arguments, its standard streams on the null
-// device, without waiting. A failure is printed; a success runs `connect`.
-void Start(const Platform& platform, const std::function<void()>& connect);
+// device, without waiting. A failure is printed and returned; a success runs `connect`.
+Error Start(const Platform& platform, const std::function<void()>& connect);
 
 }  // namespace quorvane

@@ -1,0 +1,34 @@
+#pragma once
+// A short message for the window's notice line, kept as translation keys so the view
+// shows it in the current language. Plain data: any thread may build one.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Translations/TranslationTable.hpp"
+
+namespace quorvane {
+
+// One piece: the text of `key`, then ": " and `detail` when there is one.
+struct NoticePart {
+    std::string key;
+    std::string detail;
+};
+
+struct Notice {
+    std::vector<NoticePart> parts;
+};
+
+// Where a failure is reported besides the printed line; may be called from any thread.
+using NoticeSink = std::function<void(Notice)>;
+
+// The notice in the table's language. A part whose key the table lacks shows nothing,
+// its detail included; the parts that remain are joined by " · ".
+std::string noticeText(const Notice& notice, const TranslationTable& resourceLanguage);
+
+// A notice of one key with the failure's text as its detail.
+inline Notice failureNotice(std::string key, std::string detail) {
+    return Notice{{NoticePart{std::move(key), std::move(detail)}}};
+}
+
+}  // namespace quorvane
