@@ -1,7 +1,9 @@
 #include "Configurations/ConfigurationsPage.hpp"
 
-#include <QCheckBox>
-#include <QScrollArea>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -9,6 +11,8 @@
 #include "Configurations/LanguageSelectorWidget.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Configurations/WhitelistEditor.hpp"
+#include "Configurations/WhitelistView.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Whitelist/Whitelist.hpp"
@@ -20,6 +24,8 @@ namespace {
 const QColor kWhite = rgba(255, 255, 255);
 const QColor kHeadingGreen = rgba(0, 200, 110);
 constexpr QSize kListCell{1190, 300};
+// The frame spans the page's width, so both its sides are in sight.
+constexpr int kPageWidth = AppWindow::kWidth - 2 * AppWindow::kContentMargin;
 
 QLabel* makeRow(const char* name, const std::string& text, QColor colour, int size, bool bold = false) {
     QLabel* label = makeText(nullptr, qs(text), colour, size, bold, {});
@@ -29,49 +35,51 @@ QLabel* makeRow(const char* name, const std::string& text, QColor colour, int si
 
 QLabel* makeSpace(const char* name, int size) { return makeRow(name, "", kWhite, size); }
 
-// A button label shows '&' as a shortcut mark unless it is doubled; the names must
-// appear exactly as the file holds them.
-QString literalButtonText(const std::string& text) { return qs(text).replace('&', "&&"); }
-
-QCheckBox* makeWhitelistBox(const std::shared_ptr<WhitelistEditor>& editor, const std::string& name) {
-    auto* box = new QCheckBox(literalButtonText(name));
-    box->setChecked(editor->startsTicked(name));
-    // clicked, unlike toggled, comes only from the user, so the initial state writes nothing.
-    QObject::connect(box, &QCheckBox::clicked, box, [editor, name](bool ticked) { (void)editor->toggle(name, ticked); });
-    return box;
-}
-
-QWidget* makeCheckList(const std::shared_ptr<WhitelistEditor>& editor) {
-    auto* checkList = new QWidget;
-    checkList->setObjectName("checkList");
-    auto* layout = new QVBoxLayout(checkList);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kStandardSpacing);
-    for (const auto& entry : editor->entries()) layout->addWidget(makeWhitelistBox(editor, entry.first));
-    layout->addStretch(1);
-    return checkList;
-}
-
-// One cell of 1190 x 300 holding a vertical-only scroll area around the boxes.
-QWidget* makeListArea(QWidget* checkList) {
+// One cell of 1190 x 300, inside the frame's sides, holding the vertical-only list.
+QWidget* makeListArea(QListView* list) {
     auto* maxScroll = new QWidget;
     maxScroll->setObjectName("maxScroll");
     maxScroll->setFixedHeight(kListCell.height());
-    auto* scroll = new QScrollArea(maxScroll);
-    scroll->setObjectName("checkListScroll");
-    scroll->setGeometry(QRect({0, 0}, kListCell));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(checkList);
-    // Transparent, so the frame behind the list shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    checkList->setAutoFillBackground(false);
+    list->setParent(maxScroll);
+    list->setObjectName("checkListScroll");
+    list->move((kPageWidth - kListCell.width()) / 2, 0);
     return maxScroll;
 }
 
+// The filter field, and a field and button that whitelist a name that is not listed.
+QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFilterProxyModel* filter,
+                       QListView* list) {
+    auto* tools = new QWidget;
+    tools->setObjectName("whitelistTools");
+    auto* row = new QHBoxLayout(tools);
+    // Clear of the frame's bottom edge.
+    row->setContentsMargins(0, 8, 0, 0);
+    auto* filterField = new QLineEdit;
+    filterField->setObjectName("whitelistFilter");
+    filterField->setPlaceholderText(qs(t.text("whitelist filter hint")));
+    filterField->setClearButtonEnabled(true);
+    QObject::connect(filterField, &QLineEdit::textChanged, filter, &QSortFilterProxyModel::setFilterFixedString);
+    auto* nameField = new QLineEdit;
+    nameField->setObjectName("whitelistAddName");
+    nameField->setPlaceholderText(qs(t.text("whitelist add hint")));
+    auto* add = new QPushButton(qs(t.text("whitelist add")));
+    add->setObjectName("whitelistAdd");
+    auto addName = [nameField, model, filter, list] {
+        const std::string name = nameField->text().trimmed().toStdString();
+        if (name.empty() || !model->addName(name)) return;
+        nameField->clear();
+        list->scrollTo(filter->mapFromSource(model->index(model->rowOf(name))));
+    };
+    QObject::connect(add, &QPushButton::clicked, add, addName);
+    QObject::connect(nameField, &QLineEdit::returnPressed, add, addName);
+    row->addWidget(filterField, 1);
+    row->addWidget(nameField, 1);
+    row->addWidget(add);
+    return tools;
+}
+
 QWidget* makeListFrame() {
-    QWidget* holder = makeRectangleHolder({-1, 0}, {1195, 310}, rgba(0, 0, 0, 100), 1, kWhite);
+    QWidget* holder = makeRectangleHolder({0, 0}, {kPageWidth, 310}, rgba(0, 0, 0, 100), 1, kWhite);
     holder->setObjectName("checkListBackGroundHolder");
     return holder;
 }
@@ -82,7 +90,8 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
                                  const ConfigurationsSources& sources) {
     // Reading the file first: a logged stop then leaves no half-built page behind.
-    auto opened = WhitelistEditor::open(platform, sources.candidates());
+    const std::vector<std::string> running = sources.candidates();
+    auto opened = WhitelistEditor::open(platform, running);
     if (!opened.ok()) loggedStop(platform, *opened.error);
     const std::shared_ptr<WhitelistEditor> editor = std::move(opened.value);
 
@@ -96,8 +105,13 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeSpace("space2", 2));
     page.add(makeRow("whiteListInfo2", resourceLanguage.text("make sure..."), kWhite, 17));
     page.add(makeSpace("space", 6));
+    NoticeLine* notices = &myWindow.notices();
+    auto* model = new WhitelistModel(editor, running, [notices](const Notice& n) { notices->show(n); }, page.root());
+    auto* filter = new QSortFilterProxyModel(page.root());
+    QListView* list = makeWhitelistView(model, filter, qs(resourceLanguage.text("whitelist remove")), kListCell);
     page.add(makeListFrame());
-    page.add(makeListArea(makeCheckList(editor)));
+    page.add(makeListArea(list));
+    page.add(makeListTools(resourceLanguage, model, filter, list));
     page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));

@@ -41,9 +41,38 @@ bool WhitelistEditor::startsTicked(const std::string& name) const {
     return found != merged_.end() && isWhitelisted(found->second);
 }
 
-Error WhitelistEditor::toggle(const std::string& name, bool ticked) {
-    editable_[name] = ticked ? "true" : "false";
-    return write(editable_);
+Result<bool> WhitelistEditor::toggle(const std::string& name, bool ticked) {
+    const Error failure = change([&](WhitelistMap& entries) { entries[name] = ticked ? "true" : "false"; });
+    if (!failure) return Result<bool>::success(ticked);
+    const auto held = current();
+    if (!held.ok()) return Result<bool>::failure(*failure, !ticked);
+    const auto found = held.value.find(name);
+    return Result<bool>::failure(*failure, found != held.value.end() && isWhitelisted(found->second));
+}
+
+Error WhitelistEditor::add(const std::string& name) {
+    return change([&](WhitelistMap& entries) { entries[name] = "true"; });
+}
+
+Error WhitelistEditor::remove(const std::string& name) {
+    return change([&](WhitelistMap& entries) { entries.erase(name); });
+}
+
+Result<WhitelistMap> WhitelistEditor::current() const {
+    auto content = platform_.files.readWhole(kWhitelistPath);
+    if (!content.ok()) return Result<WhitelistMap>::failure(*content.error);
+    if (auto parsed = parseWhitelist(content.value)) return Result<WhitelistMap>::success(std::move(*parsed));
+    if (brokenContentOnDisk_ && content.value == brokenContent_) return Result<WhitelistMap>::success(editable_);
+    return Result<WhitelistMap>::failure(std::string(kWhitelistPath) + " does not hold a JSON object");
+}
+
+Error WhitelistEditor::change(const std::function<void(WhitelistMap&)>& edit) {
+    auto entries = current();
+    if (!entries.ok()) return entries.error;
+    edit(entries.value);
+    if (auto failure = write(entries.value)) return failure;
+    editable_ = std::move(entries.value);
+    return std::nullopt;
 }
 
 Result<std::string> WhitelistEditor::read() const { return platform_.files.readWhole(kWhitelistPath); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,22 @@ public:
     // Whether the name's box starts ticked: its merged value is the string "true".
     bool startsTicked(const std::string& name) const;
 
-    // Stores the string "true" or "false" for the name and writes the whole whitelist.
-    // The page does not report a failed write; the error is returned for the caller.
-    Error toggle(const std::string& name, bool ticked);
+    // Reads the file afresh and sets only this name to the string "true" or "false", so
+    // what another instance or a hand edit changed meanwhile is kept. Gives whether the
+    // file whitelists the name afterwards: `ticked` on success; on failure the error and
+    // what the file holds (the state before the tick when it cannot be read).
+    Result<bool> toggle(const std::string& name, bool ticked);
+    // Whitelists a name, written as the string "true", in the same way.
+    Error add(const std::string& name);
+    // Takes a name out of the file in the same way.
+    Error remove(const std::string& name);
 
 private:
     explicit WhitelistEditor(const Platform& platform) : platform_(platform) {}
+    // The file's entries as they are now; content that is not a JSON object is an error,
+    // unless it is the broken content this page could not back up yet.
+    Result<WhitelistMap> current() const;
+    Error change(const std::function<void(WhitelistMap&)>& edit);
     Error load(const std::vector<std::string>& candidates);
     Result<std::string> read() const;
     Error fillEmptyFile(const std::vector<std::string>& candidates);

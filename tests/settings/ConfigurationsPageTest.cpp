@@ -1,17 +1,21 @@
-#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Configurations/WhitelistEditor.hpp"
+#include "Configurations/WhitelistView.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
@@ -28,7 +32,33 @@ using testing::waitUntil;
 const TranslationTable kTexts({{"back", "Back"},
                                {"define whitelist...", "Define the programs that must stay open."},
                                {"make sure...", "Make sure the game is in the list."},
-                               {"select language", "Select language"}});
+                               {"select language", "Select language"},
+                               {"whitelist remove", "Remove"},
+                               {"notice whitelist write", "Could not save the White List"}});
+
+// Sends a left click, press and release, at `at` in `widget`.
+void clickAt(QWidget* widget, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+// One name's row in the list, found the way a user finds it: by the name it shows.
+struct ListRow {
+    QListView* view;
+    QPersistentModelIndex index;
+
+    QString text() const { return index.data().toString(); }
+    bool isChecked() const { return index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked; }
+    QRect rect() const {
+        view->scrollTo(index);
+        return view->visualRect(index);
+    }
+    void click() const { clickAt(view->viewport(), WhitelistRowParts::tickBox(rect()).center()); }
+    void clickRemove() const { clickAt(view->viewport(), WhitelistRowParts::removeButton(rect()).center()); }
+};
 
 // A window showing a stand-in main screen, then the settings page over it.
 class ConfigurationsPageTest : public ::testing::Test {
@@ -50,17 +80,27 @@ protected:
 
     std::string& whitelist() { return fp.files.files[kWhitelistPath]; }
 
-    QList<QCheckBox*> boxes() const { return child(page, "checkList")->findChildren<QCheckBox*>(); }
-    QCheckBox* box(const QString& label) const {
-        for (auto* b : boxes())
-            if (b->text() == label) return b;
-        return nullptr;
+    QListView* list() const { return child<QListView>(page, "checkListScroll"); }
+    QList<ListRow> boxes() const {
+        QList<ListRow> rows;
+        QAbstractItemModel* model = list()->model();
+        for (int i = 0; i < model->rowCount(); ++i) rows.push_back({list(), model->index(i, 0)});
+        return rows;
     }
-    // How the tick box itself looks: the left square of the box, as drawn on screen.
-    QImage indicator(QCheckBox* b) const {
-        QStyleOptionButton option;
-        option.initFrom(b);
-        return grab(b).copy(b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, b));
+    std::optional<ListRow> box(const QString& label) const {
+        for (const auto& row : boxes())
+            if (row.text() == label) return row;
+        return std::nullopt;
+    }
+    QStringList shownNames() const {
+        QStringList names;
+        for (const auto& row : boxes()) names << row.text();
+        return names;
+    }
+    // How the tick box itself looks, as drawn on screen.
+    QImage indicator(const std::optional<ListRow>& row) const {
+        const QRect where = WhitelistRowParts::tickBox(row->rect());
+        return grab(row->view->viewport()).copy(where);
     }
 
     static constexpr const char* kLanguageFile = "src/Translations/language.txt";
@@ -127,11 +167,8 @@ TEST_F(ConfigurationsPageTest, EmptyFileAndNoCandidatesGiveAnEmptyObjectAndAnEmp
 TEST_F(ConfigurationsPageTest, NamesAreShownUnchanged) {
     whitelist() = "";
     openPage({"R&D Tool.exe", "\xC3\xA9l\xC3\xA8ve.exe"});
-    QCheckBox* ampersand = box("R&&D Tool.exe");
-    ASSERT_NE(ampersand, nullptr);
-    // No shortcut was made of the '&': the label shows it as a character.
-    EXPECT_TRUE(ampersand->shortcut().isEmpty());
-    EXPECT_NE(box(QString::fromUtf8("\xC3\xA9l\xC3\xA8ve.exe")), nullptr);
+    EXPECT_TRUE(box("R&D Tool.exe"));
+    EXPECT_TRUE(box(QString::fromUtf8("\xC3\xA9l\xC3\xA8ve.exe")));
 }
 
 struct BrokenCase {
@@ -162,10 +199,11 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     openPage({});
     const char* expectedOrder[] = {"",      "backButton",     "space2", "whiteListLabel", "space",
                                    "whiteListInfo", "space2", "whiteListInfo2", "space", "checkListBackGroundHolder",
-                                   "maxScroll", "space", "selectLanguage", "space", "LanguageSelection"};
+                                   "maxScroll", "whitelistTools", "space", "selectLanguage", "space",
+                                   "LanguageSelection"};
     QLayout* column = page->layout();
-    ASSERT_GE(column->count(), 15);
-    for (int i = 1; i < 15; ++i) {
+    ASSERT_GE(column->count(), 16);
+    for (int i = 1; i < 16; ++i) {
         ASSERT_NE(column->itemAt(i)->widget(), nullptr) << i;
         EXPECT_EQ(column->itemAt(i)->widget()->objectName(), expectedOrder[i]) << i;
     }
@@ -200,26 +238,124 @@ TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {
     for (int i = 0; i < 40; ++i) many.push_back("program" + std::to_string(100 + i) + ".exe");
     openPage(many);
 
-    auto* scroll = child<QScrollArea>(page, "checkListScroll");
+    QListView* scroll = list();
     EXPECT_EQ(scroll->size(), QSize(1190, 300));
     EXPECT_EQ(child(page, "maxScroll")->height(), 300);
     EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(boxes().size(), 40);
-    EXPECT_GE(boxes().first()->width(), scroll->viewport()->width() - 1);
+    EXPECT_GE(boxes().first().rect().width(), scroll->viewport()->width() - 1);
 
-    // The frame: white outline from the holder's row to 310 below it, dark see-through fill.
-    // (Its sides lie in the window's margin, outside the page, where the toolkit clips.)
+    // The frame: white outline from the holder's row to 310 below it, dark see-through
+    // fill, both sides inside the page and so on screen.
     const QImage shot = grab(&window);
     const QPoint frame = positionIn(child(page, "checkListBackGroundHolder"), &window);
     const QPoint list = positionIn(scroll, &window);
     EXPECT_EQ(list.y(), frame.y() + 1 + kStandardSpacing);
     EXPECT_EQ(QColor(shot.pixel(600, frame.y())), QColor(Qt::white));
     EXPECT_EQ(QColor(shot.pixel(600, frame.y() + 309)), QColor(Qt::white));
+    const int left = positionIn(page, &window).x();
+    const int right = left + page->width() - 1;
+    EXPECT_EQ(QColor(shot.pixel(left, frame.y() + 150)), QColor(Qt::white));
+    EXPECT_EQ(QColor(shot.pixel(right, frame.y() + 150)), QColor(Qt::white));
+    EXPECT_GT(list.x(), left);
+    EXPECT_LE(list.x() + scroll->width(), right);
     const QColor inside(shot.pixel(600, frame.y() + 307));
     EXPECT_NEAR(inside.red(), 11 * 155 / 255, 1);
     EXPECT_NEAR(inside.green(), 16 * 155 / 255, 1);
     EXPECT_NEAR(inside.blue(), 24 * 155 / 255, 1);
+}
+
+TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeSaysWhy) {
+    whitelist() = R"({"A.exe":"false","B.exe":"true"})";
+    window.notices().setTranslations(&kTexts);
+    openPage({});
+    fp.files.unwritable[kWhitelistPath] = "disk full";
+    box("A.exe")->click();
+    EXPECT_FALSE(box("A.exe")->isChecked());
+    box("B.exe")->click();
+    EXPECT_TRUE(box("B.exe")->isChecked());
+    EXPECT_EQ(whitelist(), R"({"A.exe":"false","B.exe":"true"})");
+    EXPECT_TRUE(window.notices().isVisible());
+    EXPECT_EQ(window.notices().text(), "Could not save the White List: disk full");
+}
+
+TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen) {
+    whitelist() = R"({"A.exe":"false","B.exe":"false"})";
+    openPage({});
+    // Another instance ticked B; a hand edit added H.
+    whitelist() = R"({"A.exe":"false","B.exe":"true","H.exe":"true"})";
+    box("A.exe")->click();
+    EXPECT_EQ(whitelist(), R"({"A.exe":"true","B.exe":"true","H.exe":"true"})");
+}
+
+TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatIs) {
+    whitelist() = R"({"B.exe":"false"})";
+    openPage({});
+    auto* name = child<QLineEdit>(page, "whitelistAddName");
+    auto* add = child<QPushButton>(page, "whitelistAdd");
+    name->setText("  Launcher.exe ");
+    add->click();
+    EXPECT_EQ(whitelist(), R"({"B.exe":"false","Launcher.exe":"true"})");
+    EXPECT_EQ(shownNames(), QStringList({"B.exe", "Launcher.exe"}));
+    EXPECT_TRUE(box("Launcher.exe")->isChecked());
+    EXPECT_TRUE(name->text().isEmpty());
+
+    name->setText("B.exe");
+    add->click();
+    EXPECT_EQ(whitelist(), R"({"B.exe":"true","Launcher.exe":"true"})");
+    EXPECT_EQ(boxes().size(), 2);
+
+    const int writes = fp.files.writes;
+    name->setText("   ");
+    add->click();
+    EXPECT_EQ(fp.files.writes, writes);
+}
+
+TEST_F(ConfigurationsPageTest, OnlyANameThatIsNotRunningCanBeRemoved) {
+    whitelist() = R"({"Gone.exe":"true","Game.exe":"true"})";
+    openPage({"Game.exe"});
+    box("Gone.exe")->clickRemove();
+    EXPECT_EQ(whitelist(), R"({"Game.exe":"true"})");
+    EXPECT_EQ(shownNames(), QStringList({"Game.exe"}));
+    // Where a removable row has its button, a running one only toggles.
+    box("Game.exe")->clickRemove();
+    EXPECT_EQ(whitelist(), R"({"Game.exe":"false"})");
+    EXPECT_EQ(shownNames(), QStringList({"Game.exe"}));
+}
+
+TEST_F(ConfigurationsPageTest, TheFilterNarrowsTheListAsTheUserTypes) {
+    whitelist() = R"({"Discord.exe":"true","Game.exe":"false","MyGameLauncher.exe":"false","Steam.exe":"false"})";
+    openPage({});
+    auto* filter = child<QLineEdit>(page, "whitelistFilter");
+    filter->setText("gam");
+    EXPECT_EQ(shownNames(), QStringList({"Game.exe", "MyGameLauncher.exe"}));
+    box("MyGameLauncher.exe")->click();
+    EXPECT_EQ(whitelist(), R"({"Discord.exe":"true","Game.exe":"false","MyGameLauncher.exe":"true","Steam.exe":"false"})");
+    filter->setText("");
+    EXPECT_EQ(boxes().size(), 4);
+}
+
+// Contrast ratio of two colours as screens are judged for legibility: 1 (none) to 21.
+double contrast(QColor a, QColor b) {
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ConfigurationsPageTest, TickBoxesStandOutFromTheList) {
+    whitelist() = R"({"A.exe":"false","B.exe":"true"})";
+    openPage({});
+    const QImage unticked = indicator(box("A.exe"));
+    const QImage ticked = indicator(box("B.exe"));
+    const QRect row = box("A.exe")->rect();
+    const QColor list = grab(this->list()->viewport()).pixelColor(row.left() + 2, row.top() + 1);
+    // The edge of an empty box, and the fill of a ticked one, against the list behind.
+    EXPECT_GE(contrast(unticked.pixelColor(0, unticked.height() / 2), list), 3.0);
+    EXPECT_GE(contrast(ticked.pixelColor(ticked.width() / 2, 3), list), 3.0);
 }
 
 TEST_F(ConfigurationsPageTest, BackPutsTheSameMainScreenBack) {
@@ -244,7 +380,7 @@ TEST_F(ConfigurationsPageTest, OffersTheRunningCandidatesFromTheSurvey) {
     window.setContent(page);
     EXPECT_EQ(whitelist(), R"({"Game.exe":"false"})");
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().first()->text(), "Game.exe");
+    EXPECT_EQ(boxes().first().text(), "Game.exe");
 }
 
 TEST_F(ConfigurationsPageTest, UnreadableWhitelistIsALoggedStopBeforeThePageIsBuilt) {

@@ -56,17 +56,48 @@ TEST_F(WhitelistEditorTest, FailedMergeWriteIsSilentAndShowsTheNamesTheFileHeld)
     EXPECT_TRUE(editor->startsTicked("A.exe"));
 }
 
-TEST_F(WhitelistEditorTest, FailedToggleWriteKeepsTheFileAndReturnsTheError) {
-    file() = R"({"A.exe":"false"})";
+TEST_F(WhitelistEditorTest, FailedToggleWriteKeepsTheFileAndGivesWhatTheFileHolds) {
+    file() = R"({"A.exe":"false","B.exe":"true"})";
     auto editor = open({});
     ASSERT_TRUE(editor);
     fp.files.unwritable[kWhitelistPath] = "disk full";
-    EXPECT_EQ(editor->toggle("A.exe", true), std::optional<std::string>("disk full"));
-    EXPECT_EQ(file(), R"({"A.exe":"false"})");
+    const auto ticked = editor->toggle("A.exe", true);
+    EXPECT_EQ(ticked.error, std::optional<std::string>("disk full"));
+    EXPECT_FALSE(ticked.value);
+    const auto unticked = editor->toggle("B.exe", false);
+    EXPECT_TRUE(unticked.value);
+    EXPECT_EQ(file(), R"({"A.exe":"false","B.exe":"true"})");
     fp.files.unwritable.clear();
-    // The next write carries the earlier change too: the page's copy holds it.
-    EXPECT_FALSE(editor->toggle("B.exe", false));
-    EXPECT_EQ(file(), R"({"A.exe":"true","B.exe":"false"})");
+    // The failed tick is not carried by a later write.
+    EXPECT_TRUE(editor->toggle("C.exe", false).ok());
+    EXPECT_EQ(file(), R"({"A.exe":"false","B.exe":"true","C.exe":"false"})");
+}
+
+TEST_F(WhitelistEditorTest, EachChangeRereadsTheFileAndTouchesOnlyItsName) {
+    file() = R"({"A.exe":"false","B.exe":"false"})";
+    auto editor = open({});
+    ASSERT_TRUE(editor);
+    // Another instance ticked B, and a hand edit added H, while this page was open.
+    file() = R"({"A.exe":"false","B.exe":"true","H.exe":true})";
+    EXPECT_TRUE(editor->toggle("A.exe", true).ok());
+    EXPECT_EQ(file(), R"({"A.exe":"true","B.exe":"true","H.exe":true})");
+    EXPECT_FALSE(editor->add("N.exe"));
+    EXPECT_EQ(file(), R"({"A.exe":"true","B.exe":"true","H.exe":true,"N.exe":"true"})");
+    EXPECT_FALSE(editor->remove("A.exe"));
+    EXPECT_EQ(file(), R"({"B.exe":"true","H.exe":true,"N.exe":"true"})");
+}
+
+TEST_F(WhitelistEditorTest, AFileBrokenWhileThePageIsOpenIsLeftAsItIs) {
+    file() = R"({"A.exe":"false"})";
+    auto editor = open({});
+    ASSERT_TRUE(editor);
+    file() = R"({"A.exe":"fal)";
+    const auto ticked = editor->toggle("A.exe", true);
+    ASSERT_FALSE(ticked.ok());
+    EXPECT_NE(ticked.error->find("JSON object"), std::string::npos) << *ticked.error;
+    EXPECT_FALSE(ticked.value);
+    EXPECT_TRUE(editor->add("N.exe").has_value());
+    EXPECT_EQ(file(), R"({"A.exe":"fal)");
 }
 
 struct BrokenCase {
@@ -89,7 +120,7 @@ TEST_P(BrokenWhitelist, IsBackedUpBeforeTheFirstWriteAndTheCandidatesShowUnticke
     EXPECT_FALSE(editor->startsTicked("A.exe"));
 
     // Later writes do not copy the (now valid) file over the backup.
-    EXPECT_FALSE(editor->toggle("A.exe", true));
+    EXPECT_TRUE(editor->toggle("A.exe", true).ok());
     EXPECT_EQ(fp.files.files[kWhitelistBackupPath], GetParam().content);
     EXPECT_EQ(file(), R"({"A.exe":"true","B.exe":false})");
 }
@@ -109,11 +140,11 @@ TEST_F(WhitelistEditorTest, BrokenFileIsLeftAloneWhileItsBackupCannotBeWritten) 
     EXPECT_NE(fp.console.outText().find("permission denied"), std::string::npos) << fp.console.outText();
     EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", false}}));
 
-    EXPECT_TRUE(editor->toggle("A.exe", true));
+    EXPECT_FALSE(editor->toggle("A.exe", true).ok());
     EXPECT_EQ(file(), "[1,2]");
 
     fp.files.unwritable.clear();
-    EXPECT_FALSE(editor->toggle("A.exe", true));
+    EXPECT_TRUE(editor->toggle("A.exe", true).ok());
     EXPECT_EQ(fp.files.files[kWhitelistBackupPath], "[1,2]");
     EXPECT_EQ(file(), R"({"A.exe":"true"})");
 }
