@@ -21,6 +21,7 @@ public:
     ~NoticeLine() override;
 
     void setTranslations(const TranslationTable* resourceLanguage) { resourceLanguage_ = resourceLanguage; }
+    void setShownFor(int milliseconds) { hideTimer_.setInterval(milliseconds); }
     // Shows the notice in the current language; one whose text is empty shows nothing.
     void show(const Notice& notice);
     void showText(const QString& text);

@@ -20,7 +20,7 @@ using testing::FakePlatform;
 
 // What a dialog showed when it came up.
 struct SeenDialog {
-    QString title, text;
+    QString title, text, informative;
     QStringList buttons;
     std::size_t killsSoFar = 0;
 };
@@ -52,7 +52,8 @@ protected:
                             {"dialog proceed", "Proceed"},
                             {"dialog stop", "Stop"},
                             {"dialog complete", "Complete"},
-                            {"dialog info process", "The programs were closed."}}};
+                            {"dialog info process", "The programs were closed."},
+                            {"dialog closed none", "Nothing was closed."}}};
     std::unique_ptr<gui::AppWindow> window;
     std::unique_ptr<gui::AppContext> context;
     std::vector<SeenDialog> seen;
@@ -65,7 +66,7 @@ private:
             if (++polls < 300) QTimer::singleShot(10, window.get(), [this] { answerNext(); });
             return;
         }
-        SeenDialog dialog{box->windowTitle(), box->text(), {}, fp.killer.killedNames.size()};
+        SeenDialog dialog{box->windowTitle(), box->text(), box->informativeText(), {}, fp.killer.killedNames.size()};
         QAbstractButton* target = nullptr;
         for (auto* button : box->buttons()) {
             dialog.buttons << plain(button->text());
@@ -95,9 +96,32 @@ TEST_F(OptimizeDialogs, ConfirmRunsTheOptimizerThenShowsTheFeedback) {
     EXPECT_EQ(seen[0].killsSoFar, 0u) << "something was closed before the user confirmed";
     EXPECT_EQ(seen[1].title, "Complete");
     EXPECT_EQ(seen[1].text, "The programs were closed.");
+    EXPECT_EQ(seen[1].informative, "game");
     EXPECT_EQ(seen[1].buttons, QStringList{"OK"});
     EXPECT_EQ(seen[1].killsSoFar, 1u) << "the feedback came before the run ended";
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "game: /opt/game");
+}
+
+TEST_F(OptimizeDialogs, TheFeedbackNamesEachClosedProgramOrSaysNothingWasClosed) {
+    const auto process = [](std::int32_t pid, const char* name, double cpu) {
+        return testing::FakeProcess{pid, Result<std::string>::success(name),
+                                    Result<std::string>::success(std::string("/opt/") + name),
+                                    Result<double>::success(cpu), Result<std::string>::success("host\\me")};
+    };
+    fp.processes.processes = {process(1, "chat", 2.0), process(2, "game", 5.0), process(3, "music", 1.0)};
+    fp.killer.failingNames["music"] = "access denied";
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*context);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, "The programs were closed.");
+    EXPECT_EQ(seen[1].informative, "game\nchat");
+
+    fp.files.files[kWhitelistPath] = R"({"chat":"true","game":"true","music":"true"})";
+    seen.clear();
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*context);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].informative, "Nothing was closed.");
 }
 
 TEST_F(OptimizeDialogs, DismissLeavesEverythingUntouched) {

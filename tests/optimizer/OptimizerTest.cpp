@@ -47,7 +47,9 @@ struct OptimizerRun : ::testing::Test {
 };
 
 TEST_F(OptimizerRun, ClosesEveryCandidateBusiestFirstAndLogsTheExactBytes) {
-    Optimizer_function(fp.ports());
+    Names closed;
+    EXPECT_FALSE(Optimizer_function(fp.ports(), &closed));
+    EXPECT_EQ(closed, (Names{"game.exe", "chat.exe", "sync"}));
     EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
     EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe\nchat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
     EXPECT_EQ(fp.console.outText(), "");
@@ -101,7 +103,10 @@ TEST_F(OptimizerRun, TwoProcessesOfOneNameGetOneKillAndOneLine) {
 
 TEST_F(OptimizerRun, FailedKillIsPrintedAndStaysLogged) {
     fp.killer.failingNames["game.exe"] = "no process named \"game.exe\" found";
-    Optimizer_function(fp.ports());
+    // Only what was closed is named to the user.
+    Names closed;
+    EXPECT_FALSE(Optimizer_function(fp.ports(), &closed));
+    EXPECT_EQ(closed, (Names{"chat.exe", "sync"}));
     EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named \"game.exe\" found\n");
     EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
     EXPECT_EQ(log().substr(0, 10), "game.exe: ");

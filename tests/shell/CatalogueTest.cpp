@@ -43,6 +43,21 @@ TEST_P(ShippedTranslations, HoldEveryKeyWithAText) {
     for (const char* key : kCatalogue) EXPECT_FALSE(table.text(key).empty()) << GetParam() << " lacks \"" << key << "\"";
 }
 
+// Keys of the notice line, the Optimize feedback, the time caption, the whitelist
+// editor's tools and the overlay program's labels.
+const char* const kAddedKeys[] = {
+    "time to full", "dialog closed none", "notice overlay start", "notice overlay not listed", "notice pipe open",
+    "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
+    "notice whitelist write", "notice language write", "notice restart prompt", "whitelist add",
+    "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
+    "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
+};
+
+TEST_P(ShippedTranslations, HoldEveryAddedKeyWithAText) {
+    TranslationTable table = loadShipped(GetParam());
+    for (const char* key : kAddedKeys) EXPECT_FALSE(table.text(key).empty()) << GetParam() << " lacks \"" << key << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedTranslations, ::testing::Values("pt", "en", "es"));
 
 TEST(ShippedTranslations, LayoutTextsAreExact) {
