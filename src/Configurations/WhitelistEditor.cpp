@@ -26,13 +26,15 @@ Error WhitelistEditor::load(const std::vector<std::string>& candidates) {
     }
     merged_ = parsed.value_or(WhitelistMap{});
     for (const auto& name : candidates) merged_.try_emplace(name, false);
+    const std::string mergedText = serializeWhitelist(merged_);
     // Not reported: the page then shows the names the file already held.
-    (void)write(merged_);
+    (void)writeText(mergedText);
 
+    // What the file holds now; parsed again only when it is not what was just written.
     // While the broken content is still on disk the merged names are all there is.
     auto written = read();
     if (!written.ok()) return written.error;
-    editable_ = parseWhitelist(written.value).value_or(merged_);
+    editable_ = written.value == mergedText ? merged_ : parseWhitelist(written.value).value_or(merged_);
     return std::nullopt;
 }
 
@@ -83,11 +85,13 @@ Error WhitelistEditor::fillEmptyFile(const std::vector<std::string>& candidates)
     return platform_.files.replaceWhole(kWhitelistPath, serializeWhitelist(entries));
 }
 
-Error WhitelistEditor::write(const WhitelistMap& entries) {
+Error WhitelistEditor::write(const WhitelistMap& entries) { return writeText(serializeWhitelist(entries)); }
+
+Error WhitelistEditor::writeText(const std::string& text) {
     if (brokenContentOnDisk_) {
         if (auto failure = backUpBrokenContent()) return failure;
     }
-    return platform_.files.replaceWhole(kWhitelistPath, serializeWhitelist(entries));
+    return platform_.files.replaceWhole(kWhitelistPath, text);
 }
 
 // A copy rather than a rename: the whitelist file exists at every moment, so a failed

@@ -48,6 +48,7 @@ private:
     Result<std::string> read() const;
     Error fillEmptyFile(const std::vector<std::string>& candidates);
     Error write(const WhitelistMap& entries);
+    Error writeText(const std::string& text);
     Error backUpBrokenContent();
 
     Platform platform_;
