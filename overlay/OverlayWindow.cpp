@@ -17,8 +17,8 @@ QString fromUtf8(const std::string& text) {
 }
 
 // An empty field (no readable battery) shows a dash rather than a bare caption.
-QString figure(const char* caption, const std::string& value) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(caption), value.empty() ? QStringLiteral("–") : fromUtf8(value));
+QString figure(const QString& caption, const std::string& value) {
+    return QStringLiteral("%1: %2").arg(caption, value.empty() ? QStringLiteral("–") : fromUtf8(value));
 }
 
 QLabel* makeLine(QWidget* parent, const char* name, const QColor& color, int pointSize, bool bold) {
@@ -36,7 +36,7 @@ QLabel* makeLine(QWidget* parent, const char* name, const QColor& color, int poi
 
 }  // namespace
 
-OverlayWindow::OverlayWindow() {
+OverlayWindow::OverlayWindow(OverlayLabels labels) : labels_(std::move(labels)) {
     setWindowTitle(QStringLiteral("Quorvane overlay"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput |
                    Qt::WindowDoesNotAcceptFocus);
@@ -53,17 +53,17 @@ OverlayWindow::OverlayWindow() {
         lines_[i] = makeLine(this, names[i], title ? kTitleText : kFigureText, title ? 14 : 12, true);
         layout->addWidget(lines_[i]);
     }
-    showLines({QStringLiteral("Quorvane: waiting for battery figures"), {}, {}, {}, {}});
+    showLines({labels_.waiting, {}, {}, {}, {}});
 }
 
 void OverlayWindow::showRecord(const OverlayRecord& record) {
     if (isDesktopRecord(record)) {
-        showLines({fromUtf8(record[kStateField]), QStringLiteral("No battery: figures appear on a laptop"), {}, {}, {}});
+        showLines({fromUtf8(record[kStateField]), labels_.desktopNote, {}, {}, {}});
         return;
     }
-    showLines({record[kStateField].empty() ? QStringLiteral("No battery figures") : fromUtf8(record[kStateField]),
-               figure("Charge", record[kChargeField]), figure("Time left", record[kTimeLeftField]),
-               figure("Capacity", record[kCapacityField]), figure("Health", record[kHealthField])});
+    showLines({record[kStateField].empty() ? labels_.noFigures : fromUtf8(record[kStateField]),
+               figure(labels_.charge, record[kChargeField]), figure(labels_.timeLeft, record[kTimeLeftField]),
+               figure(labels_.capacity, record[kCapacityField]), figure(labels_.health, record[kHealthField])});
 }
 
 QStringList OverlayWindow::shownTexts() const {

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "OverlayLabels.hpp"
 #include "Platform/OverlayWire.hpp"
 
 namespace quorvane::overlay {
@@ -15,7 +16,7 @@ class OverlayWindow : public QWidget {
 public:
     static constexpr int kScreenMargin = 12;
 
-    OverlayWindow();
+    explicit OverlayWindow(OverlayLabels labels = englishLabels());
 
     // Shows a laptop's figures, or the desktop note for the desktop record.
     void showRecord(const OverlayRecord& record);
@@ -30,6 +31,7 @@ private:
     void showLines(const std::array<QString, kOverlayFieldCount>& texts);
     void moveToTopLeft();
 
+    OverlayLabels labels_;
     std::array<QLabel*, kOverlayFieldCount> lines_{};
 };
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Overlay: no pipe address: %s\n", address.error->c_str());
         return 1;
     }
-    quorvane::overlay::OverlayWindow window;
+    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels());
     quorvane::overlay::OverlayServer server;
     QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &window,
                      &quorvane::overlay::OverlayWindow::showRecord);

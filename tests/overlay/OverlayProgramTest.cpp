@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "Platform/Linux/PipeClient.hpp"
 #include "OverlayServer.hpp"
@@ -127,6 +129,80 @@ TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
     OverlayServer second;
     EXPECT_FALSE(second.listen(address, &error));
     EXPECT_EQ(error, "another overlay already serves " + address);
+}
+
+}  // namespace
+}  // namespace quorvane::overlay
+
+namespace quorvane::overlay {
+namespace {
+
+const TranslationTable kPortuguese({{"overlay charge", "Carga"},
+                                    {"overlay time left", "Tempo restante"},
+                                    {"overlay capacity", "Capacidade"},
+                                    {"overlay health", "Sa\xC3\xBA" "de"},
+                                    {"overlay no figures", "Sem dados"},
+                                    {"overlay desktop", "Sem bateria"},
+                                    {"overlay waiting", "Aguardando"}});
+
+TEST(OverlayLabels, ComeFromTheTableAndTheRecordStaysAsSent) {
+    OverlayWindow window(labelsFrom(kPortuguese));
+    EXPECT_EQ(window.shownTexts(), QStringList{"Aguardando"});
+    window.showRecord({"Empty", "5.00%", "0 h 20 min", "250.00 mA/h", "80.00%"});
+    EXPECT_EQ(window.shownTexts(), (QStringList{"Empty", "Carga: 5.00%", "Tempo restante: 0 h 20 min",
+                                                "Capacidade: 250.00 mA/h", QString::fromUtf8("Sa\xC3\xBA" "de: 80.00%")}));
+    window.showRecord({"", "", "", "", ""});
+    EXPECT_EQ(window.shownTexts().first(), "Sem dados");
+    window.showRecord({"Desktop", "0", "0", "0", "0"});
+    EXPECT_EQ(window.shownTexts(), (QStringList{"Desktop", "Sem bateria"}));
+}
+
+TEST(OverlayLabels, AKeyTheTableLacksKeepsItsEnglishText) {
+    const TranslationTable onlyCharge({{"overlay charge", "Carga"}, {"other", "x"}});
+    const OverlayLabels labels = labelsFrom(onlyCharge);
+    EXPECT_EQ(labels.charge, "Carga");
+    EXPECT_EQ(labels.health, englishLabels().health);
+    EXPECT_EQ(labels.waiting, englishLabels().waiting);
+}
+
+// Runs `body` with the working directory set to a fresh data tree holding `files`.
+template <class Body>
+void inDataTree(const std::vector<std::pair<std::string, std::string>>& files, Body body) {
+    quorvane::testing::TempFolder tree;
+    std::filesystem::create_directories(tree.path() / "src/Translations");
+    for (const auto& [path, content] : files) {
+        std::FILE* file = std::fopen((tree.path() / path).string().c_str(), "wb");
+        ASSERT_NE(file, nullptr) << path;
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+    }
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(tree.path());
+    body();
+    std::filesystem::current_path(previous);
+}
+
+TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
+    const std::string es = R"({"overlay charge":"Carga","overlay health":"Salud"})";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        QString charge, health;
+    };
+    const Case cases[] = {
+        {"chosen language", {{"src/Translations/language.txt", "es"}, {"src/Translations/es.json", es}}, "Carga", "Salud"},
+        {"no language file", {{"src/Translations/es.json", es}}, "Charge", "Health"},
+        {"no translation file", {{"src/Translations/language.txt", "es"}}, "Charge", "Health"},
+        {"broken translation file", {{"src/Translations/language.txt", "es"}, {"src/Translations/es.json", "{"}},
+         "Charge", "Health"},
+    };
+    for (const auto& c : cases) {
+        inDataTree(c.files, [&] {
+            const OverlayLabels labels = loadLabels();
+            EXPECT_EQ(labels.charge, c.charge) << c.what;
+            EXPECT_EQ(labels.health, c.health) << c.what;
+        });
+    }
 }
 
 }  // namespace
