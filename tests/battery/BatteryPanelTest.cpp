@@ -1,4 +1,6 @@
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "BatteryGuiFixture.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
@@ -10,21 +12,32 @@ namespace {
 const TranslationTable kEnglish({
     {"battery info", "Battery Info"}, {"percentage", "Charge"}, {"time left", "Time Left"},
     {"life spam", "Battery Health"}, {"state", "State"}, {"charging", "Plugged In"},
-    {"discharging", "On Battery"}, {"desktop", "No Battery"},
+    {"discharging", "On Battery"}, {"desktop", "No Battery"}, {"time to full", "Time to Full"},
 });
 
 class BatteryPanel : public ::testing::Test {
 protected:
     QWidget* build(const TranslationTable& table = kEnglish) {
-        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table));
+        NoticeSink sink = [this](Notice notice) {
+            std::lock_guard lock(noticesMutex);
+            notices.push_back(std::move(notice));
+        };
+        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, nullptr, sink));
         panel->resize(1092, 692);
         panel->show();
         return panel.get();
     }
     void TearDown() override { panel.reset(); }
 
+    std::size_t noticeCount() {
+        std::lock_guard lock(noticesMutex);
+        return notices.size();
+    }
+
     FakePlatform fp;
     std::stop_source stop;
+    std::mutex noticesMutex;
+    std::vector<Notice> notices;
     std::unique_ptr<QWidget> panel;
 };
 
@@ -105,6 +118,31 @@ TEST_F(BatteryPanel, FollowsLaterReadingsAndKeepsValuesOnAFailedRead) {
     EXPECT_EQ(labelText(p, "batteryLeft"), "");
     EXPECT_EQ(labelText(p, "batteryLifeSpam"), "");
     EXPECT_EQ(labelText(p, "batteryState"), "");
+}
+
+TEST_F(BatteryPanel, TheTimeCaptionFollowsWhatTheTimeMeasures) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    QWidget* p = build();
+    ASSERT_TRUE(waitForText(p, "timeLeft", "Time to Full")) << labelText(p, "timeLeft");
+    EXPECT_EQ(labelText(p, "batteryLeft"), "1 h 40 min");
+    BatteryReading critical = batteryPack(BatteryState::Empty);
+    critical.Discharging = true;
+    fp.battery.set(batteries({critical}));
+    ASSERT_TRUE(waitForText(p, "timeLeft", "Time Left", 2500)) << labelText(p, "timeLeft");
+    EXPECT_EQ(labelText(p, "batteryLeft"), "5 h 0 min");
+    EXPECT_EQ(labelText(p, "batteryState"), "On Battery");
+}
+
+TEST_F(BatteryPanel, AFailedReadAlsoGoesToTheNoticeLine) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    build();
+    EXPECT_EQ(noticeCount(), 0u);
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}, "[{State:EIO}]"));
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() > 0; }, 2500));
+    std::lock_guard lock(noticesMutex);
+    ASSERT_EQ(notices.front().parts.size(), 1u);
+    EXPECT_EQ(notices.front().parts[0].key, "notice battery read");
+    EXPECT_EQ(notices.front().parts[0].detail, "[{State:EIO}]");
 }
 
 TEST_F(BatteryPanel, DesktopShowsNotAvailableAndStartsNoLoop) {

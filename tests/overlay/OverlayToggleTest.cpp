@@ -3,11 +3,14 @@
 
 #include <QPushButton>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/AppContext.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 
@@ -67,6 +70,67 @@ TEST_F(OverlayToggleButton, CaptionAndFlagChangeOnTheTapItself) {
     EXPECT_EQ(button->text(), "Iniciar overlay");
     EXPECT_FALSE(context->overlayRunning);
     EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42});
+}
+
+// Lists nothing at the tap's own look and the overlay at every look after it: a start
+// whose overlay then appears.
+class AppearsAfterTheTap final : public ProcessReader {
+public:
+    Result<std::vector<ProcessHandle>> ListProcesses() const override {
+        if (looks_++ == 0) return Result<std::vector<ProcessHandle>>::success({});
+        return Result<std::vector<ProcessHandle>>::success({ProcessHandle{7}});
+    }
+    Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
+    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(""); }
+    Result<double> QueryCPUUsage(ProcessHandle) const override { return Result<double>::success(0); }
+    Result<std::string> QueryUser(ProcessHandle) const override { return Result<std::string>::success(""); }
+
+private:
+    mutable std::atomic<int> looks_{0};
+};
+
+struct NoticeCase {
+    const char* what;
+    std::function<void(FakePlatform&)> arrange;
+    bool appears;
+    QString notice;
+};
+
+TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
+    const NoticeCase cases[] = {
+        {"program missing",
+         [](FakePlatform& f) {
+             f.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] = "No such file";
+             f.launcher.failingPrograms["/opt/quorvane/Overlay.exe"] = "No such file";
+         },
+         false, "Sem programa: No such file"},
+        {"never listed", [](FakePlatform&) {}, false, "Nao apareceu"},
+        {"pipe does not open", [](FakePlatform& f) { f.pipe.openError = "connection refused"; }, true,
+         "Sem pipe: connection refused"},
+        {"feed cut off", [](FakePlatform& f) { f.pipe.broken = true; }, true, "Pipe perdido: broken pipe"},
+    };
+    auto texts = kTexts;
+    texts.insert({{"notice overlay start", "Sem programa"}, {"notice overlay not listed", "Nao apareceu"},
+                  {"notice pipe open", "Sem pipe"}, {"notice pipe write", "Pipe perdido"}});
+    for (const auto& c : cases) {
+        FakePlatform run;
+        c.arrange(run);
+        AppearsAfterTheTap appearing;
+        const ProcessReader& processes = c.appears ? static_cast<const ProcessReader&>(appearing) : run.processes;
+        const Platform ports{run.battery, processes, run.launcher, run.killer, run.pipe, run.files, run.console, run.clock,
+                             run.processExit};
+        table = TranslationTable(texts);
+        AppWindow shown;
+        AppContext runContext(shown, ports, table);
+        shown.notices().setTranslations(&table);
+        auto* tapped = new QPushButton;
+        shown.setContent(tapped);
+        attachOverlayToggle(tapped, runContext, kGivingUp);
+        shown.show();
+        tapped->click();
+        EXPECT_TRUE(quorvane::testing::waitUntil([&] { return shown.notices().isVisible(); })) << c.what;
+        EXPECT_EQ(shown.notices().text(), c.notice) << c.what;
+    }
 }
 
 TEST_F(OverlayToggleButton, AFailedStartStillShowsCloseOverlay) {

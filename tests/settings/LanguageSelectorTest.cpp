@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Configurations/LanguageSelectorWidget.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 
@@ -151,6 +154,33 @@ TEST_F(LanguageSelectorTest, FailedWriteIsReportedAndThePromptStillFollows) {
     EXPECT_EQ(fp.files.files[kLanguageFile], "en");
     EXPECT_EQ(enabledButtons(), "PE-");
     answer(QMessageBox::No);
+}
+
+TEST_F(LanguageSelectorTest, TheWaitShowsABusyCursorAndTheNoticeLine) {
+    const TranslationTable texts({{"notice restart prompt", "Prompt coming"}, {"notice language write", "Not saved"}});
+    window.notices().setTranslations(&texts);
+    struct Case {
+        const char* button;
+        std::optional<std::string> writeFailure;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"pt_button", std::nullopt, "Prompt coming"},
+        {"es_button", "read-only file system", QString::fromUtf8("Not saved: read-only file system \xC2\xB7 Prompt coming")},
+    };
+    fp.files.files[kLanguageFile] = "en";
+    build();
+    for (const auto& c : cases) {
+        if (c.writeFailure) fp.files.unwritable[kLanguageFile] = *c.writeFailure;
+        button(c.button)->click();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr) << c.button;
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor) << c.button;
+        EXPECT_TRUE(window.notices().isVisible()) << c.button;
+        EXPECT_EQ(window.notices().text(), c.notice) << c.button;
+        ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }, 4000)) << c.button;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.button;
+        answer(QMessageBox::No);
+    }
 }
 
 TEST_F(LanguageSelectorTest, TapsDuringTheWaitAreIgnored) {
