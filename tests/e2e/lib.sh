@@ -149,3 +149,17 @@ e2e_click() {
 }
 
 e2e_screenshot() { import -window "$1" "$2"; }
+
+# The text of translation key $1 in the data tree's English file.
+e2e_english_text() { sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}\$/\1/p" src/Translations/en.json; }
+
+# Lower-case letters and digits only, so texts compare whatever OCR makes of blanks.
+e2e_plain() { printf '%s' "$1" | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9'; }
+
+# The text in area WxH+X+Y of screenshot $1, read by OCR and made plain.
+e2e_read_text() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -negate -resize 400% "$1.ocr.png"
+    # One thread: under a loaded machine OpenMP's spinning threads make it crawl.
+    e2e_plain "$(OMP_THREAD_LIMIT=1 tesseract "$1.ocr.png" - --psm 6 2>/dev/null)"
+}
+

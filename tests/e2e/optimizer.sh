@@ -94,6 +94,21 @@ actual=$(sort logs/closedProcess.txt)
 [ "$actual" = "$expected" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
 [ -z "$(tail -c 1 logs/closedProcess.txt)" ] && e2e_fail "the log ends with a line feed"
 
+# The information dialog names what it closed, and only that.
+if command -v tesseract >/dev/null; then
+    # Read until the dialog has been painted with both names, or give up after a while.
+    for _ in $(seq 1 20); do
+        e2e_screenshot "$feedback" feedback.png
+        said=$(e2e_read_text feedback.png "$(identify -format '%wx%h+0+0' feedback.png)")
+        case "$said" in *busyalpha*busybravo* | *busybravo*busyalpha*) break ;; esac
+        sleep 0.1
+    done
+    for name in busyalpha busybravo; do
+        case "$said" in *"$name"*) ;; *) e2e_fail "the information dialog does not name $name: \"$said\"" ;; esac
+    done
+    case "$said" in *busykeep*) e2e_fail "the information dialog names the whitelisted busykeep" ;; esac
+fi
+
 press_return_in "$feedback"
 wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A battery flagged critical while it discharges, as the panel shows it: the
+# discharging text and the time to empty, exactly as for the same battery not flagged.
+# Fake batteries are bind-mounted over /sys/class/power_supply in private mount
+# namespaces.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
+[ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
+
+e2e_data_tree
+e2e_xvfb
+# The panel's areas in the window: the content starts at (4, 4), the panel at (100, 0).
+state_area=240x26+950+300
+time_area=240x26+950+200
+caption_area=240x30+950+170
+
+# Shows a 5 % pack (2 of 40 Wh at 8 W, 10 V: 0 h 15 min left) whose capacity_level is
+# $1 and saves the window once the panel shows figures, as $1.png.
+panel_with_level() {
+    local level=$1 fake="$E2E_WORK/supply-$1" shot="$E2E_WORK/$1.png" state
+    mkdir -p "$fake/BAT0" "$fake/AC"
+    printf '%s\n' Battery >"$fake/BAT0/type"
+    printf '%s\n' Discharging >"$fake/BAT0/status"
+    printf '%s\n' 1 >"$fake/BAT0/present"
+    printf '%s\n' "$level" >"$fake/BAT0/capacity_level"
+    printf '%s\n' 2000000 >"$fake/BAT0/energy_now"
+    printf '%s\n' 40000000 >"$fake/BAT0/energy_full"
+    printf '%s\n' 50000000 >"$fake/BAT0/energy_full_design"
+    printf '%s\n' 8000000 >"$fake/BAT0/power_now"
+    printf '%s\n' 10000000 >"$fake/BAT0/voltage_now"
+    printf '%s\n' Mains >"$fake/AC/type"
+    printf '%s\n' 0 >"$fake/AC/online"
+    e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN"
+    for _ in $(seq 1 50); do
+        e2e_screenshot "$E2E_WINDOW" "$shot"
+        state=$(e2e_read_text "$shot" "$state_area")
+        [ -n "$state" ] && [ "$state" != na ] && break
+        sleep 0.2
+    done
+    e2e_close_window "$E2E_WINDOW"
+    e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
+}
+
+panel_with_level Critical
+panel_with_level Normal
+
+discharging=$(e2e_plain "$(e2e_english_text discharging)")
+time_left=$(e2e_plain "$(e2e_english_text "time left")")
+state=$(e2e_read_text Critical.png "$state_area")
+caption=$(e2e_read_text Critical.png "$caption_area")
+[ "$state" = "$discharging" ] || e2e_fail "the critical pack's state reads \"$state\", not \"$discharging\""
+[ "$caption" = "$time_left" ] || e2e_fail "the time caption reads \"$caption\", not \"$time_left\""
+for area in "$state_area" "$time_area" "$caption_area"; do
+    differ=$(compare -metric AE -extract "$area" Critical.png Normal.png null: 2>&1 || true)
+    [ "${differ%% *}" = 0 ] || e2e_fail "area $area differs from the pack not flagged critical ($differ pixels)"
+done
+echo "critical_battery: passed"
