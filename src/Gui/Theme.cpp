@@ -23,6 +23,7 @@ void applyTheme(QApplication& application) {
     dark.setColor(QPalette::HighlightedText, Qt::white);
     dark.setColor(QPalette::ToolTipBase, rgba(40, 46, 58));
     dark.setColor(QPalette::ToolTipText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, rgba(140, 148, 160));
     dark.setColor(QPalette::Disabled, QPalette::ButtonText, rgba(120, 124, 132));
     dark.setColor(QPalette::Disabled, QPalette::Button, rgba(28, 32, 40));
     dark.setColor(QPalette::Disabled, QPalette::WindowText, rgba(120, 124, 132));

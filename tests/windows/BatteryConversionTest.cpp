@@ -24,6 +24,8 @@ struct FlagCase {
     const char* what;
     std::uint32_t powerState;
     BatteryState expected;
+    // The discharging flag as the reading keeps it, whatever the state's name.
+    bool discharging = false;
 };
 
 class PowerFlags : public ::testing::TestWithParam<FlagCase> {};
@@ -32,6 +34,7 @@ TEST_P(PowerFlags, FirstSetFlagInPrecedenceOrderGivesTheState) {
     const FlagCase& c = GetParam();
     RawBattery raw = toRawBattery(recorded({c.powerState, 30000, 11400, 5000}));
     EXPECT_EQ(raw.reading.State, c.expected) << c.what;
+    EXPECT_EQ(raw.reading.Discharging, c.discharging) << c.what;
     EXPECT_FALSE(raw.fieldErrors[0]) << c.what;
 }
 
@@ -39,14 +42,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PowerFlags,
     ::testing::Values(
         FlagCase{"no flag", 0, BatteryState::Undefined},
         FlagCase{"on line", kPowerOnLine, BatteryState::Full},
-        FlagCase{"discharging", kDischarging, BatteryState::Discharging},
+        FlagCase{"discharging", kDischarging, BatteryState::Discharging, true},
         FlagCase{"charging", kCharging, BatteryState::Charging},
         FlagCase{"critical", kCritical, BatteryState::Empty},
         FlagCase{"charging wins over every other flag", kCharging | kCritical | kDischarging | kPowerOnLine,
                  BatteryState::Charging},
-        FlagCase{"critical wins over discharging", kCritical | kDischarging, BatteryState::Empty},
+        FlagCase{"critical wins over discharging", kCritical | kDischarging, BatteryState::Empty, true},
         FlagCase{"critical wins over on line", kCritical | kPowerOnLine, BatteryState::Empty},
-        FlagCase{"discharging wins over on line", kDischarging | kPowerOnLine, BatteryState::Discharging},
+        FlagCase{"discharging wins over on line", kDischarging | kPowerOnLine, BatteryState::Discharging, true},
         FlagCase{"unknown high bits are ignored", 0x100 | kPowerOnLine, BatteryState::Full}));
 
 TEST(BatteryConversion, ConvertsUnitsAndTakesTheRateMagnitude) {
