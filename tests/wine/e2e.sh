@@ -75,8 +75,21 @@ differing_pixels() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; 
 # Four of the main screen's buttons; the first row is left out, as it shows the focus.
 button_area() { convert "$1" -crop 520x130+634+484 +repage "$2"; }
 
-sleep 1
-still_screenshot main.png
+# Polls (every 0.3 s, at most $1 s) until "${@:2}" holds; returns its last status.
+poll() {
+    local limit=$1 i
+    shift
+    for i in $(seq 1 $((limit * 10 / 3))); do
+        "$@" && return 0
+        sleep 0.3
+    done
+    "$@"
+}
+air="34,39,47"
+liquid="20,200,110"
+# The first frames: the gauge's liquid is drawn once the window has settled.
+main_drawn() { still_screenshot main.png && [ "$(pixel main.png 355 380)" = "$liquid" ]; }
+poll 20 main_drawn || true
 background="11,16,24"
 expect_pixel main.png 1180 680 "$background" "the dark background"
 expect_pixel main.png 1180 40 "$background" "the dark background"
@@ -85,8 +98,6 @@ title_pixels=$(count_colour main.png 14C86E 260x60+450+10)
 [ "$title_pixels" -gt 400 ] || e2e_fail "the title has $title_pixels green pixels"
 # No battery: the gauge stands at half (its surface's mid-line at y 345), the three
 # figures read N/A and the state a longer text.
-air="34,39,47"
-liquid="20,200,110"
 expect_pixel main.png 355 275 "$air" "air in the upper half of the gauge"
 expect_pixel main.png 355 320 "$air" "air just above the crests"
 expect_pixel main.png 355 380 "$liquid" "liquid below the half level"
@@ -103,15 +114,15 @@ button_area main.png main-buttons.png
 open_and_back() {
     local name=$1 x=$2 y=$3
     e2e_click "$window" "$x" "$y"
-    sleep 1.5
-    still_screenshot "$name.png"
-    button_area "$name.png" "$name-buttons.png"
-    [ "$(differing_pixels main-buttons.png "$name-buttons.png")" -gt 2000 ] || e2e_fail "the $name page did not open"
+    poll 15 shown_differs "$name" -gt 2000 || e2e_fail "the $name page did not open"
     e2e_click "$window" 600 21
-    sleep 1
-    still_screenshot "$name-back.png"
-    button_area "$name-back.png" "$name-back-buttons.png"
-    [ "$(differing_pixels main-buttons.png "$name-back-buttons.png")" -lt 50 ] || e2e_fail "back from the $name page did not show the main screen"
+    poll 15 shown_differs "$name-back" -lt 50 || e2e_fail "back from the $name page did not show the main screen"
+}
+# Takes screenshot $1.png and compares its button area with the main screen's ($2 $3).
+shown_differs() {
+    still_screenshot "$1.png"
+    button_area "$1.png" "$1-buttons.png"
+    [ "$(differing_pixels main-buttons.png "$1-buttons.png")" "$2" "$3" ]
 }
 open_and_back advanced $((4 + 630 + 125)) $((4 + 400 + 25))
 open_and_back settings $((4 + 630 + 125)) $((4 + 560 + 25))
