@@ -36,8 +36,11 @@ toolchain="$root/cmake/mingw-w64.cmake"
 prebuilt="$root/../shared/toolchains/qt-6.4.2-mingw-w64-static.tar.zst"
 prebuilt_sha256=$(cut -d' ' -f1 "$root/scripts/qt-windows-prebuilt.sha256")
 mkdir -p "$cache"
-exec 9>"$cache/.lock"
-flock 9
+# One caller at a time fills a cache entry; others wait for it, then use it.
+lock_entry() {
+    exec 9>"$1.lock"
+    flock 9
+}
 
 # Unpacks a qt-install/ archive into $2 (atomically: a half-unpacked tree never has
 # the final name).
@@ -51,6 +54,7 @@ unpack_into() {
 
 if [ "$from_source" = 0 ] && [ -f "$prebuilt" ]; then
     destination="$cache/prebuilt-${prebuilt_sha256:0:16}"
+    lock_entry "$destination"
     if [ ! -d "$destination" ]; then
         ensure_packages zstd
         actual=$(sha256sum "$prebuilt" | cut -d' ' -f1)
@@ -74,6 +78,7 @@ recipe_hash=$(cat "$0" "$toolchain" | sha256sum | cut -c1-12)
 key="qt-${qt_version}-mingw-${compiler_version}-${recipe_hash}"
 key=${key//[^A-Za-z0-9.+-]/_}
 destination="$cache/$key"
+lock_entry "$destination"
 if [ -d "$destination" ]; then
     echo "$destination/qt-install"
     exit 0
