@@ -1,48 +1,69 @@
 #!/usr/bin/env bash
-# Cross-builds the core and platform libraries and their tests for 64-bit Windows with
-# mingw-w64 and runs them through CTest under Wine, in a throw-away Wine prefix.
-# Exit status: ctest's; 0 with a message when the tools are missing and we are not root.
+# Cross-builds the whole program for 64-bit Windows with mingw-w64 and the static Qt of
+# scripts/build-qt-windows.sh (quorvane.exe, Overlay.exe and every test that runs on
+# Windows), runs the tests through CTest under Wine in a throw-away prefix (the widget
+# tests on Qt's windows platform on a private X server; the end-to-end run of the
+# program is one of them), packs the zip and runs the end-to-end run again on it,
+# unzipped into a fresh Wine prefix.
+# Exit status: non-zero when any step fails; 0 with a message when the tools are
+# missing and we are not root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/windows-build.sh"
 
-cross_packages=(g++-mingw-w64-x86-64-posix wine wine64)
-install_missing_packages "${cross_packages[@]}" || {
+install_missing_packages "${QUORVANE_WINDOWS_PACKAGES[@]}" || {
     status=$?
     [ "$status" = 1 ] && { echo "Skipping the Windows tests: they need mingw-w64 and Wine."; exit 0; }
     exit "$status"
 }
 
+started=$SECONDS
+step() { echo "== Windows: $* ($((SECONDS - started)) s)"; }
+jobs=$(windows_jobs)
 build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
-# nlohmann-json is header-only, but the host's /usr/include must stay off the cross
-# include path: expose a folder that holds only a link to it.
-json_include="$build/json-include"
-mkdir -p "$json_include"
-ln -sfn /usr/include/nlohmann "$json_include/nlohmann"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DQUORVANE_GUI=OFF -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=OFF \
-    -DQUORVANE_SANITIZE=OFF -DQUORVANE_WERROR=ON \
-    -DQUORVANE_JSON_INCLUDE="$json_include"
-cmake --build "$build" -j "${QUORVANE_JOBS:-4}"
+step "configuring $build"
+windows_configure "$build" -DQUORVANE_TESTS=ON -DQUORVANE_GUI_TEST_PLATFORM=windows
+step "building with $jobs jobs"
+cmake --build "$build" -j "$jobs"
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-stop_wine() {
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-    rm -rf "$prefix"
+# The tests share one private X server and one prefix; the end-to-end test makes its own.
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-windows-tests.XXXXXX")
+xvfb_pid=
+stop_all() {
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+    fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
 }
-trap stop_wine EXIT
+trap stop_all EXIT
 
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+step "starting Wine"
 # Wine's services would inherit CTest's output pipe and hold it open: start the
 # server and the prefix detached, every stream on /dev/null, before any test runs.
 wineserver -p </dev/null >/dev/null 2>&1
-timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || true
+timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
 
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 120 -j "${QUORVANE_JOBS:-4}") || status=$?
+step "running the tests under Wine"
+(cd "$build" && ctest --output-on-failure --timeout 300 -j "$jobs") || status=$?
+
+step "packing the zip"
+zip=$(QUORVANE_WINDOWS_BUILD="$build" "$root/scripts/package-windows.sh") || status=$?
+if [ -n "${zip:-}" ]; then
+    step "the end-to-end run on $(basename "$zip")"
+    bash "$root/tests/wine/e2e.sh" "$build" "$root" "$zip" || status=$?
+fi
+step "done, status $status"
 exit "$status"

@@ -2,12 +2,22 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
+namespace {
+
+void addBuiltInFonts() {
+    for (const char* file : kInterfaceFontFiles) {
+        if (QFontDatabase::addApplicationFont(file) < 0) qWarning("Quorvane: cannot load the built-in font %s", file);
+    }
+}
+
+}  // namespace
 
 void applyTheme(QApplication& application) {
     application.setStyle(QStyleFactory::create("Fusion"));
@@ -28,7 +38,8 @@ void applyTheme(QApplication& application) {
     dark.setColor(QPalette::Disabled, QPalette::Button, rgba(28, 32, 40));
     dark.setColor(QPalette::Disabled, QPalette::WindowText, rgba(120, 124, 132));
     application.setPalette(dark);
-    QFont font("DejaVu Sans");
+    addBuiltInFonts();
+    QFont font(kInterfaceFontFamily);
     font.setPixelSize(14);
     application.setFont(font);
 }

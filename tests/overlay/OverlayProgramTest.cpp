@@ -1,21 +1,26 @@
-// The overlay program's server and window, offscreen, fed through the real pipe client.
+// The overlay program's server and window, fed through this OS's real pipe client.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
-#include "Platform/Linux/PipeClient.hpp"
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
-#include "support/TempFolder.hpp"
+#include "TestPipe.hpp"
 #include "support/GuiTesting.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane::overlay {
 namespace {
@@ -32,25 +37,35 @@ protected:
     void SetUp() override {
         QObject::connect(&server, &OverlayServer::recordReceived, &window, &OverlayWindow::showRecord);
         QString error;
-        ASSERT_TRUE(server.listen(QString::fromStdString(address()), &error)) << error.toStdString();
+        ASSERT_TRUE(server.listen(testPipe.address(), &error)) << error.toStdString();
         window.show();
     }
     std::unique_ptr<PipeConnection> writer() {
         std::unique_ptr<PipeConnection> connection;
         waitUntil([&] {
-            auto opened = client.open("MyPipe", ::getpid());
+            auto opened = testPipe.client().open(testPipe.name(), testPipe.serverPid());
             if (opened.ok()) connection = std::move(opened.value);
             return connection != nullptr;
         });
         return connection;
     }
+    // Writes from a thread of its own while this one serves events: a write to a Windows
+    // pipe can wait until the server, which runs on this thread, has taken it.
+    static Error write(PipeConnection& pipe, std::string_view bytes) {
+        std::atomic<bool> done{false};
+        Error error;
+        std::thread writer([&] {
+            error = pipe.write(bytes);
+            done = true;
+        });
+        waitUntil([&] { return done.load(); }, 10000);
+        writer.join();
+        return error;
+    }
     bool shows(const QStringList& texts, int timeoutMs = 3000) {
         return waitUntil([&] { return window.shownTexts() == texts; }, timeoutMs);
     }
-    std::string address() const { return runtime.file("MyPipe"); }
-
-    quorvane::testing::TempFolder runtime;
-    LinuxPipeClient client{PipeEnvironment{runtime.path().string(), "/tmp", static_cast<unsigned>(::getuid())}};
+    quorvane::testing::TestPipe testPipe;
     OverlayWindow window;
     OverlayServer server;
 };
@@ -60,39 +75,39 @@ TEST_F(OverlayProgram, ShowsTheFiveValuesOfARecordWrittenLineByLine) {
     auto pipe = writer();
     ASSERT_NE(pipe, nullptr);
     for (const char* line : {"Discharging\n", "75.00%\n", "3 h 45 min\n", "3000.00 mA/h\n", "80.0", "0%\n"})
-        ASSERT_FALSE(pipe->write(line));
+        ASSERT_FALSE(write(*pipe, line));
     EXPECT_TRUE(shows(kLaptopShown)) << window.shownTexts().join("|").toStdString();
 }
 
 TEST_F(OverlayProgram, ShowsEmptyFieldsAsDashesAndTheDesktopNote) {
     auto pipe = writer();
-    ASSERT_FALSE(pipe->write("\n\n\n\n\n"));
+    ASSERT_FALSE(write(*pipe, "\n\n\n\n\n"));
     EXPECT_TRUE(shows({"No battery figures", "Charge: –", "Time left: –", "Capacity: –", "Health: –"}))
         << window.shownTexts().join("|").toStdString();
-    ASSERT_FALSE(pipe->write("Desktop\n0\n0\n0\n0\n"));
+    ASSERT_FALSE(write(*pipe, "Desktop\n0\n0\n0\n0\n"));
     EXPECT_TRUE(shows(kDesktopShown));
 }
 
 TEST_F(OverlayProgram, TakesTheNextWriterAfterOneHasGone) {
     auto first = writer();
-    ASSERT_FALSE(first->write(kLaptopBytes));
+    ASSERT_FALSE(write(*first, kLaptopBytes));
     ASSERT_TRUE(shows(kLaptopShown));
     // A half-written record of the first writer must not run into the next one's lines.
-    ASSERT_FALSE(first->write("Charging\n50.0"));
+    ASSERT_FALSE(write(*first, "Charging\n50.0"));
     first.reset();
 
     auto second = writer();
     ASSERT_NE(second, nullptr);
-    ASSERT_FALSE(second->write("Desktop\n0\n0\n0\n0\n"));
+    ASSERT_FALSE(write(*second, "Desktop\n0\n0\n0\n0\n"));
     EXPECT_TRUE(shows(kDesktopShown)) << window.shownTexts().join("|").toStdString();
 }
 
 TEST_F(OverlayProgram, AWriterArrivingWhileAnotherWritesWaitsItsTurn) {
     auto first = writer();
-    ASSERT_FALSE(first->write(kLaptopBytes));
+    ASSERT_FALSE(write(*first, kLaptopBytes));
     ASSERT_TRUE(shows(kLaptopShown));
     auto second = writer();
-    ASSERT_FALSE(second->write("Desktop\n0\n0\n0\n0\n"));
+    ASSERT_FALSE(write(*second, "Desktop\n0\n0\n0\n0\n"));
     EXPECT_FALSE(shows(kDesktopShown, 300));
     first.reset();
     EXPECT_TRUE(shows(kDesktopShown));
@@ -108,6 +123,7 @@ TEST_F(OverlayProgram, SitsOnTopInTheTopLeftCornerAndLetsClicksThrough) {
     EXPECT_EQ(window.pos(), corner + QPoint(OverlayWindow::kScreenMargin, OverlayWindow::kScreenMargin));
 }
 
+#ifndef _WIN32
 // A socket file whose server has died, as a killed overlay leaves it.
 void leaveDeadSocket(const std::string& path) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -118,17 +134,24 @@ void leaveDeadSocket(const std::string& path) {
     ::close(fd);
 }
 
-TEST(OverlayServerListen, ReplacesADeadSocketButNotALiveServer) {
-    quorvane::testing::TempFolder runtime;
-    const QString address = QString::fromStdString(runtime.file("MyPipe"));
-    leaveDeadSocket(address.toStdString());
+TEST(OverlayServerListen, ReplacesADeadSocket) {
+    quorvane::testing::TestPipe pipe;
+    leaveDeadSocket(pipe.address().toStdString());
+    OverlayServer server;
+    QString error;
+    EXPECT_TRUE(server.listen(pipe.address(), &error)) << error.toStdString();
+}
+#endif
+
+TEST(OverlayServerListen, RefusesAPipeALiveServerServes) {
+    quorvane::testing::TestPipe pipe;
     OverlayServer first;
     QString error;
-    EXPECT_TRUE(first.listen(address, &error)) << error.toStdString();
+    ASSERT_TRUE(first.listen(pipe.address(), &error)) << error.toStdString();
 
     OverlayServer second;
-    EXPECT_FALSE(second.listen(address, &error));
-    EXPECT_EQ(error, "another overlay already serves " + address);
+    EXPECT_FALSE(second.listen(pipe.address(), &error));
+    EXPECT_EQ(error, "another overlay already serves " + pipe.address());
 }
 
 }  // namespace

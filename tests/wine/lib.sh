@@ -1,0 +1,28 @@
+# A private Wine for one script: its own prefix and so its own wineserver, which sees
+# only the Windows processes started in it. Source after tests/e2e/lib.sh.
+#   wine_start  creates the prefix (WINEPREFIX) and starts its server
+#   wine_stop   ends that server and removes the prefix (wine_start arranges it at exit)
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+wine_start() {
+    WINE_PREFIX_FOLDER=$(mktemp -d /tmp/quorvane-wine.XXXXXX)
+    export WINEPREFIX="$WINE_PREFIX_FOLDER"
+    trap 'wine_stop; e2e_cleanup' EXIT
+    # Wine's services would inherit the caller's output pipes and hold them open: the
+    # server and the prefix start detached, every stream on /dev/null.
+    wineserver -p </dev/null >/dev/null 2>&1
+    timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || e2e_fail "wineboot could not set up $WINEPREFIX"
+}
+
+wine_stop() {
+    [ -n "${WINE_PREFIX_FOLDER:-}" ] || return 0
+    WINEPREFIX="$WINE_PREFIX_FOLDER" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$WINE_PREFIX_FOLDER" wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$WINE_PREFIX_FOLDER"
+    WINE_PREFIX_FOLDER=
+}
+
+# The image names of the processes running in this prefix, one per line.
+wine_processes() { wine tasklist /fo csv /nh 2>/dev/null | tr -d '\r' | cut -d, -f1 | tr -d '"'; }

@@ -1,0 +1,44 @@
+// What the end-to-end scripts ask of the Windows side under Wine, where tasklist is a
+// stub and the X tools cannot see Windows processes:
+//   WineTool images          prints the image name of every process, one per line
+//   WineTool close TITLE     asks the top-level window TITLE to close, as its title bar's
+//                            close button does; status 1 when there is no such window
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+int printImageNames() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "CreateToolhelp32Snapshot failed: %lu\n", GetLastError());
+        return 2;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        std::printf("%ls\n", entry.szExeFile);
+    CloseHandle(snapshot);
+    return 0;
+}
+
+int closeWindow(const wchar_t* title) {
+    HWND window = FindWindowW(nullptr, title);
+    if (window == nullptr) {
+        std::fprintf(stderr, "no window titled %ls\n", title);
+        return 1;
+    }
+    return PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wcscmp(argv[1], L"images") == 0) return printImageNames();
+    if (argc == 3 && std::wcscmp(argv[1], L"close") == 0) return closeWindow(argv[2]);
+    std::fprintf(stderr, "usage: WineTool images | WineTool close TITLE\n");
+    return 2;
+}
