@@ -12,6 +12,7 @@
 
 #include "BatteryHistory/HistoryLog.hpp"
 #include "Platform/Linux/FileSystem.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane {
 namespace {
@@ -20,18 +21,13 @@ constexpr std::int64_t kNow = 1798621507;
 
 class HistoryFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = "/tmp/quorvane-history-test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     std::string read(const std::string& path) const {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
-    std::string folder;
+    testing::TempFolder temp;
+    const std::string folder = temp.path().string();
     LinuxFileSystem files;
 };
 

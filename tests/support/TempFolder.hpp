@@ -33,7 +33,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     // A path inside, as the UTF-8 text the ports take.
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const {
+        const std::u8string text = (path_ / std::filesystem::path(std::u8string(name.begin(), name.end()))).u8string();
+        return std::string(text.begin(), text.end());
+    }
 
     // Writes `content` to the file at `relative`, making the folders on the way.
     void write(const std::filesystem::path& relative, const std::string& content) const {
