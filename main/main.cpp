@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 
+#include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
 #include "DataTree/DataTree.hpp"
 #include "Gui/AppContext.hpp"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
     auto claim = quorvane::gui::claimInstance(dataTree.value, platform);
     if (claim.anotherRuns) return 0;
+    // Only now: another instance in this tree may be in the middle of a replace.
+    quorvane::removeLeftoverTempFiles(platform);
 
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;

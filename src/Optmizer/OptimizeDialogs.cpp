@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Optimizer.hpp"
 
@@ -53,8 +54,11 @@ void showFeedback(AppContext& context, const std::vector<std::string>& closed) {
 void showOptimizeDialog(AppContext& context) {
     if (!confirmOptimize(context)) return;
     std::vector<std::string> closed;
-    if (auto stop = Optimizer_function(context.platform, &closed)) stopProcess(context.platform, *stop);
-    showFeedback(context, closed);
+    auto outcome = Optimizer_function(context.platform, &closed);
+    if (outcome.stop) stopProcess(context.platform, *outcome.stop);
+    if (outcome.notice) context.window.notices().show(*outcome.notice);
+    // A refused run closed nothing; the notice says why.
+    if (outcome.ran) showFeedback(context, closed);
 }
 
 }  // namespace quorvane::gui

@@ -8,7 +8,8 @@
 namespace quorvane {
 namespace {
 
-constexpr unsigned kEmptyLogPermissions = 0666;
+// The log names what Reopen starts, so nobody else may write it.
+constexpr unsigned kEmptyLogPermissions = 0644;
 
 // The message of a logged stop when the missing log cannot be created.
 Error ensureLogExists(const Platform& platform) {
@@ -23,11 +24,15 @@ Error ensureLogExists(const Platform& platform) {
     return std::nullopt;
 }
 
-// A whitelist that is not a JSON object whitelists nothing.
-Result<WhitelistMap> readWhitelist(const Platform& platform) {
+// The whitelist, or nullopt when the file holds something other than a JSON object: such
+// content cannot tell what the user wanted kept. An empty file is the whitelist before
+// the settings page first filled it.
+Result<std::optional<WhitelistMap>> readWhitelist(const Platform& platform) {
+    using Read = Result<std::optional<WhitelistMap>>;
     auto text = platform.files.readWhole(kWhitelistPath);
-    if (!text.ok()) return Result<WhitelistMap>::failure(*text.error);
-    return Result<WhitelistMap>::success(parseWhitelist(text.value).value_or(WhitelistMap{}));
+    if (!text.ok()) return Read::failure(*text.error);
+    if (text.value.empty()) return Read::success(WhitelistMap{});
+    return Read::success(parseWhitelist(text.value));
 }
 
 std::string ownImageName(const Platform& platform) {
@@ -58,23 +63,36 @@ bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
     return entry == whitelist.end() || !isWhitelisted(entry->second);
 }
 
-std::optional<Stop> Optimizer_function(const Platform& platform, std::vector<std::string>* closed) {
+OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed) {
     auto runningProcess = ProcessVerifier_function(platform);
-    if (!runningProcess.ok()) return Stop::printed();
-    if (auto error = ensureLogExists(platform)) return Stop::logged(*error);
+    if (!runningProcess.ok()) return {Stop::printed(), std::nullopt};
+    if (auto error = ensureLogExists(platform)) return {Stop::logged(*error), std::nullopt};
     auto whitelist = readWhitelist(platform);
-    if (!whitelist.ok()) return Stop::logged(*whitelist.error);
-    auto toClose = programsToClose(platform, std::move(runningProcess.value), whitelist.value);
+    if (!whitelist.ok()) return {Stop::logged(*whitelist.error), std::nullopt};
+    if (!whitelist.value) {
+        platform.console.out(std::string(kBrokenWhitelistMessage) + "\n");
+        return {std::nullopt, failureNotice("notice whitelist broken", ""), false};
+    }
+    auto toClose = programsToClose(platform, std::move(runningProcess.value), *whitelist.value);
     if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
-        return Stop::logged(*error);
+        return {Stop::logged(*error), std::nullopt};
+    std::vector<ProcessInfo> ended;
     for (const auto& program : toClose) {
         if (auto error = platform.killer.killByImageName(program.Name)) {
             platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
-        } else if (closed != nullptr) {
-            closed->push_back(program.Name);
+            continue;
         }
+        ended.push_back(program);
+        if (closed != nullptr) closed->push_back(program.Name);
     }
-    return std::nullopt;
+    if (ended.size() == toClose.size()) return {};
+    // Reopen must not start what this run did not close.
+    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(ended))) {
+        platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
+                             " os programas que não foram encerrados: " + *error + "\n");
+        return {std::nullopt, failureNotice("notice log not corrected", *error)};
+    }
+    return {};
 }
 
 }  // namespace quorvane

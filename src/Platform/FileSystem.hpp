@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,17 +9,27 @@ namespace quorvane {
 
 enum class FileStatus { Exists, Missing, Unknown };
 
+// The largest data file a read accepts; ours are a few kilobytes.
+inline constexpr std::size_t kMaxReadBytes = 16u << 20;
+
+// Name prefix of the temp files a whole-file replace writes beside its target.
+inline constexpr const char* kReplaceTempPrefix = ".quorvane-";
+
 // Whole-file operations on paths relative to the working directory.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // Regular files of at most kMaxReadBytes only: a pipe, a device, a folder or a
+    // bigger file fails at once, without waiting for a writer or reading it.
     virtual Result<std::string> readWhole(const std::string& path) const = 0;
     // Replaces the whole content atomically (temp file in the same folder, then rename);
-    // a file created here gets the bits 0644.
+    // a file created here gets the bits 0644, a replaced one keeps its bits but never
+    // write access for group or others. A symbolic link is followed: its target is
+    // replaced and the link stays.
     virtual Error replaceWhole(const std::string& path, const std::string& content) = 0;
     // Status; Unknown carries the failure's text in `error`.
     virtual Result<FileStatus> status(const std::string& path) const = 0;
-    // Creates an empty file with the given permission bits; fails if it cannot.
+    // Creates an empty file with exactly the given permission bits; fails if it cannot.
     virtual Error createEmpty(const std::string& path, unsigned permissions) = 0;
     // Renames `from` to `to`, replacing `to`.
     virtual Error rename(const std::string& from, const std::string& to) = 0;
@@ -29,6 +40,9 @@ public:
     virtual Error appendTo(const std::string& path, const std::string& bytes) = 0;
     // The names of a folder's entries, "." and ".." left out, in no particular order.
     virtual Result<std::vector<std::string>> listFolder(const std::string& path) const = 0;
+    // Removes this user's temp files that a replace in `folder` left behind when the
+    // process was killed in the middle of it.
+    virtual Error removeLeftoverTempFiles(const std::string& folder) = 0;
 };
 
 }  // namespace quorvane

@@ -14,7 +14,8 @@ struct ProcessHandle {
 class ProcessReader {
 public:
     virtual ~ProcessReader() = default;
-    // Ascending process id; failure text reads "could not get Processes <cause>".
+    // The current user's processes, ascending process id; failure text reads
+    // "could not get Processes <cause>".
     virtual Result<std::vector<ProcessHandle>> ListProcesses() const = 0;
     // Image name as the process table records it (UTF-8).
     virtual Result<std::string> QueryName(ProcessHandle process) const = 0;

@@ -1,6 +1,7 @@
 // Killing by image name and by id. The killer reads a fake /proc tree that lists only
 // children of this test, so no other process of the machine can be reached.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "Platform/Linux/ProcessKiller.hpp"
 #include "ProcTree.hpp"
@@ -10,35 +11,57 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Child;
+using testing::statLine;
 using testing::statusText;
 using testing::TempFolder;
+
+constexpr unsigned long kKernelThreadFlags = 0x00200040;  // PF_KTHREAD | PF_FORKNOEXEC
 
 struct KillByName : ::testing::Test {
     TempFolder root;
     LinuxProcessKiller killer{root.path().string()};
 
-    // Lists `pid` in the fake tree under `name`, owned by `uid`.
-    void list(pid_t pid, const std::string& name, unsigned uid = ::getuid()) {
+    // Lists `pid` in the fake tree under `name`, owned by `uid`, child of `parent`.
+    void list(pid_t pid, const std::string& name, unsigned uid = ::getuid(), int parent = 0,
+              unsigned long flags = 4194304) {
         root.write(std::to_string(pid) + "/comm", name + "\n");
-        root.write(std::to_string(pid) + "/status", statusText(name, uid));
+        root.write(std::to_string(pid) + "/status", statusText(name, uid, parent));
+        root.write(std::to_string(pid) + "/stat", statLine(pid, name, 0, 0, 0, flags));
     }
 };
 
-TEST_F(KillByName, KillsEveryOwnProcessOfThatNameAndNoOther) {
-    Child first({"/bin/sleep", "30"}), second({"/bin/sleep", "30"}), other({"/bin/sleep", "30"}),
-        foreign({"/bin/sleep", "30"});
-    list(first.pid(), "game.exe");
-    list(second.pid(), "game.exe");
-    list(other.pid(), "Game.exe");
-    list(foreign.pid(), "game.exe", ::getuid() + 4242);
+struct TargetCase {
+    const char* label;
+    const char* listedName;
+    unsigned uidOffset;  // added to our uid
+    unsigned long flags;
+    bool killed;
+};
 
-    EXPECT_EQ(killer.killByImageName("game.exe"), std::nullopt);
-    EXPECT_EQ(first.endingSignal(), SIGKILL);
-    EXPECT_EQ(second.endingSignal(), SIGKILL);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(other.running()) << "a name differing in case was killed";
-    EXPECT_TRUE(foreign.running()) << "another user's process was killed";
+class KillTargets : public KillByName, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(KillTargets, OnlyOwnUserProcessesOfTheNameInAnyCase) {
+    const auto& c = GetParam();
+    Child victim({"/bin/sleep", "30"}), bystander({"/bin/sleep", "30"});
+    list(victim.pid(), c.listedName, ::getuid() + c.uidOffset, 0, c.flags);
+    list(bystander.pid(), "game.exe");  // so that the call always finds one
+    EXPECT_EQ(killer.killByImageName("game.exe"), std::nullopt) << c.label;
+    EXPECT_EQ(bystander.endingSignal(), SIGKILL);
+    if (c.killed) {
+        EXPECT_EQ(victim.endingSignal(), SIGKILL) << c.label;
+    } else {
+        EXPECT_TRUE(victim.untouched()) << c.label;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KillTargets,
+    ::testing::Values(TargetCase{"same name", "game.exe", 0, 4194304, true},
+                      TargetCase{"other case", "Game.EXE", 0, 4194304, true},
+                      TargetCase{"other name", "game.ex", 0, 4194304, false},
+                      TargetCase{"other user", "game.exe", 4242, 4194304, false},
+                      TargetCase{"other user, other case", "GAME.exe", 4242, 4194304, false},
+                      TargetCase{"kernel thread", "game.exe", 0, kKernelThreadFlags, false}));
 
 TEST_F(KillByName, NeverKillsItsOwnProcess) {
     list(::getpid(), "quorvane");
@@ -47,11 +70,59 @@ TEST_F(KillByName, NeverKillsItsOwnProcess) {
     EXPECT_EQ(*error, "no process named \"quorvane\" found");
 }
 
+TEST_F(KillByName, NeverKillsAnAncestor) {
+    // "We" are `self`; the fake tree makes `parent` our parent and `grandparent` its own.
+    Child self({"/bin/sleep", "30"}), parent({"/bin/sleep", "30"}), grandparent({"/bin/sleep", "30"}),
+        cousin({"/bin/sleep", "30"});
+    list(self.pid(), "quorvane", ::getuid(), parent.pid());
+    list(parent.pid(), "bash", ::getuid(), grandparent.pid());
+    list(grandparent.pid(), "bash", ::getuid(), 0);
+    list(cousin.pid(), "bash", ::getuid(), grandparent.pid());
+    LinuxProcessKiller asSelf(root.path().string(), ::getuid(), self.pid());
+    EXPECT_EQ(asSelf.killByImageName("bash"), std::nullopt);
+    EXPECT_EQ(cousin.endingSignal(), SIGKILL);
+    EXPECT_TRUE(parent.untouched());
+    EXPECT_TRUE(grandparent.untouched());
+    EXPECT_TRUE(self.untouched());
+    EXPECT_TRUE(asSelf.terminate(parent.pid()).has_value());
+    EXPECT_TRUE(parent.untouched());
+}
+
+// Inside a PID namespace of its own the grandchild is PID 1 there; the fake tree names
+// PID 1 "init.exe". PID 1 ignores a SIGKILL from its own namespace, so the result, not
+// the grandchild's end, tells whether one was sent.
+TEST(KillByNamePidOne, NeverSignalsPidOne) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a PID namespace needs root";
+    TempFolder root;
+    root.write("1/comm", "init.exe\n");
+    root.write("1/status", statusText("init.exe", ::getuid()));
+    root.write("1/stat", statLine(1, "init.exe", 0, 0, 0));
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0) ::_exit(3);
+        pid_t inner = ::fork();
+        if (inner == 0) {
+            LinuxProcessKiller killer(root.path().string(), ::getuid(), 999999);
+            auto error = killer.killByImageName("init.exe");
+            bool refusedByTerminate = killer.terminate(1).has_value();
+            ::_exit(error.has_value() && refusedByTerminate ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(inner, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no PID namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a signal went to PID 1";
+}
+
 TEST_F(KillByName, NoneFoundIsAFailure) {
     Child child({"/bin/sleep", "30"});
     list(child.pid(), "other");
     EXPECT_EQ(killer.killByImageName("absent.exe"), "no process named \"absent.exe\" found");
-    EXPECT_TRUE(child.running());
+    EXPECT_TRUE(child.untouched());
 }
 
 TEST(KillByNameRoot, MissingTreeIsAFailure) {

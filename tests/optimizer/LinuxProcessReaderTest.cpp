@@ -25,7 +25,7 @@ long ticks() { return ::sysconf(_SC_CLK_TCK); }
 struct FakeProc : ::testing::Test {
     TempFolder root;
     // The machine booted 1000 s ago.
-    LinuxProcessReader reader{root.path().string(), [] { return Result<double>::success(1000.0); }};
+    LinuxProcessReader reader{root.path().string(), [] { return Result<double>::success(1000.0); }, 0};
 
     // A process that started `age` seconds ago and used `busySeconds` of CPU.
     void addProcess(int pid, const std::string& comm, double age, double busySeconds, unsigned uid = 0) {
@@ -49,6 +49,22 @@ TEST_F(FakeProc, ListsNumericEntriesInAscendingOrder) {
     std::vector<std::int32_t> pids;
     for (auto handle : listed.value) pids.push_back(handle.pid);
     EXPECT_EQ(pids, (std::vector<std::int32_t>{2, 41, 300}));
+}
+
+TEST_F(FakeProc, ListsOnlyTheOwnersProcesses) {
+    addProcess(2, "mine", 10, 1, 0);
+    addProcess(3, "theirs", 10, 1, 4242);
+    addProcess(4, "nobody", 10, 1, 65534);
+    addProcess(5, "gone", 10, 1, 0);
+    std::filesystem::remove(root.path() / "5/status");  // ended between listing and reading
+    auto listed = reader.ListProcesses();
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    ASSERT_EQ(listed.value.size(), 1u);
+    EXPECT_EQ(listed.value[0].pid, 2);
+    LinuxProcessReader asOther(root.path().string(), [] { return Result<double>::success(1000.0); }, 4242);
+    auto theirs = asOther.ListProcesses();
+    ASSERT_EQ(theirs.value.size(), 1u);
+    EXPECT_EQ(theirs.value[0].pid, 3);
 }
 
 TEST(ProcReader, MissingRootFailsWithTheListingText) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Gui/AppContext.hpp"
+#include "Gui/NoticeLine.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Optmizer/Optimizer.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
@@ -131,6 +132,20 @@ TEST_F(OptimizeDialogs, DismissLeavesEverythingUntouched) {
     EXPECT_TRUE(fp.killer.killedNames.empty());
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "old: /opt/old");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(OptimizeDialogs, BrokenWhitelistClosesNothingAndSaysSoInsteadOfTheFeedback) {
+    fp.files.files[kWhitelistPath] = "{\"game\":\"true\"";
+    TranslationTable withNotice{{{"dialog proceed", "Proceed"}, {"notice whitelist broken", "Broken White List"}}};
+    window->notices().setTranslations(&withNotice);
+    answer({"Proceed"});
+    gui::showOptimizeDialog(*context);
+    EXPECT_EQ(seen.size(), 1u) << "a feedback came although nothing ran";
+    EXPECT_TRUE(quorvane::testing::waitUntil([&] { return window->notices().isVisible(); }));
+    EXPECT_EQ(window->notices().text(), "Broken White List");
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_EQ(fp.console.outText(), std::string(kBrokenWhitelistMessage) + "\n");
+    EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "old: /opt/old");
 }
 
 }  // namespace

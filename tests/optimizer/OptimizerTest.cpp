@@ -35,7 +35,7 @@ struct OptimizerRun : ::testing::Test {
     std::string log() const { return fp.files.files.at(kClosedProcessLogPath); }
     // Runs expecting a logged stop; returns its message, which the run does not print.
     std::string runUntilStop() {
-        auto stop = Optimizer_function(fp.ports());
+        auto stop = Optimizer_function(fp.ports()).stop;
         if (!stop) {
             ADD_FAILURE() << "the run did not stop";
             return {};
@@ -48,7 +48,7 @@ struct OptimizerRun : ::testing::Test {
 
 TEST_F(OptimizerRun, ClosesEveryCandidateBusiestFirstAndLogsTheExactBytes) {
     Names closed;
-    EXPECT_FALSE(Optimizer_function(fp.ports(), &closed));
+    EXPECT_FALSE(Optimizer_function(fp.ports(), &closed).stop);
     EXPECT_EQ(closed, (Names{"game.exe", "chat.exe", "sync"}));
     EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
     EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe\nchat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
@@ -76,14 +76,25 @@ INSTANTIATE_TEST_SUITE_P(Values, WhitelistValues,
                                            WhitelistCase{"false", true}, WhitelistCase{"1", true},
                                            WhitelistCase{"null", true}, WhitelistCase{R"(["true"])", true}));
 
-TEST_F(OptimizerRun, WhitelistThatIsNotAnObjectKeepsNothing) {
-    for (const char* text : {"", "not json", R"(["game.exe"])", R"("game.exe")"}) {
-        fp.killer.killedNames.clear();
+TEST_F(OptimizerRun, WhitelistThatIsNotAnObjectClosesNothingAndSaysSo) {
+    for (const char* text : {"not json", "\n", R"(["game.exe"])", R"("game.exe")", "null", R"({"game.exe":"true")"}) {
         fp.files.files[kWhitelistPath] = text;
-        Optimizer_function(fp.ports());
-        EXPECT_EQ(fp.killer.killedNames.size(), 3u) << text;
+        const std::size_t printedBefore = fp.console.outText().size();
+        auto outcome = Optimizer_function(fp.ports());
+        EXPECT_FALSE(outcome.stop) << text;
+        EXPECT_FALSE(outcome.ran) << text;
+        ASSERT_TRUE(outcome.notice) << text;
+        EXPECT_EQ(outcome.notice->parts[0].key, "notice whitelist broken") << text;
+        EXPECT_EQ(fp.console.outText().substr(printedBefore), std::string(kBrokenWhitelistMessage) + "\n") << text;
+        EXPECT_TRUE(fp.killer.killedNames.empty()) << text;
+        EXPECT_EQ(log(), "old.exe: C:\\old.exe") << "the last run's log is what Reopen still needs";
     }
-    EXPECT_EQ(fp.console.outText(), "");
+}
+
+TEST_F(OptimizerRun, EmptyWhitelistFileKeepsNothing) {
+    fp.files.files[kWhitelistPath] = "";
+    EXPECT_FALSE(Optimizer_function(fp.ports()).notice);
+    EXPECT_EQ(fp.killer.killedNames.size(), 3u);
 }
 
 TEST_F(OptimizerRun, RunThatClosesNothingLeavesAnEmptyLog) {
@@ -101,15 +112,37 @@ TEST_F(OptimizerRun, TwoProcessesOfOneNameGetOneKillAndOneLine) {
     EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe");
 }
 
-TEST_F(OptimizerRun, FailedKillIsPrintedAndStaysLogged) {
+TEST_F(OptimizerRun, FailedKillIsPrintedAndTakenOutOfTheLogAgain) {
     fp.killer.failingNames["game.exe"] = "no process named \"game.exe\" found";
     // Only what was closed is named to the user.
     Names closed;
-    EXPECT_FALSE(Optimizer_function(fp.ports(), &closed));
+    std::vector<std::string> logWrites;
+    fp.files.beforeWrite = [&](const std::string& path, const std::string& content) {
+        if (path == kClosedProcessLogPath) logWrites.push_back(content);
+    };
+    auto outcome = Optimizer_function(fp.ports(), &closed);
+    EXPECT_FALSE(outcome.stop);
+    EXPECT_FALSE(outcome.notice);
     EXPECT_EQ(closed, (Names{"chat.exe", "sync"}));
     EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named \"game.exe\" found\n");
     EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
-    EXPECT_EQ(log().substr(0, 10), "game.exe: ");
+    ASSERT_EQ(logWrites.size(), 2u) << "written whole before the first close, then corrected";
+    EXPECT_EQ(logWrites[0], "game.exe: D:\\Games\\game.exe\nchat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
+    EXPECT_EQ(log(), "chat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
+}
+
+TEST_F(OptimizerRun, LogThatCannotBeCorrectedIsReported) {
+    fp.killer.failingNames["sync"] = "kill 4: Operation not permitted";
+    fp.files.beforeWrite = [&](const std::string& path, const std::string&) {
+        if (path == kClosedProcessLogPath && !fp.killer.killedNames.empty())
+            fp.files.unwritable[kClosedProcessLogPath] = "disk full";
+    };
+    auto notice = Optimizer_function(fp.ports()).notice;
+    ASSERT_TRUE(notice.has_value());
+    ASSERT_EQ(notice->parts.size(), 1u);
+    EXPECT_EQ(notice->parts[0].key, "notice log not corrected");
+    EXPECT_EQ(notice->parts[0].detail, "disk full");
+    EXPECT_NE(fp.console.outText().find("disk full"), std::string::npos) << fp.console.outText();
 }
 
 TEST_F(OptimizerRun, NeverClosesQuorvaneItself) {
@@ -163,7 +196,7 @@ TEST_F(OptimizerRun, LogIsWholeBeforeTheFirstProgramIsClosed) {
 TEST_F(OptimizerRun, MissingLogIsCreatedAndHoldsThisRun) {
     fp.files.files.erase(kClosedProcessLogPath);
     Optimizer_function(fp.ports());
-    EXPECT_EQ(fp.files.permissions.at(kClosedProcessLogPath), 0666u);
+    EXPECT_EQ(fp.files.permissions.at(kClosedProcessLogPath), 0644u);
     EXPECT_EQ(log().substr(0, 10), "game.exe: ");
 }
 
@@ -197,7 +230,7 @@ TEST_F(OptimizerRun, MissingWhitelistStopsBeforeClosingAnything) {
 TEST_F(OptimizerRun, FailedSurveyEndsWithOneBeforeTouchingTheLog) {
     fp.files.files.erase(kClosedProcessLogPath);
     fp.processes.listError = "could not get Processes boom";
-    auto stop = Optimizer_function(fp.ports());
+    auto stop = Optimizer_function(fp.ports()).stop;
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->report, Stop::Report::Printed);
     EXPECT_EQ(fp.console.outText(), "Erro ao listar processos: could not get Processes boom\n");
@@ -218,7 +251,7 @@ TEST_F(RealStops, LoggedStopsExitWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fp.files.unwritable[kClosedProcessLogPath] = "write failed";
     auto stopAfterRun = [this] {
-        auto stop = Optimizer_function(ports());
+        auto stop = Optimizer_function(ports()).stop;
         if (stop) stopProcess(ports(), *stop);
     };
     EXPECT_EXIT(stopAfterRun(), ::testing::ExitedWithCode(1), "^2026/12/30 09:05:07 write failed\n$");

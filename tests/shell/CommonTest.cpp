@@ -4,8 +4,10 @@
 #include <chrono>
 
 #include "Common/LoggedStop.hpp"
+#include "Common/LeftoverTempFiles.hpp"
 #include "Common/PeriodicLoop.hpp"
 #include "Common/Utf8.hpp"
+#include "support/FakePlatform.hpp"
 
 namespace quorvane {
 namespace {
@@ -92,6 +94,18 @@ TEST(PeriodicLoop, TickReturningFalseEndsTheLoop) {
     PeriodicLoop loop(1ms, [&] { return ++ticks < 2; });
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(ticks.load(), 2);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(LeftoverTempFiles, EveryFolderWithReplacedFilesIsCleanedAtStart) {
+    testing::FakePlatform fp;
+    removeLeftoverTempFiles(fp.ports());
+    EXPECT_EQ(fp.files.cleanedFolders, (std::vector<std::string>{"src/Configurations", "src/Translations", "logs"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -78,6 +79,20 @@ public:
         if (reaped_) return false;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) reaped_ = true;
         return !reaped_;
+    }
+    // Alive and no SIGKILL on its way: a kill that has been sent but not yet acted on
+    // shows as pending, so this needs no wait.
+    bool untouched() {
+        if (!running()) return false;
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("State:", 0) == 0 && line.find_first_of("ZX", 6) != std::string::npos) return false;
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+                if ((std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGKILL - 1))) != 0) return false;
+            }
+        }
+        return true;
     }
 
 private:

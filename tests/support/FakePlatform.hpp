@@ -2,6 +2,7 @@
 // Fakes of every port, bundled like the real Platform. Each fake records what it was
 // asked and answers from plain data the test sets.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -177,6 +178,9 @@ public:
     // Folders created, in order; a folder listed in `unwritable` fails.
     std::vector<std::string> folders;
     int appends = 0;
+    std::vector<std::string> cleanedFolders;
+    // Called before every replace, with what is about to be written.
+    std::function<void(const std::string&, const std::string&)> beforeWrite;
 
     Result<std::string> readWhole(const std::string& path) const override {
         if (auto bad = unreadable.find(path); bad != unreadable.end()) return Result<std::string>::failure(bad->second);
@@ -185,6 +189,7 @@ public:
         return Result<std::string>::success(found->second);
     }
     Error replaceWhole(const std::string& path, const std::string& content) override {
+        if (beforeWrite) beforeWrite(path, content);
         if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
         ++writes;
         if (!files.count(path)) permissions[path] = 0644;
@@ -230,6 +235,10 @@ public:
                 names.push_back(name.substr(prefix.size()));
         if (names.empty()) return Result<std::vector<std::string>>::failure("opendir " + path + ": no such file or directory");
         return Result<std::vector<std::string>>::success(names);
+    }
+    Error removeLeftoverTempFiles(const std::string& folder) override {
+        cleanedFolders.push_back(folder);
+        return std::nullopt;
     }
 };
 

@@ -13,6 +13,7 @@ public:
     Error createFolders(const std::string& path) override;
     Error appendTo(const std::string& path, const std::string& bytes) override;
     Result<std::vector<std::string>> listFolder(const std::string& path) const override;
+    Error removeLeftoverTempFiles(const std::string& folder) override;
 };
 
 }  // namespace quorvane

@@ -83,18 +83,54 @@ Result<std::string> imageName(const std::string& root, std::int32_t pid) {
     return Result<std::string>::success(std::move(name));
 }
 
-Result<uid_t> realUid(const std::string& root, std::int32_t pid) {
+namespace {
+
+// The first number after `label` in `status`.
+template <class Number>
+Result<Number> statusNumber(const std::string& root, std::int32_t pid, std::string_view label) {
     auto status = readFile(pidFolder(root, pid) + "/status");
-    if (!status.ok()) return Result<uid_t>::failure(*status.error);
+    if (!status.ok()) return Result<Number>::failure(*status.error);
     const std::string& text = status.value;
-    auto line = text.find("\nUid:");
-    if (line == std::string::npos) return Result<uid_t>::failure("no Uid line in status of " + std::to_string(pid));
-    auto begin = text.find_first_not_of(" \t", line + 5);
-    uid_t uid = 0;
+    const std::string what = std::string(label.substr(0, label.size() - 1)) + " line in status of " + std::to_string(pid);
+    auto line = text.find("\n" + std::string(label));
+    if (line == std::string::npos) return Result<Number>::failure("no " + what);
+    auto begin = text.find_first_not_of(" \t", line + 1 + label.size());
+    Number number = 0;
     const char* first = text.data() + std::min(begin, text.size());
-    auto [end, error] = std::from_chars(first, text.data() + text.size(), uid);
-    if (error != std::errc{} || end == first) return Result<uid_t>::failure("bad Uid line in status of " + std::to_string(pid));
-    return Result<uid_t>::success(uid);
+    auto [end, error] = std::from_chars(first, text.data() + text.size(), number);
+    if (error != std::errc{} || end == first) return Result<Number>::failure("bad " + what);
+    return Result<Number>::success(number);
+}
+
+}  // namespace
+
+Result<uid_t> realUid(const std::string& root, std::int32_t pid) { return statusNumber<uid_t>(root, pid, "Uid:"); }
+
+Result<std::int32_t> parentPid(const std::string& root, std::int32_t pid) {
+    return statusNumber<std::int32_t>(root, pid, "PPid:");
+}
+
+bool isKernelThread(const std::string& root, std::int32_t pid) {
+    constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+    constexpr int kFlagsField = 6;                            // counted from the state, 0-based
+    auto stat = readFile(pidFolder(root, pid) + "/stat");
+    if (!stat.ok()) return false;
+    std::string_view rest(stat.value);
+    auto close = rest.rfind(')');
+    if (close == std::string_view::npos) return false;
+    rest.remove_prefix(close + 1);
+    for (int index = 0; index <= kFlagsField; ++index) {
+        auto begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) return false;
+        rest.remove_prefix(begin);
+        auto field = rest.substr(0, rest.find(' '));
+        rest.remove_prefix(field.size());
+        if (index != kFlagsField) continue;
+        unsigned long flags = 0;
+        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), flags);
+        return error == std::errc{} && (flags & kKernelThreadFlag) != 0;
+    }
+    return false;
 }
 
 }  // namespace quorvane::procfs

@@ -23,4 +23,10 @@ Result<std::string> imageName(const std::string& root, std::int32_t pid);
 // The real uid from the `Uid:` line of `status`.
 Result<uid_t> realUid(const std::string& root, std::int32_t pid);
 
+// The parent's id from the `PPid:` line of `status` (0 for a process without one).
+Result<std::int32_t> parentPid(const std::string& root, std::int32_t pid);
+
+// True for a kernel thread (PF_KTHREAD in the flags of `stat`); false when unreadable.
+bool isKernelThread(const std::string& root, std::int32_t pid);
+
 }  // namespace quorvane::procfs

@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/types.h>
+
+#include <set>
 #include <string>
 
 #include "Platform/ProcessKiller.hpp"
@@ -8,13 +11,22 @@ namespace quorvane {
 // Ends processes with signals; finds them by image name in a /proc tree.
 class LinuxProcessKiller final : public ProcessKiller {
 public:
-    explicit LinuxProcessKiller(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
-    // SIGKILL to every process of our real uid named `imageName`, never to ourselves.
+    // Tests give a fake tree and say whose processes they are and which one is "us".
+    explicit LinuxProcessKiller(std::string procRoot = "/proc");
+    LinuxProcessKiller(std::string procRoot, uid_t ownerUid, pid_t selfPid);
+    // SIGKILL to every process of our real uid whose image name is `imageName`, ignoring
+    // case; never to ourselves, PID 1, a kernel thread or one of our ancestors.
     Error killByImageName(const std::string& imageName) override;
     std::optional<TerminateFailure> terminate(std::int32_t pid) override;
 
 private:
+    // Ourselves, PID 1 and every ancestor up the parent chain.
+    std::set<std::int32_t> untouchable() const;
+    bool closable(std::int32_t pid, const std::string& imageName, const std::set<std::int32_t>& spared) const;
+
     std::string procRoot_;
+    uid_t ownerUid_;
+    pid_t selfPid_;
 };
 
 }  // namespace quorvane

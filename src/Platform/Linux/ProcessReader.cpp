@@ -60,7 +60,10 @@ std::string hostName() {
 }  // namespace
 
 LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock)
-    : root_(std::move(root)), bootClock_(std::move(bootClock)), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
+    : LinuxProcessReader(std::move(root), std::move(bootClock), ::getuid()) {}
+
+LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid)
+    : root_(std::move(root)), bootClock_(std::move(bootClock)), ownerUid_(ownerUid), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
     if (ticksPerSecond_ <= 0) ticksPerSecond_ = 100;
 }
 
@@ -81,7 +84,12 @@ Result<std::vector<ProcessHandle>> LinuxProcessReader::ListProcesses() const {
     if (!pids.ok()) return Result<std::vector<ProcessHandle>>::failure(*pids.error);
     std::vector<ProcessHandle> handles;
     handles.reserve(pids.value.size());
-    for (auto pid : pids.value) handles.push_back({pid});
+    // Another user's programs are not ours to close, reopen or take for the overlay; one
+    // that has ended meanwhile has no owner left and is left out too.
+    for (auto pid : pids.value) {
+        auto owner = procfs::realUid(root_, pid);
+        if (owner.ok() && owner.value == ownerUid_) handles.push_back({pid});
+    }
     return Result<std::vector<ProcessHandle>>::success(std::move(handles));
 }
 

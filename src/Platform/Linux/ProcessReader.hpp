@@ -18,6 +18,8 @@ public:
     static Result<double> secondsSinceBoot();
 
     explicit LinuxProcessReader(std::string root = "/proc", BootClock bootClock = secondsSinceBoot);
+    // Lists the processes of `ownerUid` instead of our own real uid's (tests).
+    LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid);
     Result<std::vector<ProcessHandle>> ListProcesses() const override;
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
@@ -30,6 +32,7 @@ private:
 
     std::string root_;
     BootClock bootClock_;
+    uid_t ownerUid_;
     long ticksPerSecond_;
     // Account names do not change while we run; a survey asks for the same few many times.
     mutable std::mutex accountsMutex_;

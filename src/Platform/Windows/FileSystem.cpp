@@ -66,6 +66,30 @@ bool moveOver(const std::string& from, const std::string& to) {
     }
 }
 
+// Only files on a disk, and none larger than the limit: a pipe or a device is refused
+// before the first read.
+Error checkReadable(HANDLE file, const std::string& path) {
+    if (GetFileType(file) != FILE_TYPE_DISK) return "read " + path + ": not a regular file";
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return failure("read", path);
+    if (static_cast<unsigned long long>(size.QuadPart) > kMaxReadBytes) return "read " + path + ": file too large";
+    return std::nullopt;
+}
+
+// The file a symbolic link finally names; the path itself when it is none.
+std::string followLink(const std::string& path) {
+    const std::wstring wide = windows::toWide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    Handle file(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return path;
+    wchar_t target[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), target, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= MAX_PATH * 4) return path;
+    return windows::toUtf8(std::wstring(target, length));
+}
+
 }  // namespace
 
 Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const {
@@ -74,6 +98,7 @@ Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const 
     Handle file(CreateFileW(wide.value.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Result<std::string>::failure(failure("open", path));
+    if (auto refused = checkReadable(file.get(), path)) return Result<std::string>::failure(*refused);
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -82,12 +107,14 @@ Result<std::string> WindowsFileSystem::readWhole(const std::string& path) const 
             return Result<std::string>::failure(failure("read", path));
         if (got == 0) break;
         content.append(buffer, got);
+        if (content.size() > kMaxReadBytes) return Result<std::string>::failure("read " + path + ": file too large");
     }
     return Result<std::string>::success(std::move(content));
 }
 
-Error WindowsFileSystem::replaceWhole(const std::string& path, const std::string& content) {
-    if (auto wide = widePath("replace", path); !wide.ok()) return wide.error;
+Error WindowsFileSystem::replaceWhole(const std::string& linkOrPath, const std::string& content) {
+    if (auto wide = widePath("replace", linkOrPath); !wide.ok()) return wide.error;
+    const std::string path = followLink(linkOrPath);
     std::string tempPath;
     Handle temp = createTempBeside(path, tempPath);
     if (!temp) return failure("create temp file beside", path);
@@ -168,6 +195,25 @@ Result<std::vector<std::string>> WindowsFileSystem::listFolder(const std::string
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return Result<Names>::success(std::move(names));
+}
+
+Error WindowsFileSystem::removeLeftoverTempFiles(const std::string& folder) {
+    const std::string prefix = folder.empty() ? std::string() : folder + "\\";
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(windows::toWide(prefix + kReplaceTempPrefix + "*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return std::nullopt;
+        return "open " + folder + ": " + windows::systemMessage(code);
+    }
+    Error failed;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::string path = prefix + windows::toUtf8(found.cFileName);
+        if (!DeleteFileW(windows::toWide(path).c_str())) failed = failure("remove", path);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return failed;
 }
 
 }  // namespace quorvane
