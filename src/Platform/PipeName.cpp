@@ -12,10 +12,4 @@ std::string fallbackPipeFolder(const PipeEnvironment& environment) {
     return environment.tempRoot + "/quorvane-" + std::to_string(environment.userId);
 }
 
-std::string chosenPipeFolder(const PipeEnvironment& environment) {
-    const auto& runtime = environment.runtimeDir;
-    if (runtime && !runtime->empty() && runtime->front() == '/') return *runtime;
-    return fallbackPipeFolder(environment);
-}
-
 }  // namespace quorvane

@@ -28,8 +28,9 @@ std::string windowsPipePath(std::string_view name);
 // "<tempRoot>/quorvane-<uid>": used when there is no usable runtime folder.
 std::string fallbackPipeFolder(const PipeEnvironment& environment);
 
-// The folder the socket goes in: the runtime folder when it is an absolute path, else
-// the fallback folder (which the caller must check before use).
+// The folder our sockets go in (Linux): the runtime folder when it is an absolute path
+// to a real folder of this user that nobody else may enter, else the fallback folder
+// (which the caller must check before use). The one place this choice is made.
 std::string chosenPipeFolder(const PipeEnvironment& environment);
 
 // The full address of pipe `name` on this OS. On Linux a socket file in the runtime

@@ -190,6 +190,28 @@ TEST_F(FeedOverSocket, AReaderThatGoesAwayEndsTheFeedWithOneMessage) {
     EXPECT_EQ(client.writesAfterFailure, 0);
 }
 
+// An overlay that accepts and never reads: once the socket's buffer is full the feed's
+// write blocks, and closing the window must still end the link at once.
+TEST_F(FeedOverSocket, ClosingWhileAWriteIsBlockedEndsWithinTwoSeconds) {
+    fp.battery.set(BatteryList{{kDischarging}, std::nullopt});
+    auto link = std::make_unique<OverlayLink>(ports(), OverlayTimings{0ms, 5ms, 5s, 0ms, 0ms});
+    link->connectInBackground();
+    ASSERT_TRUE(server.accept(5s));
+    // Blocked: no write has finished for a while, well inside the stall limit.
+    int lastCount = -1, quietPolls = 0;
+    for (int poll = 0; poll < 3000 && quietPolls < 20; ++poll) {
+        std::this_thread::sleep_for(10ms);
+        const int now = client.writes;
+        quietPolls = now == lastCount && now > 0 ? quietPolls + 1 : 0;
+        lastCount = now;
+    }
+    ASSERT_EQ(quietPolls, 20) << "the feed never filled the socket";
+    const auto closing = Clock::now();
+    link.reset();
+    EXPECT_LT(Clock::now() - closing, 2s);
+    EXPECT_NE(fp.console.outText().find("the overlay has read nothing for"), std::string::npos) << fp.console.outText();
+}
+
 // Answers "no overlay" for the first `hiddenLooks` listings; safe across threads.
 class AppearingOverlay final : public ProcessReader {
 public:

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/wait.h>
 
 #include "Platform/Linux/PipeClient.hpp"
 #include "Platform/PipeName.hpp"
@@ -33,21 +35,53 @@ std::size_t entriesIn(const std::string& folder) {
 
 struct FolderCase {
     const char* name;
-    std::optional<std::string> runtimeDir;
-    std::string expected;
+    // Makes the runtime folder inside `temp` and returns $XDG_RUNTIME_DIR, if any.
+    std::function<std::optional<std::string>(const std::string& temp)> make;
+    bool trusted;
 };
 
-TEST(PipeAddressRule, PrefersAnAbsoluteRuntimeFolder) {
-    const FolderCase cases[] = {
-        {"runtime folder", "/run/user/1000", "/run/user/1000"},
-        {"no runtime folder", std::nullopt, "/tmp/quorvane-1000"},
-        {"empty runtime folder", "", "/tmp/quorvane-1000"},
-        {"relative runtime folder", "run/user", "/tmp/quorvane-1000"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(chosenPipeFolder(PipeEnvironment{c.runtimeDir, "/tmp", 1000}), c.expected) << c.name;
-    }
+std::string madeFolder(const std::string& path, unsigned mode, unsigned owner = myUid()) {
+    std::filesystem::create_directory(path);
+    ::chmod(path.c_str(), mode);
+    if (owner != myUid() && ::chown(path.c_str(), owner, owner) != 0) ADD_FAILURE() << "chown " << path;
+    return path;
 }
+
+class RuntimeFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(RuntimeFolders, RuntimeFolderOnlyWhenItIsOursAndClosed) {
+    if (std::string(GetParam().name).find("user") != std::string::npos && ::getuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder away";
+    TempFolder temp;
+    const PipeEnvironment environment{GetParam().make(temp.path()), temp.path(), myUid()};
+    const std::string expected = GetParam().trusted ? *environment.runtimeDir : fallbackPipeFolder(environment);
+    EXPECT_EQ(chosenPipeFolder(environment), expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RuntimeFolders,
+    ::testing::Values(
+        FolderCase{"own folder 0700", [](const std::string& base) { return madeFolder(base + "/run", 0700); }, true},
+        FolderCase{"no runtime folder", [](const std::string&) { return std::optional<std::string>(); }, false},
+        FolderCase{"empty", [](const std::string&) { return std::optional<std::string>(""); }, false},
+        FolderCase{"relative", [](const std::string&) { return std::optional<std::string>("run/user"); }, false},
+        FolderCase{"missing", [](const std::string& base) { return std::optional<std::string>(base + "/none"); }, false},
+        FolderCase{"mode 0755", [](const std::string& base) { return madeFolder(base + "/run", 0755); }, false},
+        FolderCase{"mode 0777", [](const std::string& base) { return madeFolder(base + "/run", 0777); }, false},
+        FolderCase{"symbolic link",
+                   [](const std::string& base) {
+                       madeFolder(base + "/real", 0700);
+                       std::filesystem::create_directory_symlink(base + "/real", base + "/run");
+                       return std::optional<std::string>(base + "/run");
+                   },
+                   false},
+        FolderCase{"a file", [](const std::string& base) { std::ofstream(base + "/run") << "x"; return std::optional<std::string>(base + "/run"); }, false},
+        FolderCase{"other user's 0700", [](const std::string& base) { return madeFolder(base + "/run", 0700, 4242); }, false}),
+    [](const auto& test) {
+        std::string name;
+        for (char c : std::string(test.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(PipeAddressRule, WindowsNamesAPipeInThePipeNamespace) {
     EXPECT_EQ(windowsPipePath("MyPipe"), "\\\\.\\pipe\\MyPipe");
@@ -121,8 +155,9 @@ TEST(PipeAddressRule, RefusesAFallbackFolderOfAnotherUser) {
 }
 
 TEST(PipeAddressRule, RefusesAnAddressTooLongForASocket) {
-    auto address = localPipeAddress("MyPipe", PipeRole::Client,
-                                    PipeEnvironment{"/" + std::string(120, 'r'), "/tmp", myUid()});
+    TempFolder temp;
+    const std::string runtime = madeFolder(temp.path() + "/" + std::string(120, 'r'), 0700);
+    auto address = localPipeAddress("MyPipe", PipeRole::Client, PipeEnvironment{runtime, "/tmp", myUid()});
     ASSERT_FALSE(address.ok());
     EXPECT_NE(address.error->find("too long"), std::string::npos);
 }
@@ -159,6 +194,51 @@ TEST_F(LinuxPipeClientTest, WritesReachTheServerAndFailWithoutASignalOnceItHasGo
     EXPECT_EQ(*failed, "write " + address() + ": Broken pipe");
     EXPECT_TRUE(opened.value->write("again\n").has_value());
     std::signal(SIGPIPE, previous);
+}
+
+// A server that accepts and never reads: the write waits for room for the stall limit
+// and then fails, instead of blocking for ever.
+TEST_F(LinuxPipeClientTest, AWriteToAServerThatNeverReadsFailsAfterTheStallLimit) {
+    SocketServer server(address());
+    LinuxPipeClient quick{PipeEnvironment{runtime.path(), "/tmp", myUid()}, 200ms};
+    auto opened = quick.open("MyPipe");
+    ASSERT_TRUE(opened.ok()) << *opened.error;
+    ASSERT_TRUE(server.accept(5s));
+    const auto started = std::chrono::steady_clock::now();
+    Error failed = opened.value->write(std::string(16 << 20, 'x'));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(*failed, "write " + address() + ": the overlay has read nothing for 200 ms");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+}
+
+// Another user's program listening at our address: the server binds, gives up root
+// for a second uid, then listens, so its credentials on the socket are that uid's.
+TEST_F(LinuxPipeClientTest, RefusesAServerOfAnotherUser) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to run a server as another user";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t server = ::fork();
+    if (server == 0) {
+        int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        std::strncpy(where.sun_path, address().c_str(), sizeof where.sun_path - 1);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) ::_exit(1);
+        if (::setresgid(4242, 4242, 4242) != 0 || ::setresuid(4242, 4242, 4242) != 0) ::_exit(1);
+        if (::listen(listener, 1) != 0 || ::write(ready[1], "+", 1) != 1) ::_exit(1);
+        int accepted = ::accept(listener, nullptr, nullptr);
+        char byte = 0;
+        ::_exit(accepted >= 0 && ::read(accepted, &byte, 1) >= 0 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    auto opened = client.open("MyPipe");
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(*opened.error, "connect " + address() + ": refused, the server runs as user 4242, not as user 0");
 }
 
 }  // namespace

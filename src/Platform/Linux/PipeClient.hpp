@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 
 #include "Platform/PipeClient.hpp"
@@ -7,17 +8,22 @@
 namespace quorvane {
 
 // AF_UNIX stream sockets in the user's runtime folder (see PipeName.hpp). A client
-// connects to a socket a server already listens on; it creates no file or folder.
+// connects to a socket a server of the same user already listens on; it creates no
+// file or folder.
 class LinuxPipeClient final : public PipeClient {
 public:
+    // How long a write waits for an overlay that reads nothing before it fails.
+    static constexpr std::chrono::milliseconds kStallLimit{1000};
+
     LinuxPipeClient() = default;
     // Resolves names in `environment` instead of the process's own (tests).
-    explicit LinuxPipeClient(PipeEnvironment environment) : environment_(std::move(environment)) {}
+    explicit LinuxPipeClient(PipeEnvironment environment, std::chrono::milliseconds stallLimit = kStallLimit);
 
     Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override;
 
 private:
     std::optional<PipeEnvironment> environment_;
+    std::chrono::milliseconds stallLimit_ = kStallLimit;
 };
 
 }  // namespace quorvane

@@ -39,6 +39,10 @@ Error preparePrivateFolder(const std::string& folder, PipeRole role, unsigned us
     return checkPrivateFolder(folder, userId);
 }
 
+bool trustedRuntimeFolder(const std::optional<std::string>& runtime, unsigned userId) {
+    return runtime && !runtime->empty() && runtime->front() == '/' && !checkPrivateFolder(*runtime, userId);
+}
+
 PipeEnvironment currentEnvironment() {
     PipeEnvironment environment;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) environment.runtimeDir = runtime;
@@ -47,6 +51,11 @@ PipeEnvironment currentEnvironment() {
 }
 
 }  // namespace
+
+std::string chosenPipeFolder(const PipeEnvironment& environment) {
+    if (trustedRuntimeFolder(environment.runtimeDir, environment.userId)) return *environment.runtimeDir;
+    return fallbackPipeFolder(environment);
+}
 
 Result<std::string> localPipeAddress(std::string_view name, PipeRole role, const PipeEnvironment& environment) {
     const std::string folder = chosenPipeFolder(environment);
