@@ -66,6 +66,10 @@ void OverlayWindow::showRecord(const OverlayRecord& record) {
                figure(labels_.capacity, record[kCapacityField]), figure(labels_.health, record[kHealthField])});
 }
 
+void OverlayWindow::showProblem(const QString& reason) {
+    showLines({labels_.noFigures, reason, {}, {}, {}});
+}
+
 QStringList OverlayWindow::shownTexts() const {
     QStringList texts;
     for (const QLabel* line : lines_)

@@ -20,6 +20,9 @@ public:
 
     // Shows a laptop's figures, or the desktop note for the desktop record.
     void showRecord(const OverlayRecord& record);
+    // Why no figures can come: the program was started with its output going nowhere,
+    // so the window is where the user can read it.
+    void showProblem(const QString& reason);
     // The texts shown now, top to bottom; hidden lines are left out.
     QStringList shownTexts() const;
 

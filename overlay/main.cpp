@@ -38,27 +38,32 @@ void quitOnTerminationRequest(QApplication& application) {
     QObject::connect(notifier, &QSocketNotifier::activated, &application, &QApplication::quit);
 }
 
+// Printed and shown in the window: a started overlay's output goes to the null device.
+int explainRefusal(QApplication& application, quorvane::overlay::OverlayWindow& window, const QString& reason) {
+    std::fprintf(stderr, "Overlay: %s\n", qPrintable(reason));
+    window.showProblem(reason);
+    window.show();
+    return application.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     quitOnTerminationRequest(application);
 
-    auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
-    if (!address.ok()) {
-        std::fprintf(stderr, "Overlay: no pipe address: %s\n", address.error->c_str());
-        return 1;
-    }
     quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels());
+    auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
+    if (!address.ok())
+        return explainRefusal(application, window, QStringLiteral("no pipe address: %1").arg(QString::fromStdString(*address.error)));
     quorvane::overlay::OverlayServer server;
     QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &window,
                      &quorvane::overlay::OverlayWindow::showRecord);
     logRecordsIfAsked(server);
     QString error;
-    if (!server.listen(QString::fromStdString(address.value), &error)) {
-        std::fprintf(stderr, "Overlay: cannot serve %s: %s\n", address.value.c_str(), qPrintable(error));
-        return 1;
-    }
+    if (!server.listen(QString::fromStdString(address.value), &error))
+        return explainRefusal(application, window,
+                              QStringLiteral("cannot serve %1: %2").arg(QString::fromStdString(address.value), error));
     window.show();
     return application.exec();
 }

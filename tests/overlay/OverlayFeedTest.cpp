@@ -290,6 +290,35 @@ TEST(OverlayConnectionPoll, AStopDuringTheWaitEndsItQuietly) {
     EXPECT_EQ(run.fp.console.outText(), "");
 }
 
+// Lists the overlay only once the test says it has come up; safe across threads.
+class SlowOverlay final : public ProcessReader {
+public:
+    std::atomic<bool> listed{false};
+    Result<std::vector<ProcessHandle>> ListProcesses() const override {
+        std::vector<ProcessHandle> handles;
+        if (listed) handles.push_back({42});
+        return Result<std::vector<ProcessHandle>>::success(handles);
+    }
+    Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
+    Result<std::string> QueryExePath(ProcessHandle) const override { return {}; }
+    Result<double> QueryCPUUsage(ProcessHandle) const override { return {}; }
+    Result<std::string> QueryUser(ProcessHandle) const override { return {}; }
+};
+
+TEST(OverlayLinkTaps, TwoStartsWhoseWaitsOverlapConnectOneFeed) {
+    FakePlatform fp;
+    SlowOverlay overlay;
+    Platform ports{fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock};
+    OverlayLink link(ports, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
+    link.connectInBackground();
+    link.connectInBackground();
+    overlay.listed = true;
+    for (int poll = 0; poll < 6000 && link.runningCount() > 0; ++poll) std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(link.runningCount(), 0u);
+    EXPECT_EQ(fp.pipe.opened, std::vector<std::string>{"MyPipe"});
+    EXPECT_EQ(fp.pipe.writes(), (std::vector<std::string>{"Desktop\n", "0\n", "0\n", "0\n", "0\n"}));
+}
+
 TEST(OverlayRecord, EmptyListGivesFiveEmptyLinesAndDesktopIsFixed) {
     EXPECT_EQ(laptopRecord(BatteryList{}), (OverlayRecord{"", "", "", "", ""}));
     EXPECT_EQ(desktopRecord(), (OverlayRecord{"Desktop", "0", "0", "0", "0"}));

@@ -228,5 +228,11 @@ TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
     }
 }
 
+TEST_F(OverlayProgram, AProblemReplacesTheFiguresWithItsReason) {
+    window.showProblem("cannot serve /run/user/0/MyPipe: another overlay already serves it");
+    EXPECT_EQ(window.shownTexts(), (QStringList{"No battery figures",
+                                                "cannot serve /run/user/0/MyPipe: another overlay already serves it"}));
+}
+
 }  // namespace
 }  // namespace quorvane::overlay

@@ -67,6 +67,10 @@ OverlayLink::~OverlayLink() {
 }
 
 void OverlayLink::connectInBackground() {
+    // A newer start supersedes every earlier step, so two whose waits overlap never both
+    // feed the overlay they find. They end at their next sleep or write; none is joined
+    // here, on the event thread.
+    for (auto& task : tasks_) task.thread.requestStop();
     forgetFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     BackgroundThread thread([platform = platform_, timings = timings_, onFailure = onFailure_,

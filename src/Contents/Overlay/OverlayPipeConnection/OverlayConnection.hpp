@@ -28,7 +28,8 @@ std::optional<LinkFailure> OverlayConnection(const Platform& platform, const Sto
                                              const OverlayTimings& timings);
 
 // The connection steps started by the toggle, each on its own thread, so the window
-// keeps answering during the wait and the poll. Destroying it stops and joins them.
+// keeps answering during the wait and the poll. A new step stops the earlier ones, so
+// one overlay gets one feed. Destroying it stops and joins them.
 class OverlayLink {
 public:
     // `onFailure`, when given, is called on the step's own thread with its failure.
