@@ -50,7 +50,7 @@ QLabel* makeDragon(QWidget* root) {
 using PageOpener = std::function<QWidget*(AppWindow&, QWidget*)>;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const std::string& caption, QPoint position) {
-    auto* button = new QPushButton(qs(caption), parent);
+    auto* button = new QPushButton(literalCaption(caption), parent);
     button->setObjectName(name);
     button->setGeometry(QRect(position, QSize(250, 50)));
     return button;

@@ -19,7 +19,8 @@ public:
     // literal false and writes it back, then reads it once more for editing. A file that
     // cannot be read, or an empty file that cannot be filled, gives no editor but the
     // message of a logged stop, with nothing done after it. Content that is not a JSON
-    // object is copied to the backup file before the first write replaces it.
+    // object is copied to a new backup file (never over an earlier one) before the first
+    // write replaces it.
     static Result<std::shared_ptr<WhitelistEditor>> open(const Platform& platform,
                                                          const std::vector<std::string>& candidates);
 
@@ -50,6 +51,7 @@ private:
     Error write(const WhitelistMap& entries);
     Error writeText(const std::string& text);
     Error backUpBrokenContent();
+    Result<std::string> freeBackupPath() const;
 
     Platform platform_;
     WhitelistMap merged_;

@@ -19,6 +19,10 @@ inline QColor backgroundColor() { return rgba(11, 16, 24, 255); }
 
 inline QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// A button or check box caption shown as written: Qt takes a lone '&' for the marker
+// of a keyboard shortcut and hides it.
+inline QString literalCaption(const std::string& utf8) { return qs(utf8).replace('&', QStringLiteral("&&")); }
+
 struct Stroke {
     int width = 0;
     QColor color = Qt::transparent;

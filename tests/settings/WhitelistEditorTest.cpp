@@ -149,5 +149,18 @@ TEST_F(WhitelistEditorTest, BrokenFileIsLeftAloneWhileItsBackupCannotBeWritten) 
     EXPECT_EQ(file(), R"({"A.exe":"true"})");
 }
 
+TEST_F(WhitelistEditorTest, ABackupNeverReplacesAnEarlierOne) {
+    fp.files.files[kWhitelistBackupPath] = "first broken content";
+    fp.files.files[std::string(kWhitelistBackupPath) + ".1"] = "second broken content";
+    file() = "third broken content";
+    auto editor = open({"A.exe"});
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(fp.files.files[kWhitelistBackupPath], "first broken content");
+    EXPECT_EQ(fp.files.files[std::string(kWhitelistBackupPath) + ".1"], "second broken content");
+    EXPECT_EQ(fp.files.files[std::string(kWhitelistBackupPath) + ".2"], "third broken content");
+    EXPECT_NE(fp.console.outText().find("whitelist.json.bak.2\n"), std::string::npos) << fp.console.outText();
+    EXPECT_EQ(file(), R"({"A.exe":false})");
+}
+
 }  // namespace
 }  // namespace quorvane

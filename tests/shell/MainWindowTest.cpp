@@ -64,6 +64,17 @@ TEST_F(MainWindow, ButtonsSitInTwoColumnsWithTheirCaptions) {
     }
 }
 
+// Qt reads a lone '&' as a shortcut marker: it would hide the character and bind Alt+key.
+TEST_F(MainWindow, CaptionsShowAnAmpersandAsWritten) {
+    build({{"optimize", "Optimize & play"}, {"reopen", "R&D"}, {"info", "&&"}});
+    for (const char* name : {"button_optimization", "button_reopenProcess", "button_informations"}) {
+        QPushButton* b = button(name);
+        EXPECT_TRUE(b->shortcut().isEmpty()) << name << " took a shortcut from " << b->text().toStdString();
+    }
+    EXPECT_EQ(button("button_optimization")->text(), "Optimize && play");
+    EXPECT_EQ(button("button_informations")->text(), "&&&&");
+}
+
 TEST_F(MainWindow, EmptyTableGivesEmptyCaptionsButKeepsTheTitle) {
     build({});
     for (const auto& place : kButtons) EXPECT_EQ(button(place.name)->text(), "") << place.name;

@@ -45,7 +45,7 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
     QObject::connect(button, &QPushButton::clicked, button, [button, &context, link, wanted] {
         const std::string_view captionKey = flipOverlayFlag(context.overlayRunning);
         wanted->store(context.overlayRunning);
-        button->setText(qs(context.resourceLanguage.text(captionKey)));
+        button->setText(literalCaption(context.resourceLanguage.text(captionKey)));
         button->repaint();
         if (Error failure = toggleOverlayProcess(context.platform, *link))
             context.window.notices().show(failureNotice("notice overlay start", *failure));
