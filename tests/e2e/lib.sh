@@ -139,6 +139,38 @@ e2e_wait_exit() {
     return 1
 }
 
+# Runs "$@" every 0.1 s until it succeeds, for at most $1 s; fails when it never did.
+e2e_wait_until() {
+    local limit=$1 i
+    shift
+    for i in $(seq 1 $((limit * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The newest visible window of process $1 other than $2; waits at most $3 s (10).
+e2e_wait_dialog() {
+    local pid=$1 main=$2 limit=${3:-10} i id
+    for i in $(seq 1 $((limit * 10))); do
+        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main" | tail -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+e2e_wait_dialog_gone() {
+    local id=$1 i
+    for i in $(seq 1 100); do
+        xdotool search --onlyvisible --pid "$2" 2>/dev/null | grep -qx "$id" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The focused dialog gets the key through XTEST; a window id would be gone by the key release.
+e2e_press_return_in() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; xdotool key Return; }
+
 # Closes a window the way a window manager does (WM_DELETE_WINDOW).
 e2e_close_window() { "$BUILD_DIR/SendWindowDelete" "$1"; }
 

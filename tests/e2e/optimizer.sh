@@ -31,27 +31,6 @@ wait_running() {
     done
     return 1
 }
-# The newest visible window of process $1 other than $2; waits at most 10 s.
-wait_dialog() {
-    local pid=$1 main=$2 i id
-    for i in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main" | tail -n 1 || true)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-wait_dialog_gone() {
-    local id=$1 i
-    for i in $(seq 1 100); do
-        xdotool search --onlyvisible --pid "$2" 2>/dev/null | grep -qx "$id" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-# The focused dialog gets the key through XTEST; a window id would be gone by the key release.
-press_return_in() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; xdotool key Return; }
-
 e2e_data_tree
 e2e_xvfb
 
@@ -67,22 +46,25 @@ done
 printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true"}' \
     > src/Configurations/whitelist.json
 : > logs/closedProcess.txt
-sleep 1
-for name in busyalpha busybravo busykeep; do is_running "$name" || e2e_fail "$name did not start"; done
+for name in busyalpha busybravo busykeep; do wait_running "$name" yes 10 || e2e_fail "$name did not start"; done
 
 e2e_launch "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
-sleep 0.5
 
-# Optimize: the button's centre, in the content that starts at (4, 4).
-e2e_click "$window" $((4 + 630 + 125)) $((4 + 480 + 25))
-confirm=$(wait_dialog "$app" "$window") || e2e_fail "no confirmation dialog after optimize"
-sleep 0.3
+# Optimize: the button's centre, in the content that starts at (4, 4). A click before
+# the window takes input is lost, so it is given again until the dialog comes.
+confirm=
+for _ in $(seq 1 10); do
+    e2e_click "$window" $((4 + 630 + 125)) $((4 + 480 + 25))
+    confirm=$(e2e_wait_dialog "$app" "$window" 3) && break
+done
+[ -n "$confirm" ] || e2e_fail "no confirmation dialog after optimize"
+# The run would have happened before the dialog came up.
 is_running busyalpha || e2e_fail "busyalpha was closed before the dialog was confirmed"
-press_return_in "$confirm"
-wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
-feedback=$(wait_dialog "$app" "$window") || e2e_fail "no information dialog after the run"
+e2e_press_return_in "$confirm"
+e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
+feedback=$(e2e_wait_dialog "$app" "$window") || e2e_fail "no information dialog after the run"
 
 wait_running busyalpha no 5 || e2e_fail "busyalpha still runs after optimize"
 wait_running busybravo no 5 || e2e_fail "busybravo still runs after optimize"
@@ -109,8 +91,8 @@ if command -v tesseract >/dev/null; then
     case "$said" in *busykeep*) e2e_fail "the information dialog names the whitelisted busykeep" ;; esac
 fi
 
-press_return_in "$feedback"
-wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
+e2e_press_return_in "$feedback"
+e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 
 # Reopen: both closed programs run again, and their paths are printed.
 e2e_click "$window" $((4 + 900 + 125)) $((4 + 480 + 25))

@@ -10,6 +10,21 @@ still_screenshot() { xdotool mousemove 1390 890; sleep 0.3; e2e_screenshot "$1" 
 # row is left out because it shows which button holds the keyboard focus).
 button_area() { convert "$1" -crop 520x130+634+484 +repage "$2"; }
 
+# Screenshots window $1 into $2 until its button area looks the same twice in a row
+# (the window has been drawn and settled), at most 15 s.
+settled_screenshot() {
+    local previous=$2.previous.png
+    still_screenshot "$1" "$previous"
+    button_area "$previous" "$previous.buttons.png"
+    for _ in $(seq 1 75); do
+        still_screenshot "$1" "$2"
+        button_area "$2" "$2.buttons.png"
+        [ "$(compare -metric AE "$2.buttons.png" "$previous.buttons.png" null: 2>&1 || true)" = 0 ] && return 0
+        cp "$2.buttons.png" "$previous.buttons.png"
+    done
+    return 1
+}
+
 # Rows $3..$4 of column $2 that are not the page background, one per line.
 drawn_rows() {
     convert "$1" -crop "1x$(($4 - $3 + 1))+$2+$3" +repage -depth 8 txt:- |

@@ -46,6 +46,14 @@ TEST_F(ShippedList, ProtectsTheSystemTheDesktopAndQuorvane) {
         EXPECT_TRUE(listed(name)) << name;
 }
 
+// A busy shell loop must not take every terminal's shell, the terminal or the session.
+TEST_F(ShippedList, ProtectsShellsTerminalsAndTheSession) {
+    for (const char* name : {"bash", "zsh", "fish", "login", "sshd", "sudo", "tmux: server", "gnome-terminal-server",
+                             "konsole", "xterm", "alacritty", "kitty", "xfce4-terminal", "gsd-power", "gvfsd-fuse",
+                             "gnome-session-binary", "kglobalaccel"})
+        EXPECT_TRUE(listed(name)) << name;
+}
+
 TEST_F(ShippedList, LeavesOrdinaryProgramsClosable) {
     for (const char* name : {"firefox", "chrome.exe", "steam", "Discord.exe", "code", "spotify", "obs64.exe", "vlc",
                              "game.exe", "python3", "thunderbird"})
