@@ -19,9 +19,6 @@ e2e_xvfb
 e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
-# A few 130 ms ticks, so the raster has been moved to the charge level.
-sleep 2
-e2e_screenshot "$window" gauge.png
 
 # Colour of the main screen's point (x, y); the content starts 4 px inside the window.
 pixel() { convert gauge.png -format "%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.r)],%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.g)],%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.b)]" info:; }
@@ -35,6 +32,12 @@ expect_pixel() {
 # at 293.75 and the crests between 283 and 304; the opening spans y 253 to 457 at x 355.
 liquid="20,200,110"
 air="34,39,47"
+# The gauge's ticks move the raster to the charge level; wait until one has.
+at_level() {
+    e2e_screenshot "$window" gauge.png
+    [ "$(pixel 355 262)" = "$air" ] && [ "$(pixel 355 400)" = "$liquid" ] && [ "$(pixel 410 300)" = "$liquid" ]
+}
+e2e_wait_until 20 at_level || true  # the checks below say what is wrong
 expect_pixel 355 262 "$air" "air near the top of the opening"
 expect_pixel 355 275 "$air" "air just above the crests"
 expect_pixel 300 320 "$liquid" "liquid under the surface"

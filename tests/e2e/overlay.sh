@@ -10,17 +10,22 @@ e2e_screenshot "$window" before.png
 button_area before.png button-before.png
 
 started=$(date +%s%N)
+# Screenshots into $1 until its button area differs from $2 by more ($3 = gt) or less
+# ($3 = lt) than $4 pixels.
+shows() {
+    e2e_screenshot "$window" "$1"
+    button_area "$1" "button-$1"
+    [ "$(differing_pixels "$2" "button-$1")" -"$3" "$4" ]
+}
 e2e_click "$window" "$toggle_x" "$toggle_y"
-sleep 0.3
-e2e_screenshot "$window" tapped.png
+e2e_wait_until 10 shows tapped.png button-before.png gt 50 || true
+button_area tapped.png button-tapped.png
 # During the 2-second wait: open the help page, see it, and go back.
 e2e_click "$window" "$help_x" "$help_y"
-sleep 0.5
-e2e_screenshot "$window" help.png
+e2e_wait_until 10 shows help.png button-tapped.png gt 2000 || true
 seen_help=$(date +%s%N)
 e2e_click "$window" 600 21
-sleep 0.3
-e2e_screenshot "$window" back.png
+e2e_wait_until 10 shows back.png button-tapped.png lt 50 || true
 waited_ms=$(((seen_help - started) / 1000000))
 [ "$waited_ms" -lt 2000 ] || e2e_fail "the help page was seen only $waited_ms ms after the tap"
 

@@ -60,11 +60,16 @@ e2e_xvfb
 e2e_launch "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
-sleep 1
 
 # The overlay button spans (900, 400) to (1150, 450) of the content, 4 px inside the window.
 toggle_x=$((4 + 900 + 125)) toggle_y=$((4 + 400 + 25))
 help_x=$((4 + 900 + 125)) help_y=$((4 + 560 + 25))
 button_area() { convert "$1" -crop 250x50+904+404 +repage "$2"; }
 differing_pixels() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; }
+# The overlay button has been drawn: it is no longer the bare window background.
+button_drawn() {
+    e2e_screenshot "$window" drawn.png
+    convert drawn.png -crop 250x50+904+404 +repage -format '%k' info: | grep -qv '^1$'
+}
+e2e_wait_until 15 button_drawn || e2e_fail "the main screen was never drawn"
 

@@ -26,15 +26,16 @@ export QUORVANE_E2E_MARK="restart-$$"
 e2e_launch "$QUORVANE_BIN" --quorvane-test "two words" ""
 old=$E2E_PID
 window=$E2E_WINDOW
-sleep 1
-still_screenshot "$window" english.png
+settled_screenshot "$window" english.png || e2e_fail "the main screen never settled"
 
 open_settings "$window"
-sleep 1.5
-e2e_screenshot "$window" settings.png
 # The page ends with the three language buttons; Español is the lowest.
-es_bottom=$(drawn_rows settings.png 100 400 699 | tail -n 1)
-[ -n "$es_bottom" ] || e2e_fail "no language buttons on the settings page"
+language_buttons_drawn() {
+    e2e_screenshot "$window" settings.png
+    es_bottom=$(drawn_rows settings.png 100 400 699 | tail -n 1)
+    [ -n "$es_bottom" ]
+}
+e2e_wait_until 15 language_buttons_drawn || e2e_fail "no language buttons on the settings page"
 e2e_click "$window" 600 $((es_bottom - 10))
 tapped=$(date +%s%N)
 
@@ -64,8 +65,7 @@ tr '\0' '\n' <"/proc/$new/environ" | grep -qx "QUORVANE_E2E_MARK=restart-$$" || 
 [ "$(readlink "/proc/$new/fd/1")" = "$E2E_WORK/out.txt" ] || e2e_fail "stdout: $(readlink "/proc/$new/fd/1")"
 [ "$(readlink "/proc/$new/fd/2")" = "$E2E_WORK/err.txt" ] || e2e_fail "stderr: $(readlink "/proc/$new/fd/2")"
 
-sleep 1
-still_screenshot "$new_window" restarted.png
+settled_screenshot "$new_window" restarted.png || e2e_fail "the restarted window never settled"
 e2e_close_window "$new_window"
 wait_gone "$new" 10 || e2e_fail "the new instance did not end when its window was closed"
 
@@ -74,8 +74,7 @@ wait_gone "$new" 10 || e2e_fail "the new instance did not end when its window wa
 fresh=$!
 E2E_PIDS+=($fresh)
 fresh_window=$(e2e_wait_window Quorvane) || e2e_fail "no window for the Spanish start"
-sleep 1
-still_screenshot "$fresh_window" spanish.png
+settled_screenshot "$fresh_window" spanish.png || e2e_fail "the Spanish window never settled"
 e2e_close_window "$fresh_window"
 e2e_wait_exit "$fresh" 10 || e2e_fail "the Spanish start did not end"
 

@@ -19,7 +19,11 @@ first_value() { sed -E 's/^\{"([^"\\]|\\.)*":(false|"true"|"false").*/\2/' "$lis
 # A program of this test's own, outside every system folder and busy enough for the
 # survey (its CPU share over its lifetime stays well above the survey's floor).
 cp "$(command -v bash)" ./e2e-candidate
-./e2e-candidate -c 'i=0; while [ $i -lt 400000 ]; do i=$((i + 1)); done; sleep 60; true' &
+# It then idles in a read from a pipe nobody writes to: no child process of its own to
+# outlive it.
+mkfifo idle
+exec 7<>idle
+./e2e-candidate -c 'i=0; while [ $i -lt 400000 ]; do i=$((i + 1)); done; read -r -t 120 _; true' <idle >/dev/null 2>&1 &
 candidate=$!
 E2E_PIDS+=($candidate)
 # Busy enough once it has had a fifth of a second of processor time, however loaded the
@@ -40,8 +44,8 @@ e2e_wait_until 30 page_built || e2e_fail "the settings page did not merge the ca
 grep -q 'whitelist.json.bak' out.txt || e2e_fail "no line about the backup: $(cat out.txt)"
 grep -Eq '^\{("([^"\\]|\\.)*":false,)*"([^"\\]|\\.)*":false\}$' "$list" || e2e_fail "whitelist: $(cat "$list")"
 grep -q '"e2e-candidate":false' "$list" || e2e_fail "the test's program is not offered: $(cat "$list")"
-# Offered; a shell waiting for its sleep would put off a gentler end until the sleep ends.
-kill -KILL "$candidate"
+# Offered: it has done its part.
+kill "$candidate"
 
 # The list frame's white top line (a full-width row); the first box sits just below it.
 list_frame_top() {
