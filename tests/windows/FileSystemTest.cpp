@@ -145,6 +145,23 @@ TEST_F(FileSystemPort, ListsAFolderWithoutItsDotEntries) {
     std::sort(listed.value.begin(), listed.value.end());
     EXPECT_EQ(listed.value, (std::vector<std::string>{"history-charge-BAT0.dat", "tradu\xC3\xA7\xC3\xA3o.dat"}));
     EXPECT_FALSE(files.listFolder(folder.file("absent")).ok());
+
+TEST_F(FileSystemPort, ReadsOnlyFilesUpToTheLimit) {
+    std::filesystem::create_directory(folder.path() / "folder.json");
+    EXPECT_FALSE(files.readWhole(folder.file("folder.json")).ok());
+    { std::ofstream(folder.path() / "huge.json"); }
+    std::filesystem::resize_file(folder.path() / "huge.json", kMaxReadBytes + 1);
+    auto huge = files.readWhole(folder.file("huge.json"));
+    ASSERT_FALSE(huge.ok());
+    EXPECT_NE(huge.error->find("too large"), std::string::npos) << *huge.error;
+    EXPECT_FALSE(files.readWhole("NUL").ok()) << "a device is not a data file";
+}
+
+TEST_F(FileSystemPort, RemovesOnlyLeftoverTempFiles) {
+    for (const char* name : {".quorvane-12-345-0.tmp", ".quorvane-7-8-9.tmp", "whitelist.json", ".quorvane-notes.txt"})
+        std::ofstream(folder.path() / name) << "x";
+    EXPECT_EQ(files.removeLeftoverTempFiles(folder.path().string()), std::nullopt);
+    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{".quorvane-notes.txt", "whitelist.json"}));
 }
 
 }  // namespace
