@@ -308,7 +308,7 @@ public:
 TEST(OverlayLinkTaps, TwoStartsWhoseWaitsOverlapConnectOneFeed) {
     FakePlatform fp;
     SlowOverlay overlay;
-    Platform ports{fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock};
+    Platform ports{fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock, fp.processExit};
     OverlayLink link(ports, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
     link.connectInBackground();
     link.connectInBackground();

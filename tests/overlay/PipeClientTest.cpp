@@ -53,7 +53,7 @@ TEST_P(RuntimeFolders, RuntimeFolderOnlyWhenItIsOursAndClosed) {
     if (std::string(GetParam().name).find("user") != std::string::npos && ::getuid() != 0)
         GTEST_SKIP() << "needs root to give a folder away";
     TempFolder temp;
-    const PipeEnvironment environment{GetParam().make(temp.path()), temp.path(), myUid()};
+    const PipeEnvironment environment{GetParam().make(temp.path().string()), temp.path().string(), myUid()};
     const std::string expected = GetParam().trusted ? *environment.runtimeDir : fallbackPipeFolder(environment);
     EXPECT_EQ(chosenPipeFolder(environment), expected) << GetParam().name;
 }
@@ -156,7 +156,7 @@ TEST(PipeAddressRule, RefusesAFallbackFolderOfAnotherUser) {
 
 TEST(PipeAddressRule, RefusesAnAddressTooLongForASocket) {
     TempFolder temp;
-    const std::string runtime = madeFolder(temp.path() + "/" + std::string(120, 'r'), 0700);
+    const std::string runtime = madeFolder(temp.path().string() + "/" + std::string(120, 'r'), 0700);
     auto address = localPipeAddress("MyPipe", PipeRole::Client, PipeEnvironment{runtime, "/tmp", myUid()});
     ASSERT_FALSE(address.ok());
     EXPECT_NE(address.error->find("too long"), std::string::npos);
@@ -200,7 +200,7 @@ TEST_F(LinuxPipeClientTest, WritesReachTheServerAndFailWithoutASignalOnceItHasGo
 // and then fails, instead of blocking for ever.
 TEST_F(LinuxPipeClientTest, AWriteToAServerThatNeverReadsFailsAfterTheStallLimit) {
     SocketServer server(address());
-    LinuxPipeClient quick{PipeEnvironment{runtime.path(), "/tmp", myUid()}, 200ms};
+    LinuxPipeClient quick{PipeEnvironment{runtime.path().string(), "/tmp", myUid()}, 200ms};
     auto opened = quick.open("MyPipe");
     ASSERT_TRUE(opened.ok()) << *opened.error;
     ASSERT_TRUE(server.accept(5s));
