@@ -171,6 +171,18 @@ e2e_wait_dialog_gone() {
 # The focused dialog gets the key through XTEST; a window id would be gone by the key release.
 e2e_press_return_in() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; xdotool key Return; }
 
+# Taps optimize (the button's centre, in the content that starts at (4, 4)) in window $2
+# of process $1 and prints the confirmation dialog's id. A click before the window takes
+# input is lost, so it is given again until the dialog comes.
+e2e_tap_optimize() {
+    local dialog
+    for _ in $(seq 1 10); do
+        e2e_click "$2" $((4 + 630 + 125)) $((4 + 480 + 25))
+        dialog=$(e2e_wait_dialog "$1" "$2" 3) && { echo "$dialog"; return 0; }
+    done
+    return 1
+}
+
 # Closes a window the way a window manager does (WM_DELETE_WINDOW).
 e2e_close_window() { "$BUILD_DIR/SendWindowDelete" "$1"; }
 

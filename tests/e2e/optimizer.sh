@@ -52,14 +52,7 @@ e2e_launch "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
 
-# Optimize: the button's centre, in the content that starts at (4, 4). A click before
-# the window takes input is lost, so it is given again until the dialog comes.
-confirm=
-for _ in $(seq 1 10); do
-    e2e_click "$window" $((4 + 630 + 125)) $((4 + 480 + 25))
-    confirm=$(e2e_wait_dialog "$app" "$window" 3) && break
-done
-[ -n "$confirm" ] || e2e_fail "no confirmation dialog after optimize"
+confirm=$(e2e_tap_optimize "$app" "$window") || e2e_fail "no confirmation dialog after optimize"
 # The run would have happened before the dialog came up.
 is_running busyalpha || e2e_fail "busyalpha was closed before the dialog was confirmed"
 e2e_press_return_in "$confirm"

@@ -59,12 +59,7 @@ e2e_wait_until 10 grep -q "Processo com PID $ours encerrado com sucesso." out.tx
 alive "$foreign_overlay" || e2e_fail "the second tap stopped the other user's overlay.exe"
 
 # Optimize: only our own busy program is closed and logged.
-confirm=
-for _ in $(seq 1 10); do
-    e2e_click "$window" $((4 + 630 + 125)) $((4 + 480 + 25))
-    confirm=$(e2e_wait_dialog "$pid" "$window" 3) && break
-done
-[ -n "$confirm" ] || e2e_fail "no confirmation dialog after optimize"
+confirm=$(e2e_tap_optimize "$pid" "$window") || e2e_fail "no confirmation dialog after optimize"
 e2e_press_return_in "$confirm"
 e2e_wait_dialog_gone "$confirm" "$pid" || e2e_fail "the confirmation dialog stayed open"
 feedback=$(e2e_wait_dialog "$pid" "$window") || e2e_fail "no information dialog after the run"
