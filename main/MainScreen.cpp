@@ -31,16 +31,22 @@ QWidget* placeFree(QWidget* container, QWidget* root, QPoint offset, bool passes
     return container;
 }
 
-QLabel* makeDragon(QWidget* root) {
+// Read through the file port like every data file: a regular file of bounded size only.
+QLabel* makeDragon(QWidget* root, const Platform& platform) {
     auto* dragon = new QLabel(root);
     dragon->setObjectName("dragon");
     dragon->setGeometry(-70, -50, 750, 750);
     dragon->setScaledContents(true);
     dragon->setAttribute(Qt::WA_TransparentForMouseEvents);
     dragon->setAttribute(Qt::WA_TranslucentBackground);
-    QPixmap picture("assets/Dragon.png");
+    constexpr const char* kPicturePath = "assets/Dragon.png";
+    auto bytes = platform.files.readWhole(kPicturePath);
+    QPixmap picture;
+    if (bytes.ok())
+        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.value.data()), static_cast<uint>(bytes.value.size()));
     if (picture.isNull()) {
-        qWarning("Could not load the picture assets/Dragon.png");
+        qWarning("Could not load the picture %s: %s", kPicturePath,
+                 bytes.ok() ? "not a picture" : bytes.error->c_str());
     } else {
         dragon->setPixmap(picture);
     }
@@ -128,7 +134,7 @@ QWidget* buildMainScreen(AppContext& context) {
 
     placeFree(gauge, root, {0, 0}, true);
     placeFree(ring, root, {150, 0}, true);
-    makeDragon(root);
+    makeDragon(root, context.platform);
     placeFree(panel, root, {100, 0}, true);
     placeFree(buttons, root, {0, 200}, false);
     placeFree(title, root, {0, 0}, true);

@@ -9,7 +9,6 @@ source "$(dirname "$0")/overlay_lib.sh"
 e2e_screenshot "$window" before.png
 button_area before.png button-before.png
 
-started=$(date +%s%N)
 # Screenshots into $1 until its button area differs from $2 by more ($3 = gt) or less
 # ($3 = lt) than $4 pixels.
 shows() {
@@ -20,14 +19,13 @@ shows() {
 e2e_click "$window" "$toggle_x" "$toggle_y"
 e2e_wait_until 10 shows tapped.png button-before.png gt 50 || true
 button_area tapped.png button-tapped.png
-# During the 2-second wait: open the help page, see it, and go back.
+# During the wait for the overlay: open the help page, see it, and go back. (That the
+# tap returns before the wait is timed on fake ports, in OverlayToggleTest: screenshots
+# on a loaded machine take longer than the wait itself.)
 e2e_click "$window" "$help_x" "$help_y"
 e2e_wait_until 10 shows help.png button-tapped.png gt 2000 || true
-seen_help=$(date +%s%N)
 e2e_click "$window" 600 21
 e2e_wait_until 10 shows back.png button-tapped.png lt 50 || true
-waited_ms=$(((seen_help - started) / 1000000))
-[ "$waited_ms" -lt 2000 ] || e2e_fail "the help page was seen only $waited_ms ms after the tap"
 
 button_area tapped.png button-tapped.png
 button_area help.png button-help.png

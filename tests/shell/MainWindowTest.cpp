@@ -101,37 +101,31 @@ TEST_F(MainWindow, ShowsTheGreenTitleOnTheDarkBackground) {
     EXPECT_FALSE(hasColourIn(shot, QRect(kMargin, 10 + kMargin, 440, 50), QColor(20, 200, 110)));
 }
 
-// Runs `test` with the working directory set to a temp folder holding `assets/`
-// copied from the source tree, or no assets at all.
-template <class Test>
-void inDataFolder(bool withPicture, Test test) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    if (withPicture) {
-        ASSERT_TRUE(QDir(folder.path()).mkdir("assets"));
-        ASSERT_TRUE(QFile::copy(QUORVANE_SOURCE_DIR "/assets/Dragon.png", folder.filePath("assets/Dragon.png")));
-    }
-    QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    test();
-    QDir::setCurrent(previous);
+// The shipped picture's bytes, as the data tree holds them.
+std::string shippedPicture() {
+    QFile file(QUORVANE_SOURCE_DIR "/assets/Dragon.png");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 TEST_F(MainWindow, MissingPictureLeavesEverythingElseAsItWas) {
     QImage withPicture, withoutPicture;
-    inDataFolder(true, [&] {
-        build(kEnglish);
-        auto* dragon = child<QLabel>(window.get(), "dragon");
-        ASSERT_FALSE(dragon->pixmap().isNull());
-        withPicture = grab(window.get());
-        TearDown();
-    });
-    inDataFolder(false, [&] {
+    fp.files.files["assets/Dragon.png"] = shippedPicture();
+    build(kEnglish);
+    ASSERT_FALSE(child<QLabel>(window.get(), "dragon")->pixmap().isNull());
+    withPicture = grab(window.get());
+    TearDown();
+    // Missing, or refused by the read (a pipe, a device, a huge file).
+    for (auto refused : {std::optional<std::string>(), std::optional<std::string>("read assets/Dragon.png: not a regular file")}) {
+        fp.files.files.erase("assets/Dragon.png");
+        if (refused) fp.files.unreadable["assets/Dragon.png"] = *refused;
         build(kEnglish);
         EXPECT_TRUE(child<QLabel>(window.get(), "dragon")->pixmap().isNull());
         for (const auto& place : kButtons) EXPECT_EQ(button(place.name)->text(), place.caption);
         withoutPicture = grab(window.get());
-    });
+        TearDown();
+    }
     // Right of x 690 of the picture (which stands at -70) the picture is transparent:
     // panel and buttons look the same with or without it.
     const int pictureRightPart = 690 - 70 + kMargin;
