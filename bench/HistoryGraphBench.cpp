@@ -126,6 +126,7 @@ public:
     Result<std::vector<std::string>> listFolder(const std::string&) const override {
         return Result<std::vector<std::string>>::failure("none");
     }
+    Error removeLeftoverTempFiles(const std::string&) override { return std::nullopt; }
 };
 
 class SilentConsole final : public Console {

@@ -116,7 +116,7 @@ Result<std::string> WhitelistEditor::freeBackupPath() const {
     constexpr int kMaxBackups = 1000;
     for (int number = 0; number < kMaxBackups; ++number) {
         std::string path = kWhitelistBackupPath;
-        if (number > 0) path += "." + std::to_string(number);
+        if (number > 0) path.append(".").append(std::to_string(number));
         auto status = platform_.files.status(path);
         if (!status.ok()) return Result<std::string>::failure(*status.error);
         if (status.value == FileStatus::Missing) return Result<std::string>::success(std::move(path));

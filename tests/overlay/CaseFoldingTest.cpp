@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Common/CaseFolding.hpp"
+#include "Platform/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {

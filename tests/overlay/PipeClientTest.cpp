@@ -201,7 +201,7 @@ TEST_F(LinuxPipeClientTest, WritesReachTheServerAndFailWithoutASignalOnceItHasGo
 TEST_F(LinuxPipeClientTest, AWriteToAServerThatNeverReadsFailsAfterTheStallLimit) {
     SocketServer server(address());
     LinuxPipeClient quick{PipeEnvironment{runtime.path().string(), "/tmp", myUid()}, 200ms};
-    auto opened = quick.open("MyPipe");
+    auto opened = quick.open("MyPipe", ::getpid());
     ASSERT_TRUE(opened.ok()) << *opened.error;
     ASSERT_TRUE(server.accept(5s));
     const auto started = std::chrono::steady_clock::now();
@@ -232,7 +232,7 @@ TEST_F(LinuxPipeClientTest, RefusesAServerOfAnotherUser) {
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    auto opened = client.open("MyPipe");
+    auto opened = client.open("MyPipe", server);
     ::kill(server, SIGKILL);
     ::waitpid(server, nullptr, 0);
     ::close(ready[0]);

@@ -145,6 +145,7 @@ TEST_F(FileSystemPort, ListsAFolderWithoutItsDotEntries) {
     std::sort(listed.value.begin(), listed.value.end());
     EXPECT_EQ(listed.value, (std::vector<std::string>{"history-charge-BAT0.dat", "tradu\xC3\xA7\xC3\xA3o.dat"}));
     EXPECT_FALSE(files.listFolder(folder.file("absent")).ok());
+}
 
 TEST_F(FileSystemPort, ReadsOnlyFilesUpToTheLimit) {
     std::filesystem::create_directory(folder.path() / "folder.json");

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Common/Utf8.hpp"
+#include "Platform/Utf8.hpp"
 
 namespace quorvane {
 namespace {

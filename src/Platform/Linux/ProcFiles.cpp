@@ -92,7 +92,9 @@ Result<Number> statusNumber(const std::string& root, std::int32_t pid, std::stri
     if (!status.ok()) return Result<Number>::failure(*status.error);
     const std::string& text = status.value;
     const std::string what = std::string(label.substr(0, label.size() - 1)) + " line in status of " + std::to_string(pid);
-    auto line = text.find("\n" + std::string(label));
+    std::string marker(1, '\n');
+    marker.append(label);
+    auto line = text.find(marker);
     if (line == std::string::npos) return Result<Number>::failure("no " + what);
     auto begin = text.find_first_not_of(" \t", line + 1 + label.size());
     Number number = 0;

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Common/CaseFolding.hpp"
+#include "Platform/CaseFolding.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
 
 namespace quorvane {

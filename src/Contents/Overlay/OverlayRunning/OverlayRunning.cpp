@@ -1,6 +1,6 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 
-#include "Common/CaseFolding.hpp"
+#include "Platform/CaseFolding.hpp"
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
-#include "Common/CaseFolding.hpp"
+#include "Platform/CaseFolding.hpp"
 
 #include <algorithm>
 
-#include "Common/Utf8.hpp"
+#include "Platform/Utf8.hpp"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "Common/Utf8.hpp"
+#include "Platform/Utf8.hpp"
 
 namespace quorvane {
 
