@@ -61,6 +61,9 @@ first_is() { [ "$(first_value)" = "$1" ]; }
 e2e_click "$window" 30 "$first_box_y"
 e2e_wait_until 10 first_is '"true"' || e2e_fail "a tick wrote: $(cat "$list")"
 [ "$(grep -o ':"true"' "$list" | wc -l)" = 1 ] || e2e_fail "more than one name ticked: $(cat "$list")"
+# Two clicks closer together than the double-click interval (400 ms) would be one
+# double click: this pause is the user's, not a wait for the program.
+sleep 0.5
 e2e_click "$window" 30 "$first_box_y"
 e2e_wait_until 10 first_is '"false"' || e2e_fail "an untick wrote: $(cat "$list")"
 [ "$(stat -c %a "$list")" = 644 ] || e2e_fail "whitelist mode $(stat -c %a "$list")"

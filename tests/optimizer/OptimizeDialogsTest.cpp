@@ -138,7 +138,7 @@ TEST_F(OptimizeDialogs, BrokenWhitelistClosesNothingAndSaysSoInsteadOfTheFeedbac
     fp.files.files[kWhitelistPath] = "{\"game\":\"true\"";
     TranslationTable withNotice{{{"dialog proceed", "Proceed"}, {"notice whitelist broken", "Broken White List"}}};
     window->notices().setTranslations(&withNotice);
-    answer({"Proceed"});
+    answer({"Proceed", "OK"});
     gui::showOptimizeDialog(*context);
     EXPECT_EQ(seen.size(), 1u) << "a feedback came although nothing ran";
     EXPECT_TRUE(quorvane::testing::waitUntil([&] { return window->notices().isVisible(); }));
