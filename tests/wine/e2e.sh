@@ -7,7 +7,8 @@
 # Usage: e2e.sh WINDOWS_BUILD SOURCE_TREE [ZIP]
 #   without ZIP: the build's quorvane.exe in a temp copy of the data tree holding the
 #                build's Overlay.exe
-#   with ZIP:    the package unzipped into a temp folder, started from its top folder
+#   with ZIP:    the package unzipped into a temp folder, started from its top folder,
+#                then once more from another folder
 # The build folder also gives WineTool.exe. The Wine prefix is new and private, so its
 # server sees only the processes started here.
 set -euo pipefail
@@ -45,7 +46,6 @@ QUORVANE_OVERLAY_LOG=$(winepath -w "$overlay_log" 2>/dev/null)
 export QUORVANE_OVERLAY_LOG
 
 # Wine starts a program slowly on a busy machine: a minute for the first window.
-E2E_PID=
 wine "$program" </dev/null >out.txt 2>err.txt &
 E2E_PID=$!
 E2E_PIDS+=("$E2E_PID")
@@ -54,8 +54,7 @@ window=$(e2e_wait_window Quorvane 60) || e2e_fail "no window titled Quorvane: $(
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry" | grep -q "Geometry: 1200x700" || e2e_fail "window is not 1200x700: $geometry"
 
-# A screenshot with the pointer outside the window (it sits at 100, 100), so no button
-# shows a hover, once the gauge's first frames are drawn.
+# A screenshot with the pointer outside the window, so no button shows a hover.
 still_screenshot() { xdotool mousemove 1390 890; sleep 0.5; e2e_screenshot "$window" "$1"; }
 # The colour of point (x, y) of the content, which starts 4 px inside the window.
 pixel() { convert "$1" -format "%[fx:int(255*p{$(($2 + 4)),$(($3 + 4))}.r)],%[fx:int(255*p{$(($2 + 4)),$(($3 + 4))}.g)],%[fx:int(255*p{$(($2 + 4)),$(($3 + 4))}.b)]" info:; }
@@ -166,4 +165,17 @@ if xdotool search --onlyvisible --name '^Quorvane overlay$' >/dev/null 2>&1; the
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+
+# Started by a double-click from elsewhere, the package finds the data tree beside
+# quorvane.exe: without it, Quorvane would stop at once on the missing language file.
+if [ -n "$zip" ]; then
+    mkdir "$E2E_WORK/elsewhere"
+    (cd "$E2E_WORK/elsewhere" && exec wine "$program" </dev/null >out.txt 2>err.txt) &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+    e2e_wait_window Quorvane 60 >/dev/null || e2e_fail "no window when started from another folder: $(cat "$E2E_WORK/elsewhere/err.txt")"
+    wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
+    e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS when started from another folder"
+fi
 echo "wine e2e${zip:+ (package $(basename "$zip"))}: passed"
