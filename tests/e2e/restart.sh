@@ -81,8 +81,9 @@ e2e_wait_exit "$fresh" 10 || e2e_fail "the Spanish start did not end"
 button_area english.png english-buttons.png
 button_area restarted.png restarted-buttons.png
 button_area spanish.png spanish-buttons.png
-same_as_spanish=$(compare -metric AE restarted-buttons.png spanish-buttons.png null: 2>&1 || true)
-same_as_english=$(compare -metric AE restarted-buttons.png english-buttons.png null: 2>&1 || true)
+# A few levels of shading may differ between two paints of the same screen.
+same_as_spanish=$(compare -metric AE -fuzz 3% restarted-buttons.png spanish-buttons.png null: 2>&1 || true)
+same_as_english=$(compare -metric AE -fuzz 3% restarted-buttons.png english-buttons.png null: 2>&1 || true)
 [ "$same_as_spanish" = 0 ] || e2e_fail "the restarted window differs from a Spanish start in $same_as_spanish pixels"
 [ "$same_as_english" != 0 ] || e2e_fail "the restarted window still shows the English captions"
 echo "restart: passed"

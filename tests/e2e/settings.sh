@@ -76,7 +76,8 @@ button_area main.png main-buttons.png
 looks_as_before() {
     still_screenshot "$window" back.png
     button_area back.png back-buttons.png
-    differing=$(compare -metric AE main-buttons.png back-buttons.png null: 2>&1 || true)
+    # A few levels of shading may differ between two paints of the same screen.
+    differing=$(compare -metric AE -fuzz 3% main-buttons.png back-buttons.png null: 2>&1 || true)
     [ "$differing" = 0 ]
 }
 e2e_wait_until 15 looks_as_before || e2e_fail "the main screen differs after back in $differing pixels"
