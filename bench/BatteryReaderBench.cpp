@@ -10,6 +10,8 @@
 // not under 30 µs.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -94,53 +96,30 @@ bool readersAgree(bool limitListed) {
            detail.Chemistry == "Li-ion" && detail.ChargeLimitPercent == (limitListed ? std::optional(80) : std::nullopt);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --smoke: a quick run under the test suite; the target is printed but not enforced.
-    bool smoke = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
-        else args.push_back(argv[i]);
-    }
     if (!readersAgree(false) || !readersAgree(true)) {
         std::fprintf(stderr, "the lean reader and today's reader disagree on the fake tree\n");
         return 1;
     }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv);
 
     bool ran = true;
     for (const char* tree : {"probed", "listed"}) {
-        const double today = reporter.times[std::string("BM_TodayReader/") + tree];
-        const double lean = reporter.times[std::string("BM_LeanReader/") + tree];
+        const double today = run[std::string("BM_TodayReader/") + tree];
+        const double lean = run[std::string("BM_LeanReader/") + tree];
         ran = ran && today > 0 && lean > 0;
-        // Times are in the default unit, ns.
-        if (ran) std::printf("%s tree: today's reader %.1f us, lean reader %.1f us, ratio %.2fx\n", tree, today / 1e3,
-                             lean / 1e3, today / lean);
+        if (ran) std::printf("%s tree: today's reader %.1f us, lean reader %.1f us, ratio %.2fx\n", tree, today * 1e6,
+                             lean * 1e6, today / lean);
     }
     if (!ran) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }
-    const double listed = reporter.times["BM_LeanReader/listed"] / 1e3;
+    const double listed = run["BM_LeanReader/listed"] * 1e6;
     std::printf("target: the lean read of the listed tree under %.0f us\n", kTargetMicroseconds);
-    if (!smoke && listed >= kTargetMicroseconds) {
+    if (!run.smoke && listed >= kTargetMicroseconds) {
         std::fprintf(stderr, "the lean read is over %.0f us\n", kTargetMicroseconds);
         return 1;
     }

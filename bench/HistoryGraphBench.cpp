@@ -6,6 +6,8 @@
 // fails when the envelope is not faster for the week or opening takes 50 ms or more.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.hpp"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -170,50 +172,18 @@ void BM_RefreshUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshUnchanged);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Seconds per unit.
-    static double multiplier(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond: return 1e-9;
-            case benchmark::kMicrosecond: return 1e-6;
-            case benchmark::kMillisecond: return 1e-3;
-            case benchmark::kSecond: return 1;
-        }
-        return 1;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // --smoke: a quick run under the test suite; the limits are printed but not enforced.
-    bool smoke = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
-        else args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv);
 
     const char* const windows[] = {"6 h", "24 h", "7 days"};
     double weekRatio = 0;
     for (int w = 0; w < 3; ++w) {
-        const double every = reporter.times["BM_EverySample/" + std::to_string(w)];
-        const double envelope = reporter.times["BM_Envelope/" + std::to_string(w)];
+        const double every = run["BM_EverySample/" + std::to_string(w)];
+        const double envelope = run["BM_Envelope/" + std::to_string(w)];
         if (every <= 0 || envelope <= 0) {
             std::fprintf(stderr, "a benchmark did not run\n");
             return 1;
@@ -221,10 +191,10 @@ int main(int argc, char** argv) {
         std::printf("every sample / envelope, %s: %.1fx\n", windows[w], every / envelope);
         if (w == 2) weekRatio = every / envelope;
     }
-    const double openMs = reporter.times["BM_OpenThirtyDays"] * 1e3;
+    const double openMs = run["BM_OpenThirtyDays"] * 1e3;
     std::printf("opening on 30 days: %.1f ms; an unchanged refresh: %.0f ns\n", openMs,
-                reporter.times["BM_RefreshUnchanged"] * 1e9);
-    if (!smoke && (weekRatio < kRequiredWeekRatio || openMs >= kOpenLimitMs)) {
+                run["BM_RefreshUnchanged"] * 1e9);
+    if (!run.smoke && (weekRatio < kRequiredWeekRatio || openMs >= kOpenLimitMs)) {
         std::fprintf(stderr, "the week must draw %.0fx faster than every sample and open in under %.0f ms\n",
                      kRequiredWeekRatio, kOpenLimitMs);
         return 1;

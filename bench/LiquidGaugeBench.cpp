@@ -3,6 +3,8 @@
 // the ratios at the end and fails when a whole frame is not at least 50 times faster.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -58,43 +60,20 @@ void BM_TickFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TickFrame);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --smoke: a quick run under the test suite; the ratio is printed but not enforced.
-    bool smoke = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
-        else args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv);
 
-    const double perPixel = reporter.times["BM_PerPixelColour"];
-    const double whole = reporter.times["BM_WholeFrame"];
-    const double tick = reporter.times["BM_TickFrame"];
+    const double perPixel = run["BM_PerPixelColour"];
+    const double whole = run["BM_WholeFrame"];
+    const double tick = run["BM_TickFrame"];
     if (perPixel <= 0 || whole <= 0 || tick <= 0) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }
     std::printf("per-pixel / whole frame: %.1fx\nper-pixel / tick frame:  %.1fx\n", perPixel / whole, perPixel / tick);
-    if (!smoke && perPixel / whole < kRequiredRatio) {
+    if (!run.smoke && perPixel / whole < kRequiredRatio) {
         std::fprintf(stderr, "a whole frame must be at least %.0fx faster than the per-pixel rule\n", kRequiredRatio);
         return 1;
     }

@@ -3,6 +3,8 @@
 // Prints the ratio survey / ps at the end; below 1 means the survey is faster.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.hpp"
+
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -53,32 +55,17 @@ void BM_Ps(benchmark::State& state) {
 }
 BENCHMARK(BM_Ps)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the mean real time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration) realTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> realTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     SleepingChildren children(kSleepingChildren);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto survey = reporter.realTimes.find("BM_Survey");
-    auto ps = reporter.realTimes.find("BM_Ps");
-    if (survey == reporter.realTimes.end() || ps == reporter.realTimes.end() || ps->second <= 0) {
+    const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv);
+    const double survey = run["BM_Survey"], ps = run["BM_Ps"];
+    if (survey <= 0 || ps <= 0) {
         std::fprintf(stderr, "no ratio: a benchmark did not run\n");
         return 1;
     }
-    std::printf("survey / ps = %.3f (survey %.2f ms, ps %.2f ms, %d sleeping children)\n", survey->second / ps->second,
-                survey->second, ps->second, kSleepingChildren);
-    benchmark::Shutdown();
+    std::printf("survey / ps = %.3f (survey %.2f ms, ps %.2f ms, %d sleeping children)\n", survey / ps, survey * 1e3,
+                ps * 1e3, kSleepingChildren);
     return 0;
 }

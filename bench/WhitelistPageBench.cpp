@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -105,47 +107,23 @@ void BM_CheckBoxPage(benchmark::State& state) {
 // 100,000 boxes take minutes per iteration; the two smaller sizes give the trend.
 BENCHMARK(BM_CheckBoxPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name().substr(0, run.benchmark_name().find("/iterations"))] =
-                    run.GetAdjustedRealTime() / 1000.0;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --smoke: a quick run under the test suite at the small sizes; nothing is enforced.
-    bool smoke = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
-        else args.push_back(argv[i]);
-    }
-    std::string filter = "--benchmark_filter=/1000(/|$)";
-    if (smoke) args.push_back(filter.data());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtCount = 1;
     QApplication application(qtCount, argv);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    // --smoke: a quick run under the test suite at the small sizes; nothing is enforced.
+    const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv, {"--benchmark_filter=/1000(/|$)"});
 
     for (const char* size : {"1000", "10000"}) {
-        const double view = reporter.seconds[std::string("BM_ListViewPage/") + size];
-        const double boxes = reporter.seconds[std::string("BM_CheckBoxPage/") + size];
+        const double view = run[std::string("BM_ListViewPage/") + size];
+        const double boxes = run[std::string("BM_CheckBoxPage/") + size];
         if (view > 0 && boxes > 0) std::printf("%s names: check boxes / list view = %.1fx\n", size, boxes / view);
     }
-    const double fiftyThousand = reporter.seconds["BM_ListViewPage/50000"];
+    const double fiftyThousand = run["BM_ListViewPage/50000"];
     if (fiftyThousand > 0) std::printf("50000 names: %.3f s\n", fiftyThousand);
-    if (!smoke && !(fiftyThousand > 0 && fiftyThousand < kLimitSeconds)) {
+    if (!run.smoke && !(fiftyThousand > 0 && fiftyThousand < kLimitSeconds)) {
         std::fprintf(stderr, "the page with 50,000 names must open in under %.1f s\n", kLimitSeconds);
         return 1;
     }
