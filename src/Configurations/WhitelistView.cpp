@@ -1,5 +1,6 @@
 #include "Configurations/WhitelistView.hpp"
 
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,6 +124,11 @@ void WhitelistDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect;
     if (option.state & QStyle::State_MouseOver) painter->fillRect(row, kHover);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(kBoxEdge, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 
     const bool ticked = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
     const QRectF box = QRectF(WhitelistRowParts::tickBox(row)).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -161,6 +167,13 @@ QSize WhitelistDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 
 bool WhitelistDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) {
+    if (event->type() == QEvent::KeyPress) {
+        // The space bar ticks the current row, as it ticks a focused check box.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
+        toggle(model, index);
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonRelease) return event->type() == QEvent::MouseButtonDblClick;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint())) return false;
@@ -168,9 +181,13 @@ bool WhitelistDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     if (removable && WhitelistRowParts::removeButton(option.rect).contains(mouse->position().toPoint()))
         return model->removeRow(index.row());
     // Like a check box, the whole row toggles, its label included.
+    toggle(model, index);
+    return true;
+}
+
+void WhitelistDelegate::toggle(QAbstractItemModel* model, const QModelIndex& index) {
     const bool ticked = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
     model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    return true;
 }
 
 QListView* makeWhitelistView(WhitelistModel* model, QSortFilterProxyModel* filter, const QString& removeCaption,

@@ -63,7 +63,7 @@ struct WhitelistRowParts {
 };
 
 // Paints a row (a tick box with a clear edge, the name as it stands, a remove button for
-// a name that is not running) and turns clicks into ticks and removals.
+// a name that is not running) and turns clicks and the space bar into ticks and removals.
 class WhitelistDelegate : public QStyledItemDelegate {
 public:
     WhitelistDelegate(QString removeCaption, QObject* parent) : QStyledItemDelegate(parent), remove_(std::move(removeCaption)) {}
@@ -73,6 +73,7 @@ public:
                      const QModelIndex& index) override;
 
 private:
+    static void toggle(QAbstractItemModel* model, const QModelIndex& index);
     QString remove_;
 };
 

@@ -147,6 +147,20 @@ TEST_F(ConfigurationsPageTest, TogglesWriteTheStringsTrueAndFalse) {
     EXPECT_EQ(fp.files.writes, writesAfterBuild + 3);
 }
 
+TEST_F(ConfigurationsPageTest, TheSpaceBarTicksTheCurrentRow) {
+    whitelist() = R"({"A.exe":"true"})";
+    openPage({"A.exe", "C.exe"});
+    list()->setFocus();
+    list()->setCurrentIndex(box("C.exe")->index);
+    for (int press = 0; press < 2; ++press) {
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(list(), &space);
+        EXPECT_EQ(box("C.exe")->isChecked(), press == 0);
+    }
+    EXPECT_EQ(whitelist(), R"({"A.exe":"true","C.exe":"false"})");
+    EXPECT_TRUE(box("A.exe")->isChecked());
+}
+
 TEST_F(ConfigurationsPageTest, SettingTheInitialStateWritesNothingBeyondTheMerge) {
     const std::string content = R"({"A.exe":"true","B.exe":true,"C.exe":false,"D.exe":"false","E.exe":"true"})";
     whitelist() = content;
