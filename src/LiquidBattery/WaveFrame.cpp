@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace quorvane {
 
+double columnAngle(int x, int width) {
+    return (static_cast<double>(x) / static_cast<double>(width)) * 4 * std::numbers::pi;
+}
+
 std::int64_t waveThreshold(int x, int width, int height, double phase) {
-    const double t = (static_cast<double>(x) / static_cast<double>(width)) * 4 * std::numbers::pi + phase;
+    const double t = columnAngle(x, width) + phase;
     const double waveY = 0.5 * static_cast<double>(height) + kAmplitude * std::sin(t);
     // A phase that has grown past every finite value would give a NaN sine; keep it level.
     if (!std::isfinite(waveY)) return static_cast<std::int64_t>(height / 2);
@@ -41,11 +46,43 @@ void WaveFrame::resize(int width, int height) {
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colours_.air);
     surface_.assign(static_cast<std::size_t>(width_), 0);
+    columnSine_.resize(static_cast<std::size_t>(width_));
+    columnCosine_.resize(static_cast<std::size_t>(width_));
+    for (int x = 0; x < width_; ++x) {
+        columnSine_[static_cast<std::size_t>(x)] = std::sin(columnAngle(x, width_));
+        columnCosine_[static_cast<std::size_t>(x)] = std::cos(columnAngle(x, width_));
+    }
+}
+
+namespace {
+double ulpOf(double value) { return std::nextafter(value, std::numeric_limits<double>::infinity()) - value; }
+}  // namespace
+
+// sin(a + phase) = sin a cos phase + cos a sin phase differs from the sine of the rounded
+// sum by at most half an ulp of the sum plus a few ulps of 1; the margin bounds ten times
+// that (the amplitude), and the rounding of the height, many times over.
+WaveFrame::PhaseTerms WaveFrame::phaseTerms(double phase) const {
+    if (!std::isfinite(phase)) return {};
+    const double largest = std::fabs(phase) + 4 * std::numbers::pi;
+    const double height = 0.5 * static_cast<double>(height_) + kAmplitude;
+    const double margin = kAmplitude * 4 * ulpOf(largest) + 4 * ulpOf(height) + 1e-9;
+    return {true, std::sin(phase), std::cos(phase), margin};
 }
 
 // A pixel is air when y < threshold; for y in [0, height) the clamped row says the same.
-int WaveFrame::surfaceRow(int x, double phase) const {
-    return static_cast<int>(std::clamp<std::int64_t>(waveThreshold(x, width_, height_, phase), 0, height_));
+// The row truncates the surface's height, which changes only at whole numbers: when the
+// height worked out from the column's terms is farther than the margin from any, it
+// truncates as the exact one does; otherwise the column takes the exact sine.
+int WaveFrame::surfaceRow(int x, double phase, const PhaseTerms& terms) const {
+    const auto column = static_cast<std::size_t>(x);
+    const double sine = columnSine_[column] * terms.cosine + columnCosine_[column] * terms.sine;
+    const double waveY = 0.5 * static_cast<double>(height_) + kAmplitude * sine;
+    // |waveY| <= height / 2 + amplitude, so the cast is defined.
+    const auto truncated = static_cast<std::int64_t>(waveY);
+    const double fraction = std::fabs(waveY - static_cast<double>(truncated));
+    const bool clearOfWholes = fraction > terms.margin && fraction < 1 - terms.margin;
+    const std::int64_t threshold = terms.usable && clearOfWholes ? truncated : waveThreshold(x, width_, height_, phase);
+    return static_cast<int>(std::clamp<std::int64_t>(threshold, 0, height_));
 }
 
 // Rows between the old and the new surface change kind; every other pixel stays.
@@ -58,7 +95,8 @@ void WaveFrame::moveSurface(int x, int from, int to) {
 
 void WaveFrame::renderWhole(int width, int height, double phase) {
     if (width != width_ || height != height_) resize(width, height);
-    for (int x = 0; x < width_; ++x) surface_[static_cast<std::size_t>(x)] = surfaceRow(x, phase);
+    const PhaseTerms terms = phaseTerms(phase);
+    for (int x = 0; x < width_; ++x) surface_[static_cast<std::size_t>(x)] = surfaceRow(x, phase, terms);
     // Rows above the band are air and rows below it liquid at every phase.
     const RowBand band = waveBand(height_);
     const auto w = static_cast<std::ptrdiff_t>(width_);
@@ -75,9 +113,10 @@ void WaveFrame::render(int width, int height, double phase) {
         renderWhole(width, height, phase);
         return;
     }
+    const PhaseTerms terms = phaseTerms(phase);
     for (int x = 0; x < width_; ++x) {
         int& surface = surface_[static_cast<std::size_t>(x)];
-        const int row = surfaceRow(x, phase);
+        const int row = surfaceRow(x, phase, terms);
         if (row != surface) moveSurface(x, surface, row);
         surface = row;
     }

@@ -14,6 +14,8 @@ inline constexpr std::uint32_t kAirPixel = 0x00171717u;
 
 // Row of the surface at column x: (x / w) x 4 x pi + phase, sine, truncated toward zero.
 std::int64_t waveThreshold(int x, int width, int height, double phase);
+// The sine's argument at column x before the phase is added.
+double columnAngle(int x, int width);
 // The plain colour rule for one pixel, one sine per call.
 std::uint32_t pixelColor(int x, int y, int width, int height, double phase);
 
@@ -51,13 +53,24 @@ public:
     int height() const { return height_; }
 
 private:
+    // The phase's sine and cosine for one frame, and how far a surface row worked out
+    // from them may lie from the exact one's.
+    struct PhaseTerms {
+        bool usable = false;
+        double sine = 0;
+        double cosine = 0;
+        double margin = 0;
+    };
     void resize(int width, int height);
-    int surfaceRow(int x, double phase) const;
+    PhaseTerms phaseTerms(double phase) const;
+    int surfaceRow(int x, double phase, const PhaseTerms& terms) const;
     void moveSurface(int x, int from, int to);
 
     WaveColours colours_;
     std::vector<std::uint32_t> pixels_;
     std::vector<int> surface_;  // per column, the first liquid row in [0, height]
+    std::vector<double> columnSine_;  // per column, sine and cosine of columnAngle
+    std::vector<double> columnCosine_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "LiquidBattery/GaugeLevel.hpp"
 #include "LiquidBattery/WaveFrame.hpp"
@@ -65,6 +67,27 @@ TEST(WaveFrame, EqualsThePerPixelRuleFrameAfterFrame) {
                     ASSERT_EQ(frame.pixels()[y * w + x], pixelColor(x, y, w, h, phase))
                         << "pixel " << x << "," << y << " of " << w << "x" << h << " at phase " << phase;
         }
+    }
+}
+
+// The frame works each column's sine out from kept column terms; every surface row must
+// still be the exact rule's, on heights whose mid-line is whole or half, from the first
+// tick and after the phase has grown for days or far beyond.
+TEST(WaveFrame, KeptColumnSinesGiveTheExactRulesSurface) {
+    const std::pair<int, double> cases[] = {{575, 0.0}, {574, 0.0}, {574, std::numbers::pi}, {20, 0.5},
+                                            {575, 1e5}, {575, 1e9}, {575, 1e17}};
+    for (const auto& [h, start] : cases) {
+        WaveFrame frame;
+        const int w = 202;
+        const RowBand band = waveBand(h);
+        int wrong = 0;
+        double phase = start;
+        for (int tick = 0; tick < 300; ++tick, phase += kPhaseStep) {
+            frame.render(w, h, phase);
+            for (int y = std::max(band.first - 1, 0); y < std::min(band.last + 1, h); ++y)
+                for (int x = 0; x < w; ++x) wrong += frame.pixels()[y * w + x] != pixelColor(x, y, w, h, phase);
+        }
+        EXPECT_EQ(wrong, 0) << "height " << h << " from phase " << start;
     }
 }
 
