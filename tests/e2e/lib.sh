@@ -14,9 +14,17 @@ e2e_require_root() {
     command -v unshare >/dev/null || e2e_skip "unshare is missing"
 }
 
+# True while process $1 is still a child of this shell. A child that ended and was reaped
+# gives its pid back to the system, which may hand it to another program by now.
+e2e_is_our_child() {
+    [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f2)" = "$$" ]
+}
+
 e2e_cleanup() {
     local pid
-    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${E2E_PIDS[@]}"; do
+        if e2e_is_our_child "$pid"; then kill "$pid" 2>/dev/null || true; fi
+    done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     if [ -n "${E2E_WORK:-}" ]; then rm -rf "$E2E_WORK"; fi
 }
