@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Platform/Windows/PipeClient.hpp"
 #include "Platform/Windows/WideText.hpp"
 #include "PipeServer.hpp"
+#include "WindowsTesting.hpp"
 
 namespace quorvane::windows {
 namespace {
@@ -45,6 +47,50 @@ TEST(PipeClient, WritesLinesTheServerReadsAndFailsOnceTheServerHasGone) {
                       failure->find(systemMessage(ERROR_BROKEN_PIPE)) != std::string::npos;
     EXPECT_TRUE(gone) << *failure;
     EXPECT_EQ(failure->rfind("write \\\\.\\pipe\\" + name + ": ", 0), 0u) << *failure;
+}
+
+// Bytes that differ from their neighbours, so a lost or repeated piece shows.
+std::string pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    return bytes;
+}
+
+TEST(PipeClient, AWriteLongerThanASmallPipeBufferArrivesWhole) {
+    const std::string name = uniqueName("long");
+    PipeServer server(name, 64);
+    ASSERT_TRUE(server.ok());
+    const std::string sent = pattern(256 * 1024 + 17);
+    server.readInBackground([&](const std::string& got) { return got.size() >= sent.size(); });
+    WindowsPipeClient client;
+    auto opened = client.open(name, ownPid());
+    ASSERT_TRUE(opened.ok()) << *opened.error;
+    EXPECT_EQ(opened.value->write(sent), std::nullopt);
+    const std::string got = server.received();
+    EXPECT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent) << "the bytes read differ from the bytes written";
+}
+
+TEST(PipeClient, AWriteToAServerThatNeverReadsFailsOnceItTookNothingForTheStallLimit) {
+    const std::string name = uniqueName("stalled");
+    PipeServer server(name, 64);
+    ASSERT_TRUE(server.ok());
+    server.readInBackground([](const std::string&) { return true; });  // accepts, never reads
+    WindowsPipeClient client;
+    auto opened = client.open(name, ownPid());
+    ASSERT_TRUE(opened.ok()) << *opened.error;
+    std::atomic<bool> finished{false};
+    Error failure;
+    std::thread writer([&] {
+        failure = opened.value->write(pattern(1 << 20));
+        finished = true;
+    });
+    const bool bounded = testing::waitUntil([&] { return finished.load(); }, std::chrono::seconds(30));
+    if (!bounded) server.close();  // the broken pipe ends a write that would wait for ever
+    writer.join();
+    ASSERT_TRUE(bounded) << "the write still waited after 30 s";
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "write \\\\.\\pipe\\" + name + ": the overlay has read nothing for 1000 ms");
 }
 
 TEST(PipeClient, OpeningAPipeNobodyServesFailsWithFileNotFound) {

@@ -17,17 +17,18 @@ inline std::int32_t ownPid() { return static_cast<std::int32_t>(GetCurrentProces
 // A one-instance inbound pipe served the way the overlay serves its pipe.
 class PipeServer {
 public:
-    explicit PipeServer(const std::string& name)
+    explicit PipeServer(const std::string& name, DWORD bufferSize = 4096)
         : path_("\\\\.\\pipe\\" + name),
-          pipe_(CreateNamedPipeW(toWide(path_).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
-                                 4096, 0, nullptr)) {}
+          pipe_(CreateNamedPipeW(toWide(path_).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, bufferSize,
+                                 bufferSize, 0, nullptr)) {}
     PipeServer(const PipeServer&) = delete;
     PipeServer& operator=(const PipeServer&) = delete;
     ~PipeServer() { close(); }
 
     bool ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
 
-    // Waits for the client and reads until `enough` holds or the client went.
+    // Waits for the client and reads until `enough` holds or the client went; an
+    // `enough` that holds at once accepts the client and never reads.
     void readInBackground(std::function<bool(const std::string&)> enough) {
         reader_ = std::thread([this, enough = std::move(enough)] {
             if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;

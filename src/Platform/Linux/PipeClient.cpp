@@ -34,8 +34,7 @@ public:
             }
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) return "write " + address_ + ": " + std::strerror(errno);
-            if (!waitForRoom()) return "write " + address_ + ": the overlay has read nothing for " +
-                                       std::to_string(stallLimit_.count()) + " ms";
+            if (!waitForRoom()) return stalledWriteText(address_, stallLimit_);
         }
         return std::nullopt;
     }

@@ -13,7 +13,7 @@ namespace quorvane {
 class LinuxPipeClient final : public PipeClient {
 public:
     // How long a write waits for an overlay that reads nothing before it fails.
-    static constexpr std::chrono::milliseconds kStallLimit{1000};
+    static constexpr std::chrono::milliseconds kStallLimit = kPipeStallLimit;
 
     LinuxPipeClient() = default;
     // Resolves names in `environment` instead of the process's own (tests).
