@@ -19,6 +19,7 @@
 #include "Platform/Windows/ProcessKiller.hpp"
 #include "Platform/Windows/ProcessLauncher.hpp"
 #include "Platform/Windows/ProcessReader.hpp"
+#include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/WideText.hpp"
 #include "WindowsTesting.hpp"
 
@@ -71,6 +72,40 @@ TEST_F(ProcessControl, ListsProcessesInAscendingIdOrderIncludingItself) {
     for (std::size_t i = 1; i < list.value.size(); ++i) EXPECT_LT(list.value[i - 1].pid, list.value[i].pid);
     const auto own = static_cast<std::int32_t>(GetCurrentProcessId());
     EXPECT_TRUE(std::any_of(list.value.begin(), list.value.end(), [&](ProcessHandle p) { return p.pid == own; }));
+}
+
+// Compared with EqualSid, not through the text form the reader compares.
+bool runsAsThisAccount(std::int32_t pid, const std::vector<unsigned char>& own) {
+    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+    if (!process) return false;
+    auto record = tokenUser(process.get());
+    return record.ok() && EqualSid(userSid(record.value), userSid(own));
+}
+
+TEST_F(ProcessControl, ListsOnlyProcessesOfItsOwnAccountAmongThemItselfAndItsChild) {
+    const auto child = testing::privateChildCopy(folder, "owner");
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
+    std::vector<std::int32_t> children;
+    ASSERT_TRUE(testing::waitUntil([&] { return !(children = pidsNamed(child.filename().string())).empty(); }));
+    auto own = tokenUser(GetCurrentProcess());
+    ASSERT_TRUE(own.ok()) << *own.error;
+
+    auto list = reader.ListProcesses();
+    ASSERT_TRUE(list.ok()) << *list.error;
+    std::vector<std::int32_t> listed;
+    for (ProcessHandle process : list.value) listed.push_back(process.pid);
+    for (std::int32_t pid : {static_cast<std::int32_t>(GetCurrentProcessId()), children[0]}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), pid), listed.end()) << pid << " not listed";
+        EXPECT_TRUE(runsAsThisAccount(pid, own.value)) << pid;
+    }
+    // A listed process that has ended since cannot be asked any more: only ended ones
+    // may fail the check.
+    for (std::int32_t pid : listed) {
+        Handle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
+        const bool ended = !process || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended || runsAsThisAccount(pid, own.value)) << "process " << pid << " runs as another account";
+    }
+    EXPECT_FALSE(killer.terminate(children[0]));
 }
 
 TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {

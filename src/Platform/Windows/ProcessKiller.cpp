@@ -4,6 +4,7 @@
 
 #include "Platform/Windows/ChildProcess.hpp"
 #include "Platform/Windows/ImageName.hpp"
+#include "Platform/Windows/ProcessOwner.hpp"
 #include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/TaskkillCommand.hpp"
 #include "Platform/Windows/WideText.hpp"
@@ -27,26 +28,26 @@ bool sameImageName(const std::string& a, const std::string& b) {
                                 TRUE) == CSTR_EQUAL;
 }
 
-bool runsAsUser(std::int32_t pid, PSID user) {
+Result<std::string> ownerOf(std::int32_t pid) {
     Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
-    if (!process) return false;
-    auto record = windows::tokenUser(process.get());
-    return record.ok() && EqualSid(windows::userSid(record.value), user);
+    if (!process) return Result<std::string>::failure(windows::lastErrorText("OpenProcess"));
+    return windows::ownerSid(process.get());
 }
 
 // The ids of this user's processes of that image name, this process left out. Another
 // user's process, a service's or one that cannot be asked whose it is, is never among them.
 Result<std::vector<std::int32_t>> ownUserProcessesNamed(const std::string& imageName) {
     using Pids = Result<std::vector<std::int32_t>>;
-    auto own = windows::tokenUser(GetCurrentProcess());
+    auto own = windows::ownerSid(GetCurrentProcess());
     if (!own.ok()) return Pids::failure(*own.error);
     auto table = windows::takeProcessSnapshot();
     if (!table.ok()) return Pids::failure(*table.error);
     const auto ownPid = static_cast<std::int32_t>(GetCurrentProcessId());
-    std::vector<std::int32_t> pids;
+    std::vector<windows::ProcessEntry> named;
     for (const auto& entry : table.value)
-        if (entry.pid != ownPid && sameImageName(entry.name, imageName) && runsAsUser(entry.pid, windows::userSid(own.value)))
-            pids.push_back(entry.pid);
+        if (entry.pid != ownPid && sameImageName(entry.name, imageName)) named.push_back(entry);
+    std::vector<std::int32_t> pids;
+    for (const auto& entry : windows::entriesOwnedBy(named, own.value, ownerOf)) pids.push_back(entry.pid);
     return Pids::success(std::move(pids));
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Platform/Windows/AccountName.hpp"
+#include "Platform/Windows/ProcessOwner.hpp"
 #include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/ProcessTimes.hpp"
 #include "Platform/Windows/WideText.hpp"
@@ -56,13 +57,24 @@ Result<Handle> WindowsProcessReader::openForQuery(ProcessHandle process) const {
     return Result<Handle>::success(std::move(handle));
 }
 
+// Another user's programs and the services are not ours to close, reopen or take for
+// the overlay. The kept table still names every process, so the name queries of a
+// survey cost no further snapshot.
 Result<std::vector<ProcessHandle>> WindowsProcessReader::ListProcesses() const {
+    using Handles = Result<std::vector<ProcessHandle>>;
+    auto own = windows::ownerSid(GetCurrentProcess());
+    if (!own.ok()) return Handles::failure("could not get Processes " + *own.error);
     auto table = names_.refresh();
-    if (!table.ok()) return Result<std::vector<ProcessHandle>>::failure("could not get Processes " + *table.error);
+    if (!table.ok()) return Handles::failure("could not get Processes " + *table.error);
+    const auto owned = windows::entriesOwnedBy(table.value, own.value, [this](std::int32_t pid) {
+        auto handle = openForQuery({pid});
+        if (!handle.ok()) return Result<std::string>::failure(*handle.error);
+        return windows::ownerSid(handle.value.get());
+    });
     std::vector<ProcessHandle> handles;
-    handles.reserve(table.value.size());
-    for (const auto& entry : table.value) handles.push_back({entry.pid});
-    return Result<std::vector<ProcessHandle>>::success(std::move(handles));
+    handles.reserve(owned.size());
+    for (const auto& entry : owned) handles.push_back({entry.pid});
+    return Handles::success(std::move(handles));
 }
 
 Result<std::string> WindowsProcessReader::QueryName(ProcessHandle process) const { return names_.nameOf(process.pid); }

@@ -1,5 +1,6 @@
 #include "Platform/Windows/ProcessTable.hpp"
 
+#include <sddl.h>
 #include <tlhelp32.h>
 
 #include "Platform/Windows/Handle.hpp"
@@ -37,6 +38,17 @@ Result<std::vector<unsigned char>> tokenUser(HANDLE process) {
     if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), needed, &needed))
         return Record::failure(lastErrorText("GetTokenInformation"));
     return Record::success(std::move(buffer));
+}
+
+Result<std::string> ownerSid(HANDLE process) {
+    auto record = tokenUser(process);
+    if (!record.ok()) return Result<std::string>::failure(*record.error);
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(userSid(record.value), &text))
+        return Result<std::string>::failure(lastErrorText("ConvertSidToStringSid"));
+    std::string sid = toUtf8(text);
+    LocalFree(text);
+    return Result<std::string>::success(std::move(sid));
 }
 
 }  // namespace quorvane::windows

@@ -2,6 +2,7 @@
 // The Toolhelp snapshot of the process table and the account a process runs as.
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Result.hpp"
@@ -14,6 +15,9 @@ Result<std::vector<ProcessEntry>> takeProcessSnapshot();
 
 // The TOKEN_USER record of the process's token; its User.Sid points into the buffer.
 Result<std::vector<unsigned char>> tokenUser(HANDLE process);
+
+// The string form of the user security id of the process's token ("S-1-5-21-...").
+Result<std::string> ownerSid(HANDLE process);
 
 inline PSID userSid(const std::vector<unsigned char>& tokenUserRecord) {
     return reinterpret_cast<const TOKEN_USER*>(tokenUserRecord.data())->User.Sid;
