@@ -72,7 +72,9 @@ e2e_launch_on_fake_supplies() {
 }
 
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
-# running side by side never race for a number; exports DISPLAY.
+# running side by side never race for a number; exports DISPLAY. -noreset: by default
+# the server resets whenever its last client leaves (each xdotool or xdpyinfo call), and
+# a client connecting during a reset is refused, which a loaded machine makes likely.
 e2e_xvfb() {
     if [ -n "${QUORVANE_E2E_DISPLAY:-}" ]; then
         export DISPLAY=$QUORVANE_E2E_DISPLAY
@@ -81,7 +83,7 @@ e2e_xvfb() {
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
     local number_file i
     number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
-    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 1 100); do
         [ -s "$number_file" ] && break
@@ -103,7 +105,7 @@ e2e_launch() {
     "$@" >out.txt 2>err.txt &
     E2E_PID=$!
     E2E_PIDS+=($E2E_PID)
-    E2E_WINDOW=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(tail -n 5 err.txt)"
+    E2E_WINDOW=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(tail -n 20 err.txt)"
 }
 
 # Re-runs the calling script inside `unshare --pid --fork --mount-proc`, where it sees
