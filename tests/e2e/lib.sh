@@ -204,6 +204,15 @@ e2e_click() {
 
 e2e_screenshot() { import -window "$1" "$2"; }
 
+# Copies files $@ of a failing run into the build folder, which outlives the temp tree,
+# and prints where they are, for the failure message.
+e2e_keep() {
+    local folder
+    folder="$BUILD_DIR/e2e-kept/$(basename "$0" .sh)-$$"
+    mkdir -p "$folder" && cp "$@" "$folder/" 2>/dev/null
+    echo "$folder"
+}
+
 # The text of translation key $1 in the data tree's English file.
 e2e_english_text() { sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}\$/\1/p" src/Translations/en.json; }
 

@@ -80,7 +80,10 @@ looks_as_before() {
     differing=$(compare -metric AE -fuzz 3% main-buttons.png back-buttons.png null: 2>&1 || true)
     [ "$differing" = 0 ]
 }
-e2e_wait_until 15 looks_as_before || e2e_fail "the main screen differs after back in $differing pixels"
+if ! e2e_wait_until 15 looks_as_before; then
+    compare main-buttons.png back-buttons.png difference.png 2>/dev/null || true
+    e2e_fail "the main screen differs after back in $differing pixels (pictures in $(e2e_keep main.png back.png main-buttons.png back-buttons.png difference.png))"
+fi
 
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
