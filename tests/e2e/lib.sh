@@ -100,13 +100,20 @@ e2e_xvfb() {
 }
 
 # Runs "$@" in the background with its output in out.txt and err.txt and waits (at most
-# 30 s) for its window "Quorvane"; sets E2E_PID and E2E_WINDOW.
+# 30 s) for its window "Quorvane"; sets E2E_PID and E2E_WINDOW. A start that ends
+# without a window fails at once, with its exit status.
 e2e_launch() {
     "$@" >out.txt 2>err.txt &
     E2E_PID=$!
     E2E_PIDS+=($E2E_PID)
-    E2E_WINDOW=$(e2e_wait_window Quorvane 30) || e2e_fail "no window titled Quorvane: $(tail -n 20 err.txt)"
+    E2E_WINDOW=$(e2e_wait_window Quorvane 30 "$E2E_PID") && return 0
+    local status=running
+    if ! e2e_alive "$E2E_PID"; then status=0; wait "$E2E_PID" || status=$?; fi
+    e2e_fail "no window titled Quorvane (the program: $status): $(tail -n 20 err.txt)"
 }
+
+# Whether process $1 is running (not ended, nor a zombie not yet reaped).
+e2e_alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
 
 # Re-runs the calling script inside `unshare --pid --fork --mount-proc`, where it sees
 # only its own processes, and exits with its status. The X server is started out here
@@ -123,12 +130,14 @@ e2e_enter_pid_namespace() {
     exit "$status"
 }
 
-# Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id.
+# Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id. With
+# a process $3, gives up as soon as that process has ended.
 e2e_wait_window() {
-    local title=$1 limit=${2:-15} i id
+    local title=$1 limit=${2:-15} owner=${3:-} i id
     for i in $(seq 1 $((limit * 10))); do
         id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
+        if [ -n "$owner" ] && ! e2e_alive "$owner"; then return 1; fi
         sleep 0.1
     done
     return 1

@@ -36,6 +36,6 @@ status=running
 kill -0 "$second" 2>/dev/null || { wait "$second" || true; status=ended; }
 [ "$(windows)" = 2 ] || e2e_fail "$(windows) windows with two data trees (second start $status: $(cat err2.txt))"
 kill -0 "$first" || e2e_fail "the first instance ended"
-kill "$second"
+kill "$second" 2>/dev/null || e2e_fail "the second instance ended on its own: $(cat err2.txt)"
 wait "$second" 2>/dev/null || true
 echo "single_instance: passed"
