@@ -36,8 +36,10 @@ language_buttons_drawn() {
     [ -n "$es_bottom" ]
 }
 e2e_wait_until 15 language_buttons_drawn || e2e_fail "no language buttons on the settings page"
-e2e_click "$window" 600 $((es_bottom - 10))
+# Taken before the tap: under load the clock read after it may come well after the
+# program got the tap, and shorten the measured wait.
 tapped=$(date +%s%N)
+e2e_click "$window" 600 $((es_bottom - 10))
 
 dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
 waited_ms=$((($(date +%s%N) - tapped) / 1000000))
