@@ -73,7 +73,12 @@ ls src/Configurations/.quorvane-* >/dev/null 2>&1 && e2e_fail "a temp file was l
 # Back: the main screen exactly as it was.
 e2e_click "$window" 600 21
 button_area main.png main-buttons.png
+# The configurations button was hidden under the pointer by its own tap; whether Qt
+# then tells it the pointer left depends on the order the loaded app sees the events
+# in, so it may still be drawn hovered. The pointer passes over it and leaves it, as
+# a user's would, before each look.
 looks_as_before() {
+    xdotool mousemove --window "$window" $((4 + 630 + 125)) $((4 + 560 + 25))
     still_screenshot "$window" back.png
     button_area back.png back-buttons.png
     # A few levels of shading may differ between two paints of the same screen.
