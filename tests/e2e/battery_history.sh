@@ -6,8 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
-[ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+e2e_require_fake_supplies
 command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
 
 e2e_data_tree
@@ -34,7 +33,7 @@ seed >"$history"
 seeded=$(wc -l <"$history")
 
 e2e_xvfb
-e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN"
+e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 

@@ -6,8 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
-[ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
+e2e_require_fake_supplies
 command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
 
 e2e_data_tree
@@ -21,19 +20,10 @@ caption_area=240x30+950+170
 # $1 and saves the window once the panel shows figures, as $1.png.
 panel_with_level() {
     local level=$1 fake="$E2E_WORK/supply-$1" shot="$E2E_WORK/$1.png" state
-    mkdir -p "$fake/BAT0" "$fake/AC"
-    printf '%s\n' Battery >"$fake/BAT0/type"
-    printf '%s\n' Discharging >"$fake/BAT0/status"
-    printf '%s\n' 1 >"$fake/BAT0/present"
-    printf '%s\n' "$level" >"$fake/BAT0/capacity_level"
-    printf '%s\n' 2000000 >"$fake/BAT0/energy_now"
-    printf '%s\n' 40000000 >"$fake/BAT0/energy_full"
-    printf '%s\n' 50000000 >"$fake/BAT0/energy_full_design"
-    printf '%s\n' 8000000 >"$fake/BAT0/power_now"
-    printf '%s\n' 10000000 >"$fake/BAT0/voltage_now"
-    printf '%s\n' Mains >"$fake/AC/type"
-    printf '%s\n' 0 >"$fake/AC/online"
-    e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$fake" "$QUORVANE_BIN"
+    e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level "$level" \
+        energy_now 2000000 energy_full 40000000 energy_full_design 50000000 power_now 8000000 voltage_now 10000000
+    e2e_write_supply "$fake/AC" type Mains online 0
+    e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
     for _ in $(seq 1 50); do
         e2e_screenshot "$E2E_WINDOW" "$shot"
         state=$(e2e_read_text "$shot" "$state_area")
