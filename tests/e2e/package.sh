@@ -62,9 +62,15 @@ done
 # Spanish on the settings page: the restart starts the installed program again.
 still_screenshot "$window" "$E2E_WORK/english.png"
 open_settings "$window"
-sleep 1.5
-e2e_screenshot "$window" "$E2E_WORK/settings.png"
-es_bottom=$(drawn_rows "$E2E_WORK/settings.png" 100 400 699 | tail -n 1)
+# The page drawn: the lowest drawn row of the language buttons the same in two pictures.
+es_bottom= previous=
+for _ in $(seq 1 75); do
+    e2e_screenshot "$window" "$E2E_WORK/settings.png"
+    es_bottom=$(drawn_rows "$E2E_WORK/settings.png" 100 400 699 | tail -n 1)
+    [ -n "$es_bottom" ] && [ "$es_bottom" = "$previous" ] && break
+    previous=$es_bottom
+    sleep 0.2
+done
 [ -n "$es_bottom" ] || e2e_fail "no language buttons on the settings page"
 e2e_click "$window" 600 $((es_bottom - 10))
 dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
@@ -77,8 +83,7 @@ restarted=$(xdotool getwindowpid "$restarted_window")
 E2E_PIDS+=($restarted)
 [ "$(readlink "/proc/$restarted/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "restarted exe: $(readlink "/proc/$restarted/exe")"
 [ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "language file: $(cat "$tree/src/Translations/language.txt")"
-sleep 1
-still_screenshot "$restarted_window" "$E2E_WORK/restarted.png"
+settled_screenshot "$restarted_window" "$E2E_WORK/restarted.png" || e2e_fail "the restarted window never settled"
 e2e_close_window "$restarted_window"
 for i in $(seq 1 100); do [ -e "/proc/$restarted" ] || break; sleep 0.1; done
 [ ! -e "/proc/$restarted" ] || e2e_fail "the restarted instance did not end when its window was closed"
@@ -87,8 +92,7 @@ for i in $(seq 1 100); do [ -e "/proc/$restarted" ] || break; sleep 0.1; done
 start_installed
 fresh=$STARTED
 fresh_window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window for the fresh start"
-sleep 1
-still_screenshot "$fresh_window" "$E2E_WORK/fresh.png"
+settled_screenshot "$fresh_window" "$E2E_WORK/fresh.png" || e2e_fail "the fresh window never settled"
 e2e_close_window "$fresh_window"
 e2e_wait_exit "$fresh" 10 || e2e_fail "the fresh start did not end"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the fresh start exited with $E2E_STATUS"
