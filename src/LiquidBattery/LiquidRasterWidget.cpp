@@ -9,19 +9,28 @@
 namespace quorvane::gui {
 
 LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase, QColor backdrop)
-    : QWidget(parent), phase_(std::move(phase)), frame_(shownOver(backdrop.rgba())) {
+    : QWidget(parent),
+      phase_(std::move(phase)),
+      frame_(shownOver(backdrop.rgba())),
+      direct_(new DirectBand(*this, [this](RasterFill fill) { fill_ = fill; })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void LiquidRaster::refresh() {
     const qreal scale = devicePixelRatioF();
-    const RowBand band = waveBand(static_cast<int>(std::lround(height() * scale)));
+    const int w = static_cast<int>(std::lround(width() * scale));
+    const int h = static_cast<int>(std::lround(height() * scale));
+    if (w <= 0 || h <= 0) return;
+    frame_.render(w, h, phase_->load());
+    if (direct_->present(frame_)) return;
+    const RowBand band = waveBand(h);
     const int top = static_cast<int>(std::floor(band.first / scale));
     const int bottom = static_cast<int>(std::ceil(band.last / scale));
     // Painted at once: this runs on the GUI thread as the tick's own event, and a deferred
     // update would cost the event loop another wake-up eight times a second.
     repaint(QRect(0, top, width(), bottom - top));
+    direct_->takeLooks();
 }
 
 void LiquidRaster::showEvent(QShowEvent* event) {
@@ -31,7 +40,13 @@ void LiquidRaster::showEvent(QShowEvent* event) {
 
 void LiquidRaster::hideEvent(QHideEvent* event) {
     onScreen_->store(false);
+    direct_->drop();
     QWidget::hideEvent(event);
+}
+
+void LiquidRaster::resizeEvent(QResizeEvent* event) {
+    direct_->drop();
+    QWidget::resizeEvent(event);
 }
 
 void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
@@ -39,6 +54,11 @@ void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
     const int w = static_cast<int>(std::lround(width() * scale));
     const int h = static_cast<int>(std::lround(height() * scale));
     if (w <= 0 || h <= 0) return;
+    if (fill_ != RasterFill::Wave) {
+        // Drawn only while DirectBand takes the band's looks.
+        QPainter(this).fillRect(rect(), QColor::fromRgb(fill_ == RasterFill::Air ? frame_.colours().air : frame_.colours().liquid));
+        return;
+    }
     frame_.render(w, h, phase_->load());
     // Wraps the kept buffer, no copy; opaque, so drawing it is a plain copy of the pixels.
     QImage image(reinterpret_cast<const uchar*>(frame_.pixels()), w, h, static_cast<qsizetype>(w) * 4,

@@ -2,6 +2,7 @@
 // The liquid gauge's image: green liquid under a two-period sine surface, "air" above it.
 // Pixels are 32-bit premultiplied 0xAARRGGBB words, rows `width` words apart.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quorvane {
@@ -49,6 +50,9 @@ public:
     void renderWhole(int width, int height, double phase);
 
     const std::uint32_t* pixels() const { return pixels_.data(); }
+    // Per column, the first liquid row in [0, height].
+    std::span<const int> surfaceRows() const { return surface_; }
+    const WaveColours& colours() const { return colours_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
