@@ -4,6 +4,8 @@
 #include <clocale>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
@@ -18,6 +20,19 @@
 #include "MainScreen.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 
+namespace {
+
+// The icon at 256 px, the largest a desktop draws a window icon at: Qt keeps the pixels of
+// every size it is given for the life of the process, and the 655 px picture held there
+// costs over 3 MiB of the resting footprint.
+QIcon windowIcon() {
+    QImageReader reader(":/DragonIcon.png");
+    reader.setScaledSize(QSize(256, 256));
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication::setApplicationName("Quorvane");
     QApplication::setApplicationVersion("0.0.1");
@@ -30,7 +45,7 @@ int main(int argc, char** argv) {
     // Qt adopts the user's locale; figures, the pipe feed and data files always use a
     // decimal point.
     std::setlocale(LC_NUMERIC, "C");
-    application.setWindowIcon(QIcon(":/DragonIcon.png"));
+    application.setWindowIcon(windowIcon());
     quorvane::gui::applyTheme(application);
 
     auto os = quorvane::makeOsPlatform();
