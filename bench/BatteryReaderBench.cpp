@@ -6,6 +6,7 @@
 // drivers that add it as a plain attribute, so the lean reader also tries its file (which
 // is absent); in "listed" the uevent lists it, as with drivers that register it as a
 // supply property. Today's reader reads no charge limit at all.
+// The gauge reads the levels only, which skips the detail and so that file.
 // Prints the ratios and fails, outside --smoke, when the lean read of the listed tree is
 // not under 30 µs.
 #include <benchmark/benchmark.h>
@@ -67,12 +68,22 @@ void BM_Read(benchmark::State& state) {
         benchmark::DoNotOptimize(list);
     }
 }
+// The gauge's read: the same figures without the detail, so no charge-limit file either.
+template <bool limitListed>
+void BM_LevelsRead(benchmark::State& state) {
+    const quorvane::LinuxBatteryReader reader(tree(limitListed).root());
+    for (auto _ : state) {
+        quorvane::BatteryList list = reader.ListBatteryLevels();
+        benchmark::DoNotOptimize(list);
+    }
+}
 using Today = quorvane::reference::TodayBatteryReader;
 using Lean = quorvane::LinuxBatteryReader;
 BENCHMARK_TEMPLATE(BM_Read, Today, false)->Name("BM_TodayReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, false)->Name("BM_LeanReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Today, true)->Name("BM_TodayReader/listed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, true)->Name("BM_LeanReader/listed");
+BENCHMARK_TEMPLATE(BM_LevelsRead, false)->Name("BM_LevelsRead/probed");
 
 bool sameFigures(const quorvane::BatteryList& a, const quorvane::BatteryList& b) {
     if (a.error != b.error || a.readings.size() != b.readings.size()) return false;
@@ -117,6 +128,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }
+    const double levels = run["BM_LevelsRead/probed"];
+    if (levels <= 0) {
+        std::fprintf(stderr, "a benchmark did not run\n");
+        return 1;
+    }
+    std::printf("the gauge's levels read of the probed tree: %.1f us, ratio to today's reader %.2fx\n", levels * 1e6,
+                run["BM_TodayReader/probed"] / levels);
     const double listed = run["BM_LeanReader/listed"] * 1e6;
     std::printf("target: the lean read of the listed tree under %.0f us\n", kTargetMicroseconds);
     if (!run.smoke && listed >= kTargetMicroseconds) {

@@ -55,6 +55,10 @@ public:
     virtual ~BatteryReader() = default;
     // Enumerates the batteries afresh on every call; safe to call from several threads.
     virtual BatteryList ListBatteries() const = 0;
+    // The same read for a caller that uses only the charge figures (the gauge, eight
+    // times a second): a reader may leave each reading's Detail empty, which saves it
+    // the files a battery keeps them in.
+    virtual BatteryList ListBatteryLevels() const { return ListBatteries(); }
 };
 
 }  // namespace quorvane

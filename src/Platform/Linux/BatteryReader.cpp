@@ -134,7 +134,7 @@ void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int
 }
 
 // The battery's figures; its state is Undefined when it waits for the external supplies.
-RawBattery readBattery(SupplyFolder& folder) {
+RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
     RawBattery b;
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
@@ -152,15 +152,20 @@ RawBattery readBattery(SupplyFolder& folder) {
     if (!energyNow.ok() && chargeNow.ok()) readChargeFamily(b, folder, chargeNow, voltageNow);
     else readEnergyFamily(b, folder, energyNow);
 
-    b.reading.Detail = batteryDetailFrom({folder.optionalText(P::CycleCount), folder.optionalText(P::Manufacturer),
-                                          folder.optionalText(P::ModelName), folder.optionalText(P::Technology),
-                                          folder.extraText(P::ChargeControlEndThreshold)});
+    if (withDetail)
+        b.reading.Detail = batteryDetailFrom({folder.optionalText(P::CycleCount), folder.optionalText(P::Manufacturer),
+                                              folder.optionalText(P::ModelName), folder.optionalText(P::Technology),
+                                              folder.extraText(P::ChargeControlEndThreshold)});
     return b;
 }
 
 }  // namespace
 
-BatteryList LinuxBatteryReader::ListBatteries() const {
+BatteryList LinuxBatteryReader::ListBatteries() const { return read(true); }
+
+BatteryList LinuxBatteryReader::ListBatteryLevels() const { return read(false); }
+
+BatteryList LinuxBatteryReader::read(bool withDetail) const {
     const RootFolder root(root_);
     if (root.fd() < 0) {
         if (root.error() == ENOENT) return {};
@@ -180,7 +185,7 @@ BatteryList LinuxBatteryReader::ListBatteries() const {
             return;
         }
         if (type.value != "Battery" || !isSystemBattery(folder)) return;
-        RawBattery battery = readBattery(folder);
+        RawBattery battery = readBattery(folder, withDetail);
         const bool waits = battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState];
         batteries.add(std::move(battery), waits);
     });

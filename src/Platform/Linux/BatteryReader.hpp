@@ -10,8 +10,10 @@ class LinuxBatteryReader final : public BatteryReader {
 public:
     explicit LinuxBatteryReader(std::string root = "/sys/class/power_supply") : root_(std::move(root)) {}
     BatteryList ListBatteries() const override;
+    BatteryList ListBatteryLevels() const override;
 
 private:
+    BatteryList read(bool withDetail) const;
     std::string root_;
 };
 
