@@ -78,7 +78,8 @@ bool DirectBand::present(const WaveFrame& frame) {
     store->beginPaint(region);
     QPaintDevice* device = store->paintDevice();
     auto* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const bool fits = image != nullptr && takesOpaqueArgbWords(image->format()) && image->rect().contains(place->device);
+    const bool fits =
+        image != nullptr && takesOpaqueArgbWords(image->format()) && image->rect().contains(place->device);
     if (fits) {
         const qsizetype stride = image->bytesPerLine() / 4;
         auto* target = reinterpret_cast<std::uint32_t*>(image->bits()) + place->device.y() * stride + place->device.x();

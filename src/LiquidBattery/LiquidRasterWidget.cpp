@@ -56,7 +56,8 @@ void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
     if (w <= 0 || h <= 0) return;
     if (fill_ != RasterFill::Wave) {
         // Drawn only while DirectBand takes the band's looks.
-        QPainter(this).fillRect(rect(), QColor::fromRgb(fill_ == RasterFill::Air ? frame_.colours().air : frame_.colours().liquid));
+        const WaveColours& colours = frame_.colours();
+        QPainter(this).fillRect(rect(), QColor::fromRgb(fill_ == RasterFill::Air ? colours.air : colours.liquid));
         return;
     }
     frame_.render(w, h, phase_->load());

@@ -67,7 +67,7 @@ protected:
         shade->setGeometry(240, 290, 240, 60);
         raster->installEventFilter(&counter);
         window->show();
-        ASSERT_TRUE(waitUntil([&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
         QApplication::processEvents();
     }
 
