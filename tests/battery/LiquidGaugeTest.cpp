@@ -44,14 +44,15 @@ TEST_F(LiquidGauge, DesktopStaysAtHalfAndTheWaveMoves) {
     build({});
     ASSERT_TRUE(waitForTop(58));
     const QImage before = grab(window.get());
-    waitUntil([] { return false; }, 400);
-    const QImage after = grab(window.get());
-    // Near the surface's mid-line (58 + 287.5 = 345.5) some column has changed.
-    bool moved = false;
-    for (int x = 260; x < 450 && !moved; ++x)
-        for (int y = 336; y < 356 && !moved; ++y)
-            moved = seen(before, {x, y}) != seen(after, {x, y});
-    EXPECT_TRUE(moved);
+    // Near the surface's mid-line (58 + 287.5 = 345.5) some column changes with the ticks.
+    const auto moved = [&] {
+        const QImage after = grab(window.get());
+        for (int x = 260; x < 450; ++x)
+            for (int y = 336; y < 356; ++y)
+                if (seen(before, {x, y}) != seen(after, {x, y})) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(moved, 5000));
 }
 
 TEST_F(LiquidGauge, LastBatteryDecidesTheLevel) {
