@@ -14,10 +14,8 @@
 #include "BenchRun.hpp"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "Platform/Linux/BatteryReader.hpp"
 #include "reference/TodayBatteryReader.hpp"

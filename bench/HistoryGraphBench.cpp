@@ -14,9 +14,6 @@
 #include <QPolygonF>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "BatteryHistory/HistoryEnvelope.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "BatteryInfo/HistoryPlotView.hpp"
+#include "support/FakePlatform.hpp"
 
 namespace {
 
@@ -112,37 +110,12 @@ void BM_Envelope(benchmark::State& state) {
 }
 BENCHMARK(BM_Envelope)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The history file in memory, as the page reads it.
-class BenchFiles final : public FileSystem {
-public:
-    std::string content;
-    Result<std::string> readWhole(const std::string&) const override { return Result<std::string>::success(content); }
-    Error replaceWhole(const std::string&, const std::string&) override { return std::nullopt; }
-    Result<FileStatus> status(const std::string& path) const override {
-        return Result<FileStatus>::success(path == historyFilePath(0) ? FileStatus::Exists : FileStatus::Missing);
-    }
-    Error createEmpty(const std::string&, unsigned) override { return std::nullopt; }
-    Error rename(const std::string&, const std::string&) override { return std::nullopt; }
-    Error createFolders(const std::string&) override { return std::nullopt; }
-    Error appendTo(const std::string&, const std::string&) override { return std::nullopt; }
-    Result<std::vector<std::string>> listFolder(const std::string&) const override {
-        return Result<std::vector<std::string>>::failure("none");
-    }
-    Error removeLeftoverTempFiles(const std::string&) override { return std::nullopt; }
-};
-
-class SilentConsole final : public Console {
-public:
-    void out(std::string_view) override {}
-    void err(std::string_view) override {}
-};
-
 // Opening the page's graph on 30 days, the week shown: read and parse the file, take the
 // week's points, make the envelope and draw the picture.
 void BM_OpenThirtyDays(benchmark::State& state) {
-    BenchFiles files;
-    files.content = formatHistory(thirtyDays());
-    SilentConsole console;
+    testing::MemoryFileSystem files;
+    files.files[historyFilePath(0)] = formatHistory(thirtyDays());
+    testing::CapturingConsole console;
     const TranslationTable texts;
     for (auto _ : state) {
         BatteryHistory history(files, console, "");
@@ -157,9 +130,9 @@ BENCHMARK(BM_OpenThirtyDays)->Unit(benchmark::kMillisecond);
 
 // The once-a-second call while nothing was recorded and the window stays in its column.
 void BM_RefreshUnchanged(benchmark::State& state) {
-    BenchFiles files;
-    files.content = formatHistory(thirtyDays());
-    SilentConsole console;
+    testing::MemoryFileSystem files;
+    files.files[historyFilePath(0)] = formatHistory(thirtyDays());
+    testing::CapturingConsole console;
     const TranslationTable texts;
     BatteryHistory history(files, console, "");
     gui::HistoryGraph graph(history, texts);

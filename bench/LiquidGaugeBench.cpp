@@ -8,9 +8,6 @@
 #include "BenchRun.hpp"
 
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "LiquidBattery/WaveFrame.hpp"

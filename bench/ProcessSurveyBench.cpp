@@ -6,7 +6,6 @@
 #include "BenchRun.hpp"
 
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -12,8 +12,6 @@
 #include "BenchRun.hpp"
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
