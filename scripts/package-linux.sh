@@ -16,7 +16,7 @@ cmake --build "$build"
 
 mkdir -p "$dist"
 (cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)
-version=$(sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(project_version)
 deb="$dist/quorvane_${version}_amd64.deb"
 cp "$build/cpack/quorvane_${version}_amd64.deb" "$deb.partial"
 mv "$deb.partial" "$deb"
@@ -29,5 +29,5 @@ app_id=io.github.quorvane.Quorvane
 desktop-file-validate "$contents/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net --pedantic "$contents/usr/share/metainfo/$app_id.metainfo.xml"
 # lintian exits non-zero on errors only (warnings are printed).
-lintian --fail-on error --suppress-tags dir-or-file-in-opt "$deb"
+lintian --fail-on error "$deb"
 echo "$deb"

@@ -21,7 +21,7 @@ for program in quorvane.exe Overlay.exe; do
     [ -f "$build/$program" ] || { echo "$build/$program was not built" >&2; exit 1; }
 done
 
-version=$(windows_project_version)
+version=$(project_version)
 name="Quorvane-$version-windows-x64"
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-package.XXXXXX")
 trap 'rm -rf "$stage"' EXIT

@@ -1,6 +1,7 @@
 # The Debian packages Quorvane's build, tests and run need, and an installer that
 # uses apt-get when root and otherwise prints the exact command to run.
-# Source this file; then call `ensure_packages NAME...`.
+# Source this file; then call `ensure_packages NAME...`; `project_version` prints the
+# version in the top CMakeLists.txt (with `root` set).
 
 QUORVANE_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
@@ -52,3 +53,7 @@ install_missing_packages() {
 }
 
 ensure_packages() { install_missing_packages "$@" || exit $?; }
+
+project_version() {
+    sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}

@@ -4,7 +4,6 @@
 #                                 CI=true, else CMAKE_BUILD_PARALLEL_LEVEL or 3
 #   windows_configure BUILD ARGS  configures BUILD: mingw-w64, the static Qt of
 #                                 build-qt-windows.sh, the GUI, Release, -Werror
-#   windows_project_version       the version in the top CMakeLists.txt
 
 windows_jobs() {
     if [ -n "${QUORVANE_JOBS:-}" ]; then echo "$QUORVANE_JOBS"
@@ -32,8 +31,4 @@ windows_configure() {
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
         -DQUORVANE_GUI=ON -DQUORVANE_BENCH=OFF -DQUORVANE_SANITIZE=OFF -DQUORVANE_WERROR=ON \
         -DQUORVANE_JSON_INCLUDE="$build/json-include" "$@"
-}
-
-windows_project_version() {
-    sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
 }
