@@ -1,12 +1,12 @@
-// One ListBatteries of a kernel-like two-battery tree (every attribute in its own file and
-// again in `uevent`, the make and model included, beside an offline charger) on tmpfs,
+// One whole read (detail included) of a kernel-like two-battery tree (every attribute in its own file
+// and again in `uevent`, the make and model included, beside an offline charger) on tmpfs,
 // which lives in memory as sysfs does: the lean reader against today's reader, kept in
 // bench/reference, in the same run. Both must give the same readings.
 // Two trees: in "probed" the uevent does not list the charge limit, as with the platform
 // drivers that add it as a plain attribute, so the lean reader also tries its file (which
 // is absent); in "listed" the uevent lists it, as with drivers that register it as a
 // supply property. Today's reader reads no charge limit at all.
-// The gauge reads the levels only, which skips the detail and so that file.
+// The loops read without the detail, which skips that file.
 // Prints the ratios and fails, outside --smoke, when the lean read of the listed tree is
 // not under 30 µs.
 #include <benchmark/benchmark.h>
@@ -58,20 +58,21 @@ const FakeTree& tree(bool limitListed) {
     return limitListed ? listed : probed;
 }
 
+// The whole read: the figures and, where the reader fills it, the detail.
 template <class Reader, bool limitListed>
 void BM_Read(benchmark::State& state) {
     const Reader reader(tree(limitListed).root());
     for (auto _ : state) {
-        quorvane::BatteryList list = reader.ListBatteries();
+        quorvane::BatteryList list = reader.ListBatteriesWithDetail();
         benchmark::DoNotOptimize(list);
     }
 }
-// The gauge's read: the same figures without the detail, so no charge-limit file either.
+// The loops' read: the same figures without the detail, so no charge-limit file either.
 template <bool limitListed>
-void BM_LevelsRead(benchmark::State& state) {
+void BM_FiguresRead(benchmark::State& state) {
     const quorvane::LinuxBatteryReader reader(tree(limitListed).root());
     for (auto _ : state) {
-        quorvane::BatteryList list = reader.ListBatteryLevels();
+        quorvane::BatteryList list = reader.ListBatteries();
         benchmark::DoNotOptimize(list);
     }
 }
@@ -81,7 +82,7 @@ BENCHMARK_TEMPLATE(BM_Read, Today, false)->Name("BM_TodayReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, false)->Name("BM_LeanReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Today, true)->Name("BM_TodayReader/listed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, true)->Name("BM_LeanReader/listed");
-BENCHMARK_TEMPLATE(BM_LevelsRead, false)->Name("BM_LevelsRead/probed");
+BENCHMARK_TEMPLATE(BM_FiguresRead, false)->Name("BM_FiguresRead/probed");
 
 bool sameFigures(const quorvane::BatteryList& a, const quorvane::BatteryList& b) {
     if (a.error != b.error || a.readings.size() != b.readings.size()) return false;
@@ -98,7 +99,7 @@ bool sameFigures(const quorvane::BatteryList& a, const quorvane::BatteryList& b)
 // Both readers agree, and the lean one fills the detail too.
 bool readersAgree(bool limitListed) {
     const auto today = Today(tree(limitListed).root()).ListBatteries();
-    const auto lean = Lean(tree(limitListed).root()).ListBatteries();
+    const auto lean = Lean(tree(limitListed).root()).ListBatteriesWithDetail();
     if (today.readings.size() != 2 || !sameFigures(today, lean)) return false;
     const auto& detail = lean.readings[1]->Detail;
     return detail.CycleCount == 321 && detail.Manufacturer == "Sunwoda" && detail.Model == "5B10W138" &&
@@ -126,13 +127,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }
-    const double levels = run["BM_LevelsRead/probed"];
-    if (levels <= 0) {
+    const double figures = run["BM_FiguresRead/probed"];
+    if (figures <= 0) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }
-    std::printf("the gauge's levels read of the probed tree: %.1f us, ratio to today's reader %.2fx\n", levels * 1e6,
-                run["BM_TodayReader/probed"] / levels);
+    std::printf("the loops' read without the detail, probed tree: %.1f us, ratio to today's reader %.2fx\n",
+                figures * 1e6, run["BM_TodayReader/probed"] / figures);
     const double listed = run["BM_LeanReader/listed"] * 1e6;
     std::printf("target: the lean read of the listed tree under %.0f us\n", kTargetMicroseconds);
     if (!run.smoke && listed >= kTargetMicroseconds) {

@@ -56,7 +56,7 @@ InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
 
 std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage,
                                        Error* failure) {
-    const BatteryList list = platform.battery.ListBatteries();
+    const BatteryList list = platform.battery.ListBatteriesWithDetail();
     if (list.error) {
         printBatteryReadError(platform, *list.error);
         if (failure != nullptr) *failure = list.error;

@@ -28,7 +28,7 @@ std::optional<float> gaugeTop(bool laptop, const BatteryList& list) {
 
 std::optional<float> readGaugeTop(const Platform& platform, bool laptop) {
     if (!laptop) return kDesktopTop;
-    return gaugeTop(true, platform.battery.ListBatteryLevels());
+    return gaugeTop(true, platform.battery.ListBatteries());
 }
 
 int gaugeTopUnits(float top) {

@@ -15,7 +15,7 @@ float gaugeTopFor(double percentage);
 // The top for this tick: the desktop level without a laptop; otherwise the last battery
 // whose charge is a finite figure, or nothing (the raster stays where it is).
 std::optional<float> gaugeTop(bool laptop, const BatteryList& list);
-// Reads the batteries' levels (ignoring the error) when `laptop` is set.
+// Reads the batteries (ignoring the error) when `laptop` is set.
 std::optional<float> readGaugeTop(const Platform& platform, bool laptop);
 
 // The whole-unit position for a widget; the value is finite, far values are clamped.

@@ -55,10 +55,10 @@ public:
     virtual ~BatteryReader() = default;
     // Enumerates the batteries afresh on every call; safe to call from several threads.
     virtual BatteryList ListBatteries() const = 0;
-    // The same read for a caller that uses only the charge figures (the gauge, eight
-    // times a second): a reader may leave each reading's Detail empty, which saves it
-    // the files a battery keeps them in.
-    virtual BatteryList ListBatteryLevels() const { return ListBatteries(); }
+    // The same read with each reading's Detail filled in, for the page that shows it. A
+    // plain ListBatteries may leave out the parts of the Detail that cost the reader more
+    // files or queries; the loops that never show them read eight times a second.
+    virtual BatteryList ListBatteriesWithDetail() const { return ListBatteries(); }
 };
 
 }  // namespace quorvane

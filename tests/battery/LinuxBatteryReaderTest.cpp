@@ -247,13 +247,13 @@ TEST(LinuxBatteryReader, ReadsWhatABatteryAlsoReports) {
         FakeSysfs sysfs;
         sysfs.supply("BAT0", c.battery);
         const LinuxBatteryReader reader(sysfs.root());
-        const BatteryList list = reader.ListBatteries();
+        const BatteryList list = reader.ListBatteriesWithDetail();
         EXPECT_FALSE(list.error.has_value()) << c.name << ": " << list.error.value_or("");
         ASSERT_EQ(list.readings.size(), 1u) << c.name;
         expectSame(*list.readings[0], kEnergyReading, c.name);
         expectSameDetail(list.readings[0]->Detail, c.expected, c.name);
-        // The gauge's read: the same figures without the detail.
-        const BatteryList levels = reader.ListBatteryLevels();
+        // The loops' read: the same figures without the detail.
+        const BatteryList levels = reader.ListBatteries();
         ASSERT_EQ(levels.readings.size(), 1u) << c.name;
         expectSame(*levels.readings[0], kEnergyReading, c.name);
         expectSameDetail(levels.readings[0]->Detail, BatteryDetail{}, c.name);

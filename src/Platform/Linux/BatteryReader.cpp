@@ -38,37 +38,24 @@ private:
     int error_;
 };
 
-// The batteries of one call in name order, kept on the stack while there are few, each
-// with a mark when its state waits for the external supplies.
+// The batteries of one call in name order, kept on the stack while there are few.
 class RawBatteries {
 public:
-    void add(RawBattery battery, bool waitsForPower) {
+    void add(RawBattery battery) {
         if (more_.empty() && count_ < inline_.size()) {
-            inline_[count_] = std::move(battery);
-            waits_[count_++] = waitsForPower;
+            inline_[count_++] = std::move(battery);
             return;
         }
-        if (more_.empty()) {
+        if (more_.empty())
             more_.assign(std::make_move_iterator(inline_.begin()), std::make_move_iterator(inline_.end()));
-            moreWaits_.assign(waits_.begin(), waits_.end());
-        }
         more_.push_back(std::move(battery));
-        moreWaits_.push_back(waitsForPower);
-    }
-    // Gives every waiting battery the state the external supplies decide.
-    void settle(BatteryState state) {
-        const auto batteries = all();
-        for (std::size_t i = 0; i < batteries.size(); ++i)
-            if (more_.empty() ? waits_[i] : moreWaits_[i]) batteries[i].reading.State = state;
     }
     std::span<RawBattery> all() { return more_.empty() ? std::span(inline_.data(), count_) : std::span(more_); }
 
 private:
     std::array<RawBattery, 4> inline_{};
-    std::array<bool, 4> waits_{};
     std::size_t count_ = 0;
     std::vector<RawBattery> more_;
-    std::vector<bool> moreWaits_;
 };
 
 bool isExternalSupply(std::string_view type) { return type == "Mains" || type.starts_with("USB"); }
@@ -140,7 +127,7 @@ RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
     b.reading.State = state.value.value_or(BatteryState::Undefined);
     b.fieldErrors[kState] = state.error;
     const auto status = folder.text(P::Status);
-    b.reading.Discharging = status.ok() && status.value == "Discharging" && state.value != BatteryState::Charging;
+    b.reading.Discharging = status.ok() && status.value == "Discharging";
 
     const auto voltageNow = folder.integer(P::VoltageNow);
     setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);
@@ -161,9 +148,9 @@ RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
 
 }  // namespace
 
-BatteryList LinuxBatteryReader::ListBatteries() const { return read(true); }
+BatteryList LinuxBatteryReader::ListBatteries() const { return read(false); }
 
-BatteryList LinuxBatteryReader::ListBatteryLevels() const { return read(false); }
+BatteryList LinuxBatteryReader::ListBatteriesWithDetail() const { return read(true); }
 
 BatteryList LinuxBatteryReader::read(bool withDetail) const {
     const RootFolder root(root_);
@@ -185,11 +172,13 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
             return;
         }
         if (type.value != "Battery" || !isSystemBattery(folder)) return;
-        RawBattery battery = readBattery(folder, withDetail);
-        const bool waits = battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState];
-        batteries.add(std::move(battery), waits);
+        batteries.add(readBattery(folder, withDetail));
     });
-    batteries.settle(externalPower ? BatteryState::Full : BatteryState::Undefined);
+    // A battery whose state waited for the external supplies: full while one is online.
+    if (externalPower)
+        for (RawBattery& battery : batteries.all())
+            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState])
+                battery.reading.State = BatteryState::Full;
     return assembleBatteryList(std::span<const RawBattery>(batteries.all()));
 }
 

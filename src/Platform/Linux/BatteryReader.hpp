@@ -10,7 +10,7 @@ class LinuxBatteryReader final : public BatteryReader {
 public:
     explicit LinuxBatteryReader(std::string root = "/sys/class/power_supply") : root_(std::move(root)) {}
     BatteryList ListBatteries() const override;
-    BatteryList ListBatteryLevels() const override;
+    BatteryList ListBatteriesWithDetail() const override;
 
 private:
     BatteryList read(bool withDetail) const;

@@ -1,6 +1,5 @@
 #include "Platform/Linux/PipeClient.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>

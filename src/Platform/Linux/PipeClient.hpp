@@ -12,18 +12,15 @@ namespace quorvane {
 // file or folder.
 class LinuxPipeClient final : public PipeClient {
 public:
-    // How long a write waits for an overlay that reads nothing before it fails.
-    static constexpr std::chrono::milliseconds kStallLimit = kPipeStallLimit;
-
     LinuxPipeClient() = default;
     // Resolves names in `environment` instead of the process's own (tests).
-    explicit LinuxPipeClient(PipeEnvironment environment, std::chrono::milliseconds stallLimit = kStallLimit);
+    explicit LinuxPipeClient(PipeEnvironment environment, std::chrono::milliseconds stallLimit = kPipeStallLimit);
 
     Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override;
 
 private:
     std::optional<PipeEnvironment> environment_;
-    std::chrono::milliseconds stallLimit_ = kStallLimit;
+    std::chrono::milliseconds stallLimit_ = kPipeStallLimit;
 };
 
 }  // namespace quorvane

@@ -112,7 +112,8 @@ windows::TagReply queryTag(HANDLE device) {
     return {succeeded, tag, succeeded ? 0u : static_cast<std::uint32_t>(GetLastError())};
 }
 
-BatteryQueries queryBattery(const std::wstring& path) {
+// The make and model are two more device queries: only when the detail is asked for.
+BatteryQueries queryBattery(const std::wstring& path, bool withDetail) {
     BatteryQueries queries;
     // Every query reads; none needs write access, which a locked-down device may refuse.
     Handle device(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -134,14 +135,20 @@ BatteryQueries queryBattery(const std::wstring& path) {
     }
     queries.information = queryInformation(device.get(), tag.tag);
     queries.status = queryStatus(device.get(), tag.tag);
-    queries.manufacturer = queryText(device.get(), tag.tag, BatteryManufactureName);
-    queries.deviceName = queryText(device.get(), tag.tag, BatteryDeviceName);
+    if (withDetail) {
+        queries.manufacturer = queryText(device.get(), tag.tag, BatteryManufactureName);
+        queries.deviceName = queryText(device.get(), tag.tag, BatteryDeviceName);
+    }
     return queries;
 }
 
 }  // namespace
 
-BatteryList WindowsBatteryReader::ListBatteries() const {
+BatteryList WindowsBatteryReader::ListBatteries() const { return read(false); }
+
+BatteryList WindowsBatteryReader::ListBatteriesWithDetail() const { return read(true); }
+
+BatteryList WindowsBatteryReader::read(bool withDetail) const {
     DeviceList devices;
     if (!devices.ok()) return BatteryList{{}, windows::lastErrorText("SetupDiGetClassDevs")};
 
@@ -156,7 +163,7 @@ BatteryList WindowsBatteryReader::ListBatteries() const {
         Result<std::wstring> path = interfacePath(devices.get(), interfaceData);
         BatteryQueries queries;
         if (path.ok()) {
-            queries = queryBattery(path.value);
+            queries = queryBattery(path.value, withDetail);
         } else {
             queries.openFailure = path.error;
         }

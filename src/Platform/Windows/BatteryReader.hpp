@@ -7,6 +7,10 @@ namespace quorvane {
 class WindowsBatteryReader final : public BatteryReader {
 public:
     BatteryList ListBatteries() const override;
+    BatteryList ListBatteriesWithDetail() const override;
+
+private:
+    BatteryList read(bool withDetail) const;
 };
 
 }  // namespace quorvane
