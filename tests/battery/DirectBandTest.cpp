@@ -3,7 +3,6 @@
 // over the band since its looks were taken.
 #include <QPainter>
 #include <QPaintEvent>
-#include <QScreen>
 #include <QWindow>
 
 #include <atomic>
@@ -79,11 +78,8 @@ protected:
         return counter.paints == before;
     }
     // What the window's backing store holds, against the window drawn afresh now.
-    QImage shown() {
-        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
     void expectShownAsDrawn(const char* when) {
-        const QImage held = shown();
+        const QImage held = shownOnScreen(window.get());
         const QImage drawn = grab(window.get());
         ASSERT_EQ(held.size(), drawn.size()) << when;
         int wrong = 0;

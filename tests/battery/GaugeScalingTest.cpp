@@ -2,7 +2,6 @@
 // partial repaints, the ring still hides everything of the raster outside its opening.
 // What is checked is the window's backing store, which keeps every partial repaint, not a
 // fresh rendering of the whole window.
-#include <QScreen>
 
 #include <cmath>
 
@@ -20,10 +19,6 @@ constexpr QPointF kOpeningCentre{355, 355};
 
 class ScaledGauge : public MainScreenFixture {
 protected:
-    // The window as the screen holds it, in device pixels.
-    QImage shown() {
-        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
     // Device pixels under the ring's stroke, near the rows the wave's band repaints, that
     // are not background: each is raster showing through.
     int pixelsThroughTheRing(const QImage& image, double surfaceY) {
@@ -55,7 +50,7 @@ TEST_F(ScaledGauge, TheRingHidesTheRasterAfterEveryTick) {
         const int ticks = fp.battery.calls();
         ASSERT_TRUE(waitUntil([&] { return fp.battery.calls() >= ticks + 5; }, 5000));
         QApplication::processEvents();
-        EXPECT_EQ(pixelsThroughTheRing(shown(), surfaceY), 0) << percent << " %";
+        EXPECT_EQ(pixelsThroughTheRing(shownOnScreen(window.get()), surfaceY), 0) << percent << " %";
         TearDown();
     }
 }

@@ -38,8 +38,8 @@ protected:
         return *graph;
     }
     // The rows of plot column `x` (in plot coordinates) drawn in the charge colour.
-    std::vector<int> chargeRows(int x) {
-        const QImage image = grab(graph.get());
+    std::vector<int> chargeRows(int x) { return chargeRows(grab(graph.get()), x); }
+    std::vector<int> chargeRows(const QImage& image, int x) {
         const QRect area = graph->plotArea();
         std::vector<int> rows;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -47,8 +47,9 @@ protected:
         return rows;
     }
     int chargeColumns() {
+        const QImage image = grab(graph.get());
         int count = 0;
-        for (int x = 0; x < graph->plotArea().width(); ++x) count += chargeRows(x).empty() ? 0 : 1;
+        for (int x = 0; x < graph->plotArea().width(); ++x) count += chargeRows(image, x).empty() ? 0 : 1;
         return count;
     }
     void TearDown() override { graph.reset(); }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <thread>
 
 #include "Platform/Linux/BatteryReader.hpp"
@@ -11,7 +9,6 @@
 namespace quorvane {
 namespace {
 
-namespace fs = std::filesystem;
 using Attributes = testing::SupplyAttributes;
 using testing::FakeSysfs;
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "Platform/Linux/FileSystem.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane {
 namespace {
@@ -18,21 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder : ::testing::Test {
-    fs::path root;
+    testing::TempFolder folder;
+    const fs::path root = folder.path();
     LinuxFileSystem files;
 
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-files-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(root); }
-    std::string at(const std::string& name) const { return (root / name).string(); }
-    void write(const std::string& name, const std::string& content) const {
-        std::ofstream(root / name, std::ios::binary) << content;
-    }
     unsigned bits(const std::string& name) const {
         struct stat info {};
-        ::stat(at(name).c_str(), &info);
+        ::stat(folder.file(name).c_str(), &info);
         return info.st_mode & 07777;
     }
     std::vector<std::string> leftovers() const {
@@ -97,33 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Folder, ReplaceLeavesOnlyTheFileWithTheNewContent) {
-    ASSERT_EQ(files.replaceWhole(at("whitelist.json"), "{\"a\":false}"), std::nullopt);
-    ASSERT_EQ(files.replaceWhole(at("whitelist.json"), "{}"), std::nullopt);
-    EXPECT_EQ(files.readWhole(at("whitelist.json")).value, "{}");
+    ASSERT_EQ(files.replaceWhole(folder.file("whitelist.json"), "{\"a\":false}"), std::nullopt);
+    ASSERT_EQ(files.replaceWhole(folder.file("whitelist.json"), "{}"), std::nullopt);
+    EXPECT_EQ(files.readWhole(folder.file("whitelist.json")).value, "{}");
     EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(Folder, ReplaceThroughALinkWritesTheTargetAndKeepsTheLink) {
     fs::create_directory(root / "real");
-    write("real/whitelist.json", "{\"old\":false}");
+    folder.write("real/whitelist.json", "{\"old\":false}");
     fs::create_symlink("real/whitelist.json", root / "whitelist.json");
     fs::create_symlink(root / "whitelist.json", root / "second-link.json");  // a chain of two
 
-    ASSERT_EQ(files.replaceWhole(at("second-link.json"), "{\"new\":\"true\"}"), std::nullopt);
+    ASSERT_EQ(files.replaceWhole(folder.file("second-link.json"), "{\"new\":\"true\"}"), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(root / "whitelist.json"));
     EXPECT_TRUE(fs::is_symlink(root / "second-link.json"));
-    EXPECT_EQ(files.readWhole(at("real/whitelist.json")).value, "{\"new\":\"true\"}");
+    EXPECT_EQ(files.readWhole(folder.file("real/whitelist.json")).value, "{\"new\":\"true\"}");
 
     fs::create_symlink("real/not-yet.json", root / "dangling.json");
-    ASSERT_EQ(files.replaceWhole(at("dangling.json"), "x"), std::nullopt);
+    ASSERT_EQ(files.replaceWhole(folder.file("dangling.json"), "x"), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(root / "dangling.json"));
-    EXPECT_EQ(files.readWhole(at("real/not-yet.json")).value, "x");
+    EXPECT_EQ(files.readWhole(folder.file("real/not-yet.json")).value, "x");
 }
 
 TEST_F(Folder, ReplaceThroughALinkLoopFails) {
     fs::create_symlink("b", root / "a");
     fs::create_symlink("a", root / "b");
-    EXPECT_TRUE(files.replaceWhole(at("a"), "x").has_value());
+    EXPECT_TRUE(files.replaceWhole(folder.file("a"), "x").has_value());
 }
 
 struct ModeCase {
@@ -137,11 +130,11 @@ class ReplaceModes : public Folder, public ::testing::WithParamInterface<ModeCas
 TEST_P(ReplaceModes, NewFilesGet0644AndARewriteNeverWidens) {
     const auto& c = GetParam();
     if (c.existing >= 0) {
-        write("closedProcess.txt", "old");
-        fs::permissions(at("closedProcess.txt"), static_cast<fs::perms>(c.existing));
+        folder.write("closedProcess.txt", "old");
+        fs::permissions(folder.file("closedProcess.txt"), static_cast<fs::perms>(c.existing));
     }
     const mode_t previous = ::umask(c.umask);
-    auto error = files.replaceWhole(at("closedProcess.txt"), "game: /opt/game");
+    auto error = files.replaceWhole(folder.file("closedProcess.txt"), "game: /opt/game");
     ::umask(previous);
     ASSERT_EQ(error, std::nullopt);
     EXPECT_EQ(bits("closedProcess.txt"), c.expected) << std::oct << "umask " << c.umask << ", was " << c.existing;
@@ -157,7 +150,7 @@ class CreateModes : public Folder, public ::testing::WithParamInterface<mode_t> 
 
 TEST_P(CreateModes, CreatedEmptyWithExactlyTheBitsWhateverTheUmask) {
     const mode_t previous = ::umask(GetParam());
-    auto error = files.createEmpty(at("closedProcess.txt"), 0644);
+    auto error = files.createEmpty(folder.file("closedProcess.txt"), 0644);
     ::umask(previous);
     ASSERT_EQ(error, std::nullopt);
     EXPECT_EQ(bits("closedProcess.txt"), 0644u);
@@ -177,7 +170,7 @@ TEST_F(Folder, KillsDuringReplacesLeaveNoTempFile) {
             ::close(ready[0]);
             LinuxFileSystem childFiles;
             for (;;) {
-                if (childFiles.replaceWhole(at("whitelist.json"), content)) ::_exit(1);
+                if (childFiles.replaceWhole(folder.file("whitelist.json"), content)) ::_exit(1);
                 if (::write(ready[1], "+", 1) != 1) ::_exit(1);
             }
         }
@@ -189,20 +182,20 @@ TEST_F(Folder, KillsDuringReplacesLeaveNoTempFile) {
         ::close(ready[0]);
     }
     EXPECT_TRUE(leftovers().empty());
-    EXPECT_EQ(files.readWhole(at("whitelist.json")).value.size(), content.size());
+    EXPECT_EQ(files.readWhole(folder.file("whitelist.json")).value.size(), content.size());
 }
 
 TEST_F(Folder, LeftoverRemovalTakesOnlyOurOwnTempFiles) {
     for (const char* name : {".quorvane-a1B2c3", ".quorvane-zzzzzz", ".quorvane-other-user"})
-        write(name, "partial");
-    write(".quorvane-Z9y8x7", "someone else's");
-    write("whitelist.json", "{}");
-    write(".quorvane-long-name.txt", "not ours");
+        folder.write(name, "partial");
+    folder.write(".quorvane-Z9y8x7", "someone else's");
+    folder.write("whitelist.json", "{}");
+    folder.write(".quorvane-long-name.txt", "not ours");
     fs::create_directory(root / ".quorvane-folder");
     fs::create_symlink("whitelist.json", root / ".quorvane-lnk123");
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        ASSERT_EQ(::chown(at(".quorvane-Z9y8x7").c_str(), 4242, 4242), 0);
+        ASSERT_EQ(::chown(folder.file(".quorvane-Z9y8x7").c_str(), 4242, 4242), 0);
     }
 
     EXPECT_EQ(files.removeLeftoverTempFiles(root.string()), std::nullopt);

@@ -1,7 +1,5 @@
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "support/MainScreenFixture.hpp"
 #include "Gui/Widgets.hpp"

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +30,12 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
 
 // The widget rendered as the screen would show it.
 inline QImage grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// What the screen holds for the window, in device pixels: every partial repaint and every
+// direct write kept, not a fresh rendering.
+inline QImage shownOnScreen(QWidget* window) {
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // Position of `widget` relative to `ancestor`.
 inline QPoint positionIn(const QWidget* widget, const QWidget* ancestor) { return widget->mapTo(ancestor, QPoint(0, 0)); }

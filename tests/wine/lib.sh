@@ -23,6 +23,3 @@ wine_stop() {
     rm -rf "$WINE_PREFIX_FOLDER"
     WINE_PREFIX_FOLDER=
 }
-
-# The image names of the processes running in this prefix, one per line.
-wine_processes() { wine tasklist /fo csv /nh 2>/dev/null | tr -d '\r' | cut -d, -f1 | tr -d '"'; }
