@@ -40,11 +40,13 @@ const BatteryReading kCriticalDischarging = [] {
     return r;
 }();
 
-// Counts the writes made through it, and any attempted after one has failed.
+// Counts the writes made through it, and any attempted after one has failed; tells
+// whether a write is under way.
 class CountingClient final : public PipeClient {
 public:
     explicit CountingClient(PipeClient& inner) : inner_(inner) {}
     std::atomic<int> writes{0}, failures{0}, writesAfterFailure{0};
+    std::atomic<bool> writing{false};
 
     Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override {
         auto opened = inner_.open(name, serverPid);
@@ -58,7 +60,9 @@ private:
         Error write(std::string_view bytes) override {
             if (counts.failures > 0) ++counts.writesAfterFailure;
             ++counts.writes;
+            counts.writing = true;
             Error error = inner->write(bytes);
+            counts.writing = false;
             if (error) ++counts.failures;
             return error;
         }
@@ -197,12 +201,13 @@ TEST_F(FeedOverSocket, ClosingWhileAWriteIsBlockedEndsWithinTwoSeconds) {
     auto link = std::make_unique<OverlayLink>(ports(), OverlayTimings{0ms, 5ms, 5s, 0ms, 0ms});
     link->connectInBackground();
     ASSERT_TRUE(server.accept(5s));
-    // Blocked: no write has finished for a while, well inside the stall limit.
+    // Blocked: one write has stayed under way for a while, well inside the stall limit. A
+    // feed that is merely slow between its writes does not count.
     int lastCount = -1, quietPolls = 0;
     for (int poll = 0; poll < 3000 && quietPolls < 20; ++poll) {
         std::this_thread::sleep_for(10ms);
         const int now = client.writes;
-        quietPolls = now == lastCount && now > 0 ? quietPolls + 1 : 0;
+        quietPolls = now == lastCount && now > 0 && client.writing ? quietPolls + 1 : 0;
         lastCount = now;
     }
     ASSERT_EQ(quietPolls, 20) << "the feed never filled the socket";
