@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include <memory>
-#include <vector>
 
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
@@ -47,14 +46,9 @@ void addLines(PageBuilder& page, const std::array<std::string, N>& initial, cons
     }
 }
 
-// An unchanged line is not set again: each set repaints the line and what lies under it.
-void showLine(QLabel* label, const QString& text) {
-    if (label != nullptr && label->text() != text) setText(label, text);
-}
-
 template <std::size_t N>
 void show(const std::array<QPointer<QLabel>, N>& labels, const std::array<std::string, N>& lines) {
-    for (std::size_t i = 0; i < N; ++i) showLine(labels[i], qs(lines[i]));
+    for (std::size_t i = 0; i < N; ++i) setTextIfChanged(labels[i], qs(lines[i]));
 }
 
 // Device names have no bound on their length: a detail line that would reach the graph
@@ -66,7 +60,7 @@ void showDetail(const std::array<QPointer<QLabel>, kDetailLineCount>& labels, co
         const QString text = qs(lines[i]);
         const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, kGraphArea.left() - 12);
         label->setToolTip(shown == text ? QString() : text);
-        showLine(label, shown);
+        setTextIfChanged(label, shown);
     }
 }
 

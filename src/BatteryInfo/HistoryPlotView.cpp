@@ -4,7 +4,6 @@
 #include <QLineF>
 #include <QList>
 
-#include <cmath>
 
 namespace quorvane::gui {
 namespace {

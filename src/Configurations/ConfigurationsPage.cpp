@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
-#include <QVBoxLayout>
 
 #include <memory>
 

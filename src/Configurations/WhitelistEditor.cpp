@@ -61,7 +61,7 @@ Error WhitelistEditor::remove(const std::string& name) {
 }
 
 Result<WhitelistMap> WhitelistEditor::current() const {
-    auto content = platform_.files.readWhole(kWhitelistPath);
+    auto content = read();
     if (!content.ok()) return Result<WhitelistMap>::failure(*content.error);
     if (auto parsed = parseWhitelist(content.value)) return Result<WhitelistMap>::success(std::move(*parsed));
     if (brokenContentOnDisk_ && content.value == brokenContent_) return Result<WhitelistMap>::success(editable_);

@@ -77,4 +77,8 @@ void setText(QLabel* label, const QString& text) {
     label->update();
 }
 
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label != nullptr && label->text() != text) setText(label, text);
+}
+
 }  // namespace quorvane::gui

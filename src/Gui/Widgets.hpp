@@ -55,5 +55,8 @@ QLabel* makeText(QWidget* parent, const QString& text, QColor color, int size, b
 
 // Sets a text object's content and resizes it to fit.
 void setText(QLabel* label, const QString& text);
+// Sets the text only when it differs: each set repaints the label and what lies under it.
+// Does nothing without a label.
+void setTextIfChanged(QLabel* label, const QString& text);
 
 }  // namespace quorvane::gui

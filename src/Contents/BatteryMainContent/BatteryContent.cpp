@@ -23,7 +23,6 @@ QLabel* named(QLabel* label, const char* name) {
 
 struct PanelValues {
     QPointer<QLabel> percentage, left, lifeSpam, state, timeCaption;
-    const TranslationTable* texts = nullptr;
 };
 
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
@@ -37,7 +36,6 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     named(makeText(panel, qs(t.text("state")), kWhite, 20, false, {850, 270}), "state");
     PanelValues values;
     values.timeCaption = timeCaption;
-    values.texts = &t;
     values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {600, 200}), "batteryPercentage");
     values.left = named(makeText(panel, "N/A", kWhite, 15, false, {850, 200}), "batteryLeft");
     values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {600, 300}), "batteryLifeSpam");
@@ -45,18 +43,12 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     return values;
 }
 
-// An unchanged value is not set again: each set repaints the text and what lies under it.
-void showValue(QLabel* label, const std::string& text) {
-    const QString shown = qs(text);
-    if (label != nullptr && label->text() != shown) setText(label, shown);
-}
-
-void show(const PanelValues& values, const PanelTexts& texts) {
-    showValue(values.percentage, texts.charge);
-    showValue(values.left, texts.time);
-    showValue(values.lifeSpam, texts.health);
-    showValue(values.state, texts.state);
-    showValue(values.timeCaption, values.texts->text(texts.timeCaptionKey));
+void show(const PanelValues& values, const PanelTexts& texts, const TranslationTable& table) {
+    setTextIfChanged(values.percentage, qs(texts.charge));
+    setTextIfChanged(values.left, qs(texts.time));
+    setTextIfChanged(values.lifeSpam, qs(texts.health));
+    setTextIfChanged(values.state, qs(texts.state));
+    setTextIfChanged(values.timeCaption, qs(table.text(texts.timeCaptionKey)));
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
             // The same four texts again would change no pixel; the GUI thread sleeps on.
             if (!texts || texts == posted) return true;
             posted = texts;
-            postToGui(loop, [shown, texts = std::move(*texts)] { show(*shown, texts); });
+            postToGui(loop, [shown, table, texts = std::move(*texts)] { show(*shown, texts, *table); });
             return true;
         },
         encerrarMain);
