@@ -13,13 +13,14 @@ file(MAKE_DIRECTORY ${generated})
 file(CREATE_LINK ../lib/quorvane/quorvane ${generated}/quorvane SYMBOLIC)
 install(FILES ${generated}/quorvane DESTINATION bin)
 
-# The shipped data files; the same list as shippedDataFiles() in src/DataTree.
-install(FILES
-    src/Translations/language.txt src/Translations/pt.json src/Translations/en.json src/Translations/es.json
-    DESTINATION share/quorvane/src/Translations)
-install(FILES src/Configurations/whitelist.json DESTINATION share/quorvane/src/Configurations)
-install(FILES src/Optmizer/SystemProcessList.txt DESTINATION share/quorvane/src/Optmizer)
-install(FILES assets/Dragon.png assets/DragonIcon.png DESTINATION share/quorvane/assets)
+# The shipped data files, each in its folder of the data tree.
+set(data_files_list ${PROJECT_SOURCE_DIR}/packaging/data-files.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${data_files_list})
+file(STRINGS ${data_files_list} data_files REGEX "^[^#]")
+foreach(data_file IN LISTS data_files)
+    get_filename_component(data_folder ${data_file} DIRECTORY)
+    install(FILES ${data_file} DESTINATION share/quorvane/${data_folder})
+endforeach()
 
 # Desktop entry, AppStream metadata, manual page, licence and changelog.
 install(FILES ${packaging}/${QUORVANE_APP_ID}.desktop DESTINATION share/applications)

@@ -28,12 +28,7 @@ trap 'rm -rf "$stage"' EXIT
 top="$stage/$name"
 
 # The data tree as Quorvane reads it, relative to its working directory.
-data_files=(
-    src/Translations/language.txt src/Translations/pt.json src/Translations/en.json src/Translations/es.json
-    src/Configurations/whitelist.json
-    src/Optmizer/SystemProcessList.txt
-    assets/Dragon.png assets/DragonIcon.png
-)
+mapfile -t data_files < <(grep -v '^#' "$root/packaging/data-files.txt")
 for file in "${data_files[@]}"; do
     install -D -m 0644 "$root/$file" "$top/$file"
 done

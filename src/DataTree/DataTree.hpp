@@ -19,7 +19,8 @@
 
 namespace quorvane {
 
-// The files of a data tree that ship with the program, relative to its root. The
+// The files of a data tree that ship with the program, relative to its root (the list
+// packaging/data-files.txt gives the packages and the test trees). The
 // language file marks a folder as a data tree.
 std::vector<std::string_view> shippedDataFiles();
 inline constexpr std::string_view kDataTreeMarker = "src/Translations/language.txt";

@@ -33,12 +33,12 @@ trap e2e_cleanup EXIT
 # A fresh copy of the data tree the binary reads; sets E2E_WORK and cds into it.
 e2e_data_tree() {
     E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
-    mkdir -p "$E2E_WORK/src/Translations" "$E2E_WORK/src/Configurations" "$E2E_WORK/src/Optmizer" \
-             "$E2E_WORK/assets" "$E2E_WORK/logs" "$E2E_WORK/src/Contents/Overlay"
-    cp "$SOURCE_DIR"/src/Translations/language.txt "$SOURCE_DIR"/src/Translations/*.json "$E2E_WORK/src/Translations/"
-    cp "$SOURCE_DIR/src/Configurations/whitelist.json" "$E2E_WORK/src/Configurations/"
-    cp "$SOURCE_DIR/src/Optmizer/SystemProcessList.txt" "$E2E_WORK/src/Optmizer/"
-    cp "$SOURCE_DIR"/assets/*.png "$E2E_WORK/assets/"
+    mkdir -p "$E2E_WORK/logs" "$E2E_WORK/src/Contents/Overlay"
+    local file
+    while read -r file; do
+        mkdir -p "$E2E_WORK/$(dirname "$file")"
+        cp "$SOURCE_DIR/$file" "$E2E_WORK/$file"
+    done < <(grep -v '^#' "$SOURCE_DIR/packaging/data-files.txt")
     if [ -x "$BUILD_DIR/Overlay.exe" ]; then
         cp "$BUILD_DIR/Overlay.exe" "$E2E_WORK/src/Contents/Overlay/"
     fi

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "DataTree/DataTree.hpp"
 #include "support/FakePlatform.hpp"
@@ -83,6 +86,17 @@ TEST(FillDataTree, AFirstStartCopiesEveryDefaultAndMakesTheLogFolder) {
     const std::set<std::string> folders(files.folders.begin(), files.folders.end());
     EXPECT_TRUE(folders.count(kPerUser.root + "/logs"));
     EXPECT_TRUE(folders.count(kPerUser.root + "/src/Translations"));
+}
+
+// The packages, the zip and the end-to-end trees take their files from that list.
+TEST(ShippedDataFiles, AreTheFilesThePackagingListNames) {
+    std::ifstream list(QUORVANE_SOURCE_DIR "/packaging/data-files.txt");
+    ASSERT_TRUE(list) << "packaging/data-files.txt is missing";
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line.front() != '#') listed.push_back(line);
+    const auto shipped = shippedDataFiles();
+    EXPECT_EQ(listed, std::vector<std::string>(shipped.begin(), shipped.end()));
 }
 
 TEST(FillDataTree, ALaterStartAddsOnlyWhatIsMissingAndKeepsTheUsersFiles) {
