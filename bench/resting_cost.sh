@@ -32,7 +32,8 @@ e2e_require_fake_supplies
 e2e_data_tree
 # sysfs lives in memory; a fake tree on a disk file system would make every read dearer.
 fake=$(mktemp -d /dev/shm/quorvane-power_supply.XXXXXX)
-trap 'rm -rf "$fake"; e2e_cleanup' EXIT
+runtime=
+trap 'rm -rf "$fake" ${runtime:+"$runtime"}; e2e_cleanup' EXIT
 mkdir -p "$fake/BAT0" "$fake/BAT1" "$fake/AC"
 battery=(type Battery status Discharging present 1 capacity_level Normal technology Li-ion cycle_count 321
     manufacturer Quorvane-Test model_name QB-1 energy_now 31000000 energy_full 50000000
@@ -108,8 +109,10 @@ if [ -x "$BUILD_DIR/Overlay.exe" ]; then
     XDG_RUNTIME_DIR=$runtime "$BUILD_DIR/Overlay.exe" >overlay-out.txt 2>&1 &
     overlay_pid=$!
     E2E_PIDS+=("$overlay_pid")
+    e2e_wait_window "Quorvane overlay" 15 "$overlay_pid" >/dev/null ||
+        e2e_fail "the overlay program showed no window: $(cat overlay-out.txt)"
+    # Let its start-up settle before sampling, as for Quorvane.
     sleep 3
-    kill -0 "$overlay_pid" 2>/dev/null || e2e_fail "the overlay program did not stay up: $(cat overlay-out.txt)"
     echo
     echo "the overlay program alone:"
     sample_process "$overlay_pid"

@@ -28,33 +28,14 @@ windows_configure "$build" -DQUORVANE_TESTS=ON -DQUORVANE_GUI_TEST_PLATFORM=wind
 step "building with $jobs jobs"
 cmake --build "$build" -j "$jobs"
 
-# The tests share one private X server and one prefix; the end-to-end test makes its own.
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-windows-tests.XXXXXX")
-xvfb_pid=
-stop_all() {
-    if [ -n "${WINEPREFIX:-}" ]; then
-        wineserver -k >/dev/null 2>&1 || true
-        wineserver -w >/dev/null 2>&1 || true
-    fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap stop_all EXIT
-
-# -noreset: a client connecting while the server resets (after its last client left) is refused.
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
-
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
+# The tests share one private X server and one Wine prefix (the end-to-end helpers'); the
+# end-to-end test makes its own.
+set -- "" "$root" "$build"
+source "$root/tests/e2e/lib.sh"
+source "$root/tests/wine/lib.sh"
+e2e_xvfb
 step "starting Wine"
-# Wine's services would inherit CTest's output pipe and hold it open: start the
-# server and the prefix detached, every stream on /dev/null, before any test runs.
-wineserver -p </dev/null >/dev/null 2>&1
-timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
+wine_start
 
 status=0
 step "running the tests under Wine"
