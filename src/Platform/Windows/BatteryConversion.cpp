@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/CaseFolding.hpp"
+
 namespace quorvane::windows {
 namespace {
 
@@ -82,12 +84,6 @@ BatteryDetail detailOf(const BatteryQueries& queries) {
     return detail;
 }
 
-bool sameCodeIgnoringCase(std::string_view code, std::string_view known) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return code.size() == known.size() &&
-           std::equal(code.begin(), code.end(), known.begin(), [&](char a, char b) { return lower(a) == lower(b); });
-}
-
 }  // namespace
 
 TagOutcome tagOutcome(const TagReply& reply) {
@@ -123,7 +119,7 @@ std::string chemistryName(const std::array<unsigned char, 4>& code) {
         {"NiCd", "NiCd"},   {"NiZn", "NiZn"},   {"PbAc", "Lead-acid"}, {"RAM", "Alkaline-manganese"},
     };
     for (const auto& [known, name] : kNames)
-        if (sameCodeIgnoringCase(text, known)) return std::string(name);
+        if (equalIgnoringCase(text, known)) return std::string(name);
     return text;
 }
 

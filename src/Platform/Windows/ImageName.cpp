@@ -1,18 +1,8 @@
 #include "Platform/Windows/ImageName.hpp"
 
-#include <algorithm>
+#include "Platform/CaseFolding.hpp"
 
 namespace quorvane::windows {
-namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
-}  // namespace
 
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of("\\/");

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Platform/CaseFolding.hpp"
 #include "Platform/Windows/ChildProcess.hpp"
 #include "Platform/Windows/ImageName.hpp"
 #include "Platform/Windows/ProcessOwner.hpp"
@@ -21,13 +22,6 @@ std::string ownImageName() {
     return windows::baseName(windows::toUtf8(path));
 }
 
-bool sameImageName(const std::string& a, const std::string& b) {
-    const std::wstring wa = windows::toWide(a);
-    const std::wstring wb = windows::toWide(b);
-    return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 Result<std::string> ownerOf(std::int32_t pid) {
     Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
     if (!process) return Result<std::string>::failure(windows::lastErrorText("OpenProcess"));
@@ -45,7 +39,7 @@ Result<std::vector<std::int32_t>> ownUserProcessesNamed(const std::string& image
     const auto ownPid = static_cast<std::int32_t>(GetCurrentProcessId());
     std::vector<windows::ProcessEntry> named;
     for (const auto& entry : table.value)
-        if (entry.pid != ownPid && sameImageName(entry.name, imageName)) named.push_back(entry);
+        if (entry.pid != ownPid && equalIgnoringCase(entry.name, imageName)) named.push_back(entry);
     std::vector<std::int32_t> pids;
     for (const auto& entry : windows::entriesOwnedBy(named, own.value, ownerOf)) pids.push_back(entry.pid);
     return Pids::success(std::move(pids));
