@@ -12,7 +12,9 @@
 # Targets: Quorvane under 0.3 % and 45 MiB, the overlay under 0.1 % (exit 1 when missed).
 #   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced]
 # With "advanced" it rests on the advanced battery page instead, with 30 days of history
-# for its graph.
+# for its graph. With "floor" it runs build/resting_floor instead, under the same X server
+# and battery tree: the same threads and cadence with the gauge's work added a piece at a
+# time, each stage sampled for half the seconds, twice.
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${1:-$SOURCE/build/quorvane}
@@ -48,6 +50,12 @@ if [ "$SCREEN" = advanced ]; then
 fi
 
 e2e_xvfb
+if [ "$SCREEN" = floor ]; then
+    [ -x "$BUILD_DIR/resting_floor" ] || e2e_fail "no resting_floor beside $BIN (configure with -DQUORVANE_BENCH=ON)"
+    unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2" "$3"' _ \
+        "$fake" "$BUILD_DIR/resting_floor" $((SECONDS_TO_SAMPLE / 2))
+    exit
+fi
 e2e_launch_on_fake_supplies "$fake" "$BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
