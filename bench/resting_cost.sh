@@ -10,11 +10,11 @@
 #     in XDG_RUNTIME_DIR, so it meets no other overlay).
 # These figures are the program's own accounting, so they hold on a busy machine.
 # Targets: Quorvane under 0.3 % and 45 MiB, the overlay under 0.1 % (exit 1 when missed).
-#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced]
+#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced|floor]
 # With "advanced" it rests on the advanced battery page instead, with 30 days of history
-# for its graph. With "floor" it runs build/resting_floor instead, under the same X server
-# and battery tree: the same threads and cadence with the gauge's work added a piece at a
-# time, each stage sampled for half the seconds, twice.
+# for its graph. With "floor" it runs resting_floor (beside the binary) instead, under the
+# same X server and battery tree: the same threads and cadence with the gauge's work added
+# a piece at a time, each stage sampled for half the seconds, twice.
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${1:-$SOURCE/build/quorvane}
