@@ -68,9 +68,8 @@ void BM_Read(benchmark::State& state) {
     }
 }
 // The loops' read: the same figures without the detail, so no charge-limit file either.
-template <bool limitListed>
 void BM_FiguresRead(benchmark::State& state) {
-    const quorvane::LinuxBatteryReader reader(tree(limitListed).root());
+    const quorvane::LinuxBatteryReader reader(tree(false).root());
     for (auto _ : state) {
         quorvane::BatteryList list = reader.ListBatteries();
         benchmark::DoNotOptimize(list);
@@ -82,7 +81,7 @@ BENCHMARK_TEMPLATE(BM_Read, Today, false)->Name("BM_TodayReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, false)->Name("BM_LeanReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Today, true)->Name("BM_TodayReader/listed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, true)->Name("BM_LeanReader/listed");
-BENCHMARK_TEMPLATE(BM_FiguresRead, false)->Name("BM_FiguresRead/probed");
+BENCHMARK(BM_FiguresRead)->Name("BM_FiguresRead/probed");
 
 bool sameFigures(const quorvane::BatteryList& a, const quorvane::BatteryList& b) {
     if (a.error != b.error || a.readings.size() != b.readings.size()) return false;

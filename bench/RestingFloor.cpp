@@ -4,10 +4,11 @@
 // piece at a time, in one process, each stage sampled in turn:
 //   wake-ups  the loop sleeps and posts; the GUI thread handles an empty post;
 //   + read    the loop also reads the batteries (the system's reader, as the gauge does);
-//   + band    the GUI thread also writes a 202 x 20 band into the window's backing store
-//             and flushes it, the size the gauge sends each tick.
+//   + band    the GUI thread also writes the gauge's wave band (the raster's width, the
+//             rows the surface can cross) into the window's backing store and flushes it.
 // Each stage runs twice, interleaved, so a change in the machine's load shows as a spread.
-// CPU is each thread's own accounting (schedstat), as bench/resting_cost.sh reads it.
+// CPU is each thread's own accounting (schedstat), as bench/resting_cost.sh reads it; the
+// whole process's figure also counts Qt's own threads.
 //   resting_floor [seconds per stage, default 20]
 // Run it where the program rests: bench/resting_cost.sh ... floor starts it under the same
 // private X server and fake battery tree.
@@ -23,26 +24,44 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
 
-#include "Common/PeriodicLoop.hpp"
+#include "Gui/GuiThread.hpp"
+#include "Gui/LoopHolder.hpp"
+#include "LiquidBattery/GaugeLevel.hpp"
+#include "LiquidBattery/WaveFrame.hpp"
 #include "Platform/OsPlatform.hpp"
 
 namespace {
 
 enum class Stage { WakeUps, Read, ReadAndBand };
 constexpr const char* kStageNames[] = {"wake-ups", "+ read", "+ band"};
-constexpr auto kTimeStep = std::chrono::milliseconds(130);
-constexpr QRect kBand(100, 300, 202, 20);
 
-// ns of CPU the thread has run, from its schedstat.
-long long threadCpuNs(pid_t tid) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+// The band the gauge flushes each tick, placed where the window has room for it.
+QRect gaugeBand() {
+    const quorvane::RowBand rows = quorvane::waveBand(quorvane::kRasterHeight);
+    return QRect(100, 300, quorvane::kRasterWidth, rows.last - rows.first);
+}
+const QRect kBand = gaugeBand();
+
+long long schedstatNs(const std::filesystem::path& task) {
+    std::ifstream stat(task / "schedstat");
     long long ns = 0;
     stat >> ns;
+    return ns;
+}
+
+// ns of CPU the thread has run.
+long long threadCpuNs(pid_t tid) { return schedstatNs("/proc/self/task/" + std::to_string(tid)); }
+
+// ns of CPU every thread of the process has run, those that have ended left out.
+long long processCpuNs() {
+    long long ns = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ns += schedstatNs(task.path());
     return ns;
 }
 
@@ -76,18 +95,19 @@ int main(int argc, char** argv) {
     const quorvane::Platform ports = platform->ports();
     std::atomic<Stage> stage{Stage::WakeUps};
     std::atomic<pid_t> loopTid{0};
-    QObject receiver;
     std::uint32_t colour = 0xFF14C86Eu;
 
-    quorvane::PeriodicLoop loop(kTimeStep, [&] {
-        loopTid.store(gettid());
+    quorvane::gui::LoopHolder loop(nullptr);
+    loop.start(quorvane::kGaugeTimeStep, [&] {
+        // Once: every system call counts here.
+        if (loopTid.load() == 0) loopTid.store(gettid());
         if (stage.load() != Stage::WakeUps) {
             const quorvane::BatteryList batteries = ports.battery.ListBatteries();
             if (batteries.readings.empty()) std::fprintf(stderr, "the reader found no battery\n");
         }
-        QMetaObject::invokeMethod(&receiver, [&] {
+        quorvane::gui::postToGui(&loop, [&] {
             if (stage.load() == Stage::ReadAndBand) writeAndFlushBand(window, colour ^= 0x00FFFFFFu);
-        }, Qt::QueuedConnection);
+        });
         return true;
     });
 
@@ -95,7 +115,7 @@ int main(int argc, char** argv) {
     const Stage order[] = {Stage::WakeUps, Stage::Read, Stage::ReadAndBand,
                            Stage::WakeUps, Stage::Read, Stage::ReadAndBand};
     std::size_t next = 0;
-    long long guiBefore = 0, loopBefore = 0;
+    long long guiBefore = 0, loopBefore = 0, processBefore = 0;
     auto started = std::chrono::steady_clock::now();
     QTimer sampler;
     sampler.setTimerType(Qt::PreciseTimer);
@@ -103,14 +123,17 @@ int main(int argc, char** argv) {
         stage.store(order[next]);
         guiBefore = threadCpuNs(gettid());
         loopBefore = threadCpuNs(loopTid.load());
+        processBefore = processCpuNs();
         started = std::chrono::steady_clock::now();
     };
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double gui = 100.0 * static_cast<double>(threadCpuNs(gettid()) - guiBefore) / 1e9 / seconds;
-        const double looping = 100.0 * static_cast<double>(threadCpuNs(loopTid.load()) - loopBefore) / 1e9 / seconds;
-        std::printf("%-9s GUI thread %.3f %%  loop %.3f %%  both %.3f %%  over %.1f s\n",
-                    kStageNames[static_cast<int>(order[next])], gui, looping, gui + looping, seconds);
+        const auto share = [seconds](long long ns) { return 100.0 * static_cast<double>(ns) / 1e9 / seconds; };
+        const double gui = share(threadCpuNs(gettid()) - guiBefore);
+        const double looping = share(threadCpuNs(loopTid.load()) - loopBefore);
+        const double process = share(processCpuNs() - processBefore);
+        std::printf("%-9s GUI thread %.3f %%  loop %.3f %%  whole process %.3f %%  over %.1f s\n",
+                    kStageNames[static_cast<int>(order[next])], gui, looping, process, seconds);
         std::fflush(stdout);
         if (++next == std::size(order)) {
             app.quit();

@@ -52,8 +52,7 @@ fi
 e2e_xvfb
 if [ "$SCREEN" = floor ]; then
     [ -x "$BUILD_DIR/resting_floor" ] || e2e_fail "no resting_floor beside $BIN (configure with -DQUORVANE_BENCH=ON)"
-    unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2" "$3"' _ \
-        "$fake" "$BUILD_DIR/resting_floor" $((SECONDS_TO_SAMPLE / 2))
+    "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$BUILD_DIR/resting_floor" $((SECONDS_TO_SAMPLE / 2))
     exit
 fi
 e2e_launch_on_fake_supplies "$fake" "$BIN"

@@ -28,7 +28,7 @@ trap 'rm -rf "$stage"' EXIT
 top="$stage/$name"
 
 # The data tree as Quorvane reads it, relative to its working directory.
-mapfile -t data_files < <(grep -v '^#' "$root/packaging/data-files.txt")
+mapfile -t data_files < <(grep -v -e '^#' -e '^$' "$root/packaging/data-files.txt")
 for file in "${data_files[@]}"; do
     install -D -m 0644 "$root/$file" "$top/$file"
 done

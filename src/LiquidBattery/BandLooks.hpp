@@ -17,9 +17,6 @@ public:
     // `width` x `height` pixels each, rows `width` words apart, top row first.
     BandLooks(int width, int height, std::vector<std::uint32_t> overAir, std::vector<std::uint32_t> overLiquid);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-
     // Writes the band into `target` (rows `targetStride` words apart). The band's top row
     // is the raster's row `firstRow`; in column x the raster rows above surfaceRows[x] are
     // air and take the air picture, the others the liquid one. Only the first

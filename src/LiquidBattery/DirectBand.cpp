@@ -35,6 +35,14 @@ bool takesOpaqueArgbWords(QImage::Format format) {
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
+// The store's image when every pixel of `device` can be written into it as a look's word.
+QImage* writableStoreImage(QBackingStore& store, const QRect& device) {
+    QPaintDevice* paintDevice = store.paintDevice();
+    if (paintDevice == nullptr || paintDevice->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(paintDevice);
+    return takesOpaqueArgbWords(image->format()) && image->rect().contains(device) ? image : nullptr;
+}
+
 }  // namespace
 
 DirectBand::DirectBand(QWidget& raster, std::function<void(RasterFill)> setFill)
@@ -76,10 +84,8 @@ bool DirectBand::present(const WaveFrame& frame) {
     // The store is written between these two calls only; an alpha store clears the
     // region first, and every pixel of it is written below.
     store->beginPaint(region);
-    QPaintDevice* device = store->paintDevice();
-    auto* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const bool fits =
-        image != nullptr && takesOpaqueArgbWords(image->format()) && image->rect().contains(place->device);
+    QImage* image = writableStoreImage(*store, place->device);
+    const bool fits = image != nullptr;
     if (fits) {
         const qsizetype stride = image->bytesPerLine() / 4;
         auto* target = reinterpret_cast<std::uint32_t*>(image->bits()) + place->device.y() * stride + place->device.x();
@@ -97,7 +103,8 @@ bool DirectBand::present(const WaveFrame& frame) {
 void DirectBand::takeLooks() {
     looks_.reset();
     const auto place = currentPlace();
-    if (!place) return;
+    // A store that takes no direct writes would refuse every tick: take no looks for it.
+    if (!place || writableStoreImage(*raster_.window()->backingStore(), place->device) == nullptr) return;
     takingLooks_ = true;
     std::vector<std::uint32_t> overAir = lookOver(RasterFill::Air, *place);
     std::vector<std::uint32_t> overLiquid = lookOver(RasterFill::Liquid, *place);

@@ -1,5 +1,6 @@
 #pragma once
 // Where the gauge's raster sits: its top edge moves 2.05 units per percent of charge.
+#include <chrono>
 #include <optional>
 
 #include "Platform/Platform.hpp"
@@ -8,6 +9,10 @@ namespace quorvane {
 
 inline constexpr float kDesktopTop = 57.5f;  // the 50 % level, shown without a battery
 inline constexpr int kRasterX = 255;
+inline constexpr int kRasterWidth = 202;
+inline constexpr int kRasterHeight = 575;
+// The gauge's tick: one wave step and one battery read, then this sleep.
+inline constexpr auto kGaugeTimeStep = std::chrono::milliseconds(130);
 
 // (205 - p / 100 x 205) + (-45) in single precision; 160 at 0 %, -45 at 100 %.
 float gaugeTopFor(double percentage);

@@ -13,27 +13,20 @@
 #include "LiquidBattery/LiquidRasterWidget.hpp"
 
 namespace quorvane::gui {
-namespace {
-
-constexpr QSize kRasterSize{202, 575};
-constexpr auto kTimeStep = std::chrono::milliseconds(130);
-
-}  // namespace
-
 QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerrarMain) {
     QWidget* container = makeFreeContainer(nullptr);
     // Shared by the loop, which advances it, and the raster, which draws from it.
     auto phase = std::make_shared<std::atomic<double>>(0.0);
     auto* raster = new LiquidRaster(container, phase, backgroundColor());
     raster->setObjectName("customCanvas");
-    raster->setGeometry(QRect(QPoint(0, 0), kRasterSize));
+    raster->setGeometry(QRect(0, 0, kRasterWidth, kRasterHeight));
 
     const bool laptop = LaptopVerifier_function(platform).laptop;
     auto* loop = new LoopHolder(container);
     loop->setObjectName("liquidBatteryLoop");
     auto target = std::make_shared<const QPointer<LiquidRaster>>(raster);
     loop->start(
-        kTimeStep,
+        kGaugeTimeStep,
         [platform, laptop, phase, target, loop, onScreen = raster->onScreen(), posted = std::optional<float>()]() mutable {
             phase->fetch_add(kPhaseStep);
             const std::optional<float> top = readGaugeTop(platform, laptop);

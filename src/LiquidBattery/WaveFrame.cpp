@@ -6,10 +6,16 @@
 #include <numbers>
 
 namespace quorvane {
+namespace {
 
+// The sine's argument at column x before the phase is added.
 double columnAngle(int x, int width) {
     return (static_cast<double>(x) / static_cast<double>(width)) * 4 * std::numbers::pi;
 }
+
+double ulpOf(double value) { return std::nextafter(value, std::numeric_limits<double>::infinity()) - value; }
+
+}  // namespace
 
 std::int64_t waveThreshold(int x, int width, int height, double phase) {
     const double t = columnAngle(x, width) + phase;
@@ -53,10 +59,6 @@ void WaveFrame::resize(int width, int height) {
         columnCosine_[static_cast<std::size_t>(x)] = std::cos(columnAngle(x, width_));
     }
 }
-
-namespace {
-double ulpOf(double value) { return std::nextafter(value, std::numeric_limits<double>::infinity()) - value; }
-}  // namespace
 
 // sin(a + phase) = sin a cos phase + cos a sin phase differs from the sine of the rounded
 // sum by at most half an ulp of the sum plus a few ulps of 1; the margin bounds ten times

@@ -15,8 +15,6 @@ inline constexpr std::uint32_t kAirPixel = 0x00171717u;
 
 // Row of the surface at column x: (x / w) x 4 x pi + phase, sine, truncated toward zero.
 std::int64_t waveThreshold(int x, int width, int height, double phase);
-// The sine's argument at column x before the phase is added.
-double columnAngle(int x, int width);
 // The plain colour rule for one pixel, one sine per call.
 std::uint32_t pixelColor(int x, int y, int width, int height, double phase);
 

@@ -38,7 +38,6 @@ protected:
         return *graph;
     }
     // The rows of plot column `x` (in plot coordinates) drawn in the charge colour.
-    std::vector<int> chargeRows(int x) { return chargeRows(grab(graph.get()), x); }
     std::vector<int> chargeRows(const QImage& image, int x) {
         const QRect area = graph->plotArea();
         std::vector<int> rows;
@@ -78,8 +77,9 @@ TEST_F(Graph, DrawsTheChargeAtItsHeightAcrossTheWindow) {
     const QRect area = graph->plotArea();
     // 75 % lies a quarter of the way down from the top.
     const int expected = area.top() + (area.height() - 1) / 4;
+    const QImage image = grab(graph.get());
     for (int x : {10, area.width() / 2, area.width() - 10}) {
-        const auto rows = chargeRows(x);
+        const auto rows = chargeRows(image, x);
         ASSERT_FALSE(rows.empty()) << "column " << x;
         EXPECT_LE(std::abs(rows.front() - expected), 2) << "column " << x;
         EXPECT_LE(rows.back() - rows.front(), 3) << "a steady charge is a thin line, column " << x;

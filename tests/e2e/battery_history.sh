@@ -43,8 +43,7 @@ e2e_click "$window" $((4 + 755)) $((4 + 425))
 # The page's column of lines, enlarged and as dark text on light, read by OCR.
 read_lines() {
     convert "$1" -crop 600x540+4+34 +repage -negate -resize 200% lines.png
-    # One thread: under a loaded machine OpenMP's spinning threads make it crawl.
-    OMP_THREAD_LIMIT=1 tesseract lines.png lines >/dev/null 2>&1
+    tesseract lines.png lines >/dev/null 2>&1
     cat lines.txt
 }
 # Waits (at most 20 s) until the page reads $1; leaves its picture in page.png.

@@ -5,6 +5,8 @@ QUORVANE_BIN=$1
 SOURCE_DIR=$2
 BUILD_DIR=$3
 E2E_PIDS=()
+# Tesseract on one thread: on a loaded machine OpenMP's spinning threads make it crawl.
+export OMP_THREAD_LIMIT=1
 
 e2e_skip() { echo "SKIPPED: $*"; exit 77; }
 e2e_fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -20,6 +22,8 @@ e2e_is_our_child() {
     [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f2)" = "$$" ]
 }
 
+# Signals only the listed processes that are still this shell's children. An instance a
+# restart started is not among them: it ends with the private X server it draws on.
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do
@@ -38,7 +42,7 @@ e2e_data_tree() {
     while read -r file; do
         mkdir -p "$E2E_WORK/$(dirname "$file")"
         cp "$SOURCE_DIR/$file" "$E2E_WORK/$file"
-    done < <(grep -v '^#' "$SOURCE_DIR/packaging/data-files.txt")
+    done < <(grep -v -e '^#' -e '^$' "$SOURCE_DIR/packaging/data-files.txt")
     if [ -x "$BUILD_DIR/Overlay.exe" ]; then
         cp "$BUILD_DIR/Overlay.exe" "$E2E_WORK/src/Contents/Overlay/"
     fi
@@ -65,10 +69,13 @@ e2e_require_fake_supplies() {
     [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
 }
 
-# e2e_launch of binary $2 in a mount namespace of its own, where the fake power_supply
-# folder $1 is bind-mounted over /sys/class/power_supply.
+# A command prefix: "${E2E_ON_FAKE_SUPPLIES[@]}" FOLDER COMMAND ARGS... runs the command
+# in a mount namespace of its own, where FOLDER is bind-mounted over /sys/class/power_supply.
+E2E_ON_FAKE_SUPPLIES=(unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && shift && exec "$@"' _)
+
+# e2e_launch of binary $2 with the fake power_supply folder $1.
 e2e_launch_on_fake_supplies() {
-    e2e_launch unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && exec "$2"' _ "$1" "$2"
+    e2e_launch "${E2E_ON_FAKE_SUPPLIES[@]}" "$1" "$2"
 }
 
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
@@ -231,7 +238,6 @@ e2e_plain() { printf '%s' "$1" | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9'; }
 # The text in area WxH+X+Y of screenshot $1, read by OCR and made plain.
 e2e_read_text() {
     convert "$1" -crop "$2" +repage -colorspace Gray -negate -resize 400% "$1.ocr.png"
-    # One thread: under a loaded machine OpenMP's spinning threads make it crawl.
-    e2e_plain "$(OMP_THREAD_LIMIT=1 tesseract "$1.ocr.png" - --psm 6 2>/dev/null)"
+    e2e_plain "$(tesseract "$1.ocr.png" - --psm 6 2>/dev/null)"
 }
 

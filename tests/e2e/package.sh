@@ -80,7 +80,6 @@ e2e_wait_exit "$first" 10 || e2e_fail "the old instance is still running after t
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the old instance exited with $E2E_STATUS"
 restarted_window=$(e2e_wait_window Quorvane 20) || e2e_fail "no window after the restart: $(tail -n 5 "$E2E_WORK/err.txt")"
 restarted=$(xdotool getwindowpid "$restarted_window")
-E2E_PIDS+=($restarted)
 [ "$(readlink "/proc/$restarted/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "restarted exe: $(readlink "/proc/$restarted/exe")"
 [ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "language file: $(cat "$tree/src/Translations/language.txt")"
 settled_screenshot "$restarted_window" "$E2E_WORK/restarted.png" || e2e_fail "the restarted window never settled"

@@ -55,7 +55,6 @@ e2e_wait_exit "$old" 10 || e2e_fail "the old instance is still running"
 
 new_window=$(e2e_wait_window Quorvane 15) || e2e_fail "no new window after the restart: $(cat err.txt)"
 new=$(xdotool getwindowpid "$new_window")
-E2E_PIDS+=($new)
 [ "$new" != "$old" ] || e2e_fail "the window still belongs to the old process"
 
 expected_cmdline=$(printf '%s\0%s\0%s\0%s\0' "$exe" "--quorvane-test" "two words" "" | od -An -c)

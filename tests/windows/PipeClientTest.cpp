@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,7 +63,9 @@ TEST(PipeClient, AWriteLongerThanASmallPipeBufferArrivesWhole) {
     ASSERT_TRUE(server.ok());
     const std::string sent = pattern(256 * 1024 + 17);
     server.readInBackground([&](const std::string& got) { return got.size() >= sent.size(); });
-    WindowsPipeClient client;
+    // Thousands of 64-byte turns of the reader: on a busy machine one may wait longer than
+    // the default stall limit, which this case is not about.
+    WindowsPipeClient client(std::chrono::seconds(30));
     auto opened = client.open(name, ownPid());
     ASSERT_TRUE(opened.ok()) << *opened.error;
     EXPECT_EQ(opened.value->write(sent), std::nullopt);
