@@ -31,4 +31,23 @@ void BandLooks::compose(std::span<const int> surfaceRows, int firstRow, std::uin
     }
 }
 
+// Column by column: a tick moves each column's surface by a row or two at most.
+void BandLooks::update(std::span<const int> shownRows, std::span<const int> surfaceRows, int firstRow,
+                       std::uint32_t* target, std::ptrdiff_t targetStride) const {
+    const std::size_t columns = std::min({static_cast<std::size_t>(width_), surfaceRows.size(), shownRows.size()});
+    const auto w = static_cast<std::ptrdiff_t>(width_);
+    for (std::size_t x = 0; x < columns; ++x) {
+        const int shown = shownRows[x];
+        const int surface = surfaceRows[x];
+        if (shown == surface) continue;
+        // Band rows between the two surfaces: air above the new one, liquid from it down.
+        const int from = std::clamp(std::min(shown, surface) - firstRow, 0, height_);
+        const int to = std::clamp(std::max(shown, surface) - firstRow, 0, height_);
+        const std::vector<std::uint32_t>& look = surface > shown ? overAir_ : overLiquid_;
+        const auto column = static_cast<std::ptrdiff_t>(x);
+        for (std::ptrdiff_t y = from; y < to; ++y)
+            target[y * targetStride + column] = look[static_cast<std::size_t>(y * w + column)];
+    }
+}
+
 }  // namespace quorvane

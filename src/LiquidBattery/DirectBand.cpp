@@ -43,6 +43,13 @@ QImage* writableStoreImage(QBackingStore& store, const QRect& device) {
     return takesOpaqueArgbWords(image->format()) && image->rect().contains(device) ? image : nullptr;
 }
 
+// Whether the window's store keeps a region's pixels through beginPaint: stores of
+// windows asked for with alpha clear the region first.
+bool keepsBand(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr && !handle->format().hasAlpha();
+}
+
 }  // namespace
 
 DirectBand::DirectBand(QWidget& raster, std::function<void(RasterFill)> setFill)
@@ -89,7 +96,14 @@ bool DirectBand::present(const WaveFrame& frame) {
     if (fits) {
         const qsizetype stride = image->bytesPerLine() / 4;
         auto* target = reinterpret_cast<std::uint32_t*>(image->bits()) + place->device.y() * stride + place->device.x();
-        looks_->compose(frame.surfaceRows(), place->firstRow, target, stride);
+        const std::span<const int> rows = frame.surfaceRows();
+        // The store keeps what it was last given, except that an alpha store clears the
+        // region at beginPaint; nothing else drew over the band while the looks hold.
+        if (keepsBand(*raster_.window()) && shownRows_.size() == rows.size())
+            looks_->update(shownRows_, rows, place->firstRow, target, stride);
+        else
+            looks_->compose(rows, place->firstRow, target, stride);
+        shownRows_.assign(rows.begin(), rows.end());
     }
     store->endPaint();
     if (!fits) {
@@ -100,8 +114,9 @@ bool DirectBand::present(const WaveFrame& frame) {
     return true;
 }
 
-void DirectBand::takeLooks() {
+void DirectBand::takeLooks(const WaveFrame& shown) {
     looks_.reset();
+    shownRows_.assign(shown.surfaceRows().begin(), shown.surfaceRows().end());
     const auto place = currentPlace();
     // A store that takes no direct writes would refuse every tick: take no looks for it.
     if (!place || writableStoreImage(*raster_.window()->backingStore(), place->device) == nullptr) return;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "LiquidBattery/BandLooks.hpp"
 #include "LiquidBattery/WaveFrame.hpp"
@@ -33,8 +34,9 @@ public:
     // Composes and flushes the band for `frame`'s surface; false (nothing drawn) when the
     // looks are missing or stale or the place does not allow it.
     bool present(const WaveFrame& frame);
-    // Takes the looks at the raster's place as Qt draws it now; call it after a repaint.
-    void takeLooks();
+    // Takes the looks at the raster's place as Qt draws it now; call it after a repaint
+    // that drew `shown`.
+    void takeLooks(const WaveFrame& shown);
     // Forgets the looks (the raster left the screen or changed size).
     void drop() { looks_.reset(); }
 
@@ -58,6 +60,7 @@ private:
     QWidget& raster_;
     std::function<void(RasterFill)> setFill_;
     std::optional<BandLooks> looks_;
+    std::vector<int> shownRows_;  // the surface the store's band shows, per column
     Place looksPlace_;
     bool takingLooks_ = false;
 };

@@ -30,7 +30,7 @@ void LiquidRaster::refresh() {
     // Painted at once: this runs on the GUI thread as the tick's own event, and a deferred
     // update would cost the event loop another wake-up eight times a second.
     repaint(QRect(0, top, width(), bottom - top));
-    direct_->takeLooks();
+    direct_->takeLooks(frame_);
 }
 
 void LiquidRaster::showEvent(QShowEvent* event) {

@@ -106,6 +106,14 @@ TEST_F(DirectBandTest, TicksAfterTheFirstWriteTheSamePixelsAsARepaint) {
     }
 }
 
+// Each direct tick rewrites only the pixels whose kind changed since the one before, so
+// an error would add up over ticks in a row.
+TEST_F(DirectBandTest, DirectTicksInARowShowWhatARepaintShows) {
+    EXPECT_FALSE(tick());
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(tick()) << "tick " << i;
+    expectShownAsDrawn("after twelve direct ticks");
+}
+
 TEST_F(DirectBandTest, SomethingDrawnOverTheBandSendsTheNextTickThroughARepaint) {
     tick();
     ASSERT_TRUE(tick());
