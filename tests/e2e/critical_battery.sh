@@ -31,18 +31,8 @@ panel_with_level() {
         sleep 0.2
     done
     # Then the panel at rest: the same picture of its areas twice in a row.
-    local i moved area
-    for i in $(seq 1 50); do
-        e2e_screenshot "$E2E_WINDOW" "$shot.next.png"
-        moved=0
-        for area in "$state_area" "$time_area" "$caption_area"; do
-            differ=$(compare -metric AE -extract "$area" "$shot" "$shot.next.png" null: 2>&1 || true)
-            [ "${differ%% *}" = 0 ] || moved=1
-        done
-        mv "$shot.next.png" "$shot"
-        [ "$moved" = 0 ] && break
-        sleep 0.2
-    done
+    e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 "$state_area" "$time_area" "$caption_area" ||
+        e2e_fail "the $1 panel never came to rest"
     e2e_close_window "$E2E_WINDOW"
     e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
 }

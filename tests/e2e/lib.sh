@@ -16,11 +16,15 @@ e2e_require_root() {
     command -v unshare >/dev/null || e2e_skip "unshare is missing"
 }
 
+# Field $2 of process $1's stat after its name (1 the state letter, 2 the parent's pid),
+# empty once the process is gone.
+e2e_stat_field() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f"$2" || true; }
+# The state letter of process $1 (Z for a zombie), empty once it is gone.
+e2e_process_state() { e2e_stat_field "$1" 1; }
+
 # True while process $1 is still a child of this shell. A child that ended and was reaped
 # gives its pid back to the system, which may hand it to another program by now.
-e2e_is_our_child() {
-    [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f2)" = "$$" ]
-}
+e2e_is_our_child() { [ "$(e2e_stat_field "$1" 2)" = "$$" ]; }
 
 # Signals only the listed processes that are still this shell's children. An instance a
 # restart started is not among them: it ends with the private X server it draws on.
@@ -120,7 +124,32 @@ e2e_launch() {
 }
 
 # Whether process $1 is running (not ended, nor a zombie not yet reaped).
-e2e_alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+e2e_alive() {
+    local state
+    state=$(e2e_process_state "$1")
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# Screenshots window $1 into $2 until each area $4... (WxH+X+Y) looks as it did in the
+# screenshot before, within fuzz $3 (a percentage; 0 for the same pixels): the window has
+# been drawn and settled. Fails after 75 tries.
+e2e_settled_screenshot() {
+    local window=$1 file=$2 fuzz=$3 area differ moved
+    shift 3
+    e2e_screenshot "$window" "$file"
+    for _ in $(seq 1 75); do
+        sleep 0.2
+        e2e_screenshot "$window" "$file.next.png"
+        moved=0
+        for area in "$@"; do
+            differ=$(compare -metric AE -fuzz "$fuzz%" -extract "$area" "$file" "$file.next.png" null: 2>&1 || true)
+            [ "${differ%% *}" = 0 ] || moved=1
+        done
+        mv "$file.next.png" "$file"
+        [ "$moved" = 0 ] && return 0
+    done
+    return 1
+}
 
 # Re-runs the calling script inside `unshare --pid --fork --mount-proc`, where it sees
 # only its own processes, and exits with its status. The X server is started out here

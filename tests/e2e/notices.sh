@@ -26,17 +26,7 @@ window=$E2E_WINDOW
 notice_area=1200x30+0+670
 # The window drawn and settled before the tap: two screenshots in a row alike from the
 # buttons down (the wave above them moves).
-settled=
-for _ in $(seq 1 100); do
-    e2e_screenshot "$window" before.png
-    if [ -f previous.png ]; then
-        moved=$(compare -metric AE -fuzz 10% -extract 1200x300+0+400 previous.png before.png null: 2>&1 || true)
-        [ "${moved%% *}" = 0 ] && { settled=yes; break; }
-    fi
-    cp before.png previous.png
-    sleep 0.1
-done
-[ -n "$settled" ] || e2e_fail "the main screen never settled before the tap"
+e2e_settled_screenshot "$window" before.png 10 1200x300+0+400 || e2e_fail "the main screen never settled before the tap"
 # The overlay button's centre, in the content that starts at (4, 4).
 e2e_click "$window" $((4 + 900 + 125)) $((4 + 400 + 25))
 shown=

@@ -27,8 +27,6 @@ E2E_PIDS+=($foreign_overlay $foreign_busy $own_busy)
 printf '%s' '{"bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true"}' \
     > src/Configurations/whitelist.json
 
-# Alive and not a zombie.
-alive() { local state; state=$(process_state "$1"); [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]; }
 owned_by() { [ "$(awk '/^Uid:/ { print $2 }' "/proc/$1/status")" = "$2" ]; }
 e2e_wait_until 10 owned_by "$foreign_overlay" "$other" || e2e_fail "the other user's overlay.exe did not start"
 e2e_wait_until 10 owned_by "$foreign_busy" "$other" || e2e_fail "the other user's busy program did not start"
@@ -39,7 +37,7 @@ own_overlay() {
     OVERLAY_PID=
     local candidate
     for candidate in $(pgrep -x -U "$(id -u)" Overlay.exe || true); do
-        alive "$candidate" && OVERLAY_PID=$candidate && return 0
+        e2e_alive "$candidate" && OVERLAY_PID=$candidate && return 0
     done
     return 1
 }
@@ -48,7 +46,7 @@ own_overlay() {
 e2e_click "$window" "$toggle_x" "$toggle_y"
 e2e_wait_until 15 own_overlay || e2e_fail "the tap started no overlay of ours: $(cat out.txt)"
 wait_for_log_lines 5 || e2e_fail "our overlay received no record: $(cat out.txt)"
-alive "$foreign_overlay" || e2e_fail "the tap stopped the other user's overlay.exe"
+e2e_alive "$foreign_overlay" || e2e_fail "the tap stopped the other user's overlay.exe"
 grep -q "$foreign_overlay" out.txt && e2e_fail "the tap addressed the other user's overlay: $(cat out.txt)"
 
 # Tap 2: stops our overlay, by its id.
@@ -56,17 +54,17 @@ ours=$OVERLAY_PID
 e2e_click "$window" "$toggle_x" "$toggle_y"
 e2e_wait_until 10 grep -q "Processo com PID $ours encerrado com sucesso." out.txt \
     || e2e_fail "the second tap did not stop our overlay: $(cat out.txt)"
-alive "$foreign_overlay" || e2e_fail "the second tap stopped the other user's overlay.exe"
+e2e_alive "$foreign_overlay" || e2e_fail "the second tap stopped the other user's overlay.exe"
 
 # Optimize: only our own busy program is closed and logged.
 confirm=$(e2e_tap_optimize "$pid" "$window") || e2e_fail "no confirmation dialog after optimize"
 e2e_press_return_in "$confirm"
 e2e_wait_dialog_gone "$confirm" "$pid" || e2e_fail "the confirmation dialog stayed open"
 feedback=$(e2e_wait_dialog "$pid" "$window") || e2e_fail "no information dialog after the run"
-not_alive() { ! alive "$1"; }
+not_alive() { ! e2e_alive "$1"; }
 e2e_wait_until 10 not_alive "$own_busy" || e2e_fail "our busy program still runs after optimize"
-alive "$foreign_busy" || e2e_fail "optimize closed the other user's program"
-alive "$foreign_overlay" || e2e_fail "optimize closed the other user's overlay.exe"
+e2e_alive "$foreign_busy" || e2e_fail "optimize closed the other user's program"
+e2e_alive "$foreign_overlay" || e2e_fail "optimize closed the other user's overlay.exe"
 [ "$(cat logs/closedProcess.txt)" = "busyown: $PWD/bin/busyown" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
 [ "$(stat -c %a logs/closedProcess.txt)" = 644 ] || e2e_fail "log mode $(stat -c %a logs/closedProcess.txt)"
 e2e_press_return_in "$feedback"
@@ -79,5 +77,5 @@ e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat out.txt) $(cat err.txt)"
 e2e_wait_until 5 overlay_ended || e2e_fail "the close hook left our overlay running"
-alive "$foreign_overlay" || e2e_fail "the close hook ended the other user's overlay.exe"
+e2e_alive "$foreign_overlay" || e2e_fail "the close hook ended the other user's overlay.exe"
 echo "other_user: passed"

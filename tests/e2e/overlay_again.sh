@@ -20,7 +20,7 @@ for _ in $(seq 1 30); do grep -q "Erro ao escrever no pipe:" out.txt && break; s
 e2e_click "$window" "$toggle_x" "$toggle_y"
 OVERLAY_PID=
 for _ in $(seq 1 100); do find_our_overlay && [ "$OVERLAY_PID" != "$first" ] && break; OVERLAY_PID=; sleep 0.1; done
-[ -n "$OVERLAY_PID" ] || e2e_fail "the third tap started no new overlay (overlay $first is $(process_state "$first")): $(cat out.txt)"
+[ -n "$OVERLAY_PID" ] || e2e_fail "the third tap started no new overlay (overlay $first is $(e2e_process_state "$first")): $(cat out.txt)"
 [ "$(grep -c "encerrado com sucesso" out.txt)" = 1 ] || e2e_fail "the third tap stopped a process: $(cat out.txt)"
 lines=$(wc -l <"$QUORVANE_OVERLAY_LOG")
 wait_for_log_lines $((lines + 5)) || e2e_fail "the new overlay received no record: $(cat out.txt)"

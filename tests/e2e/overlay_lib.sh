@@ -23,15 +23,13 @@ export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QUORVANE_OVERLAY_LOG="$E2E_WORK/overlay-received.txt"
 
-# The state letter of process $1 (Z for a zombie), empty once it is gone.
-process_state() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1 || true; }
 # Only this test's processes are visible here, so a running overlay is ours. Quorvane
 # does not wait for the programs it starts, so an ended one stays listed as a zombie.
 OVERLAY_PID=
 find_our_overlay() {
     local candidate state
     for candidate in $(pgrep -x Overlay.exe || true); do
-        state=$(process_state "$candidate")
+        state=$(e2e_process_state "$candidate")
         if [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]; then
             OVERLAY_PID=$candidate
             return 0
@@ -50,7 +48,7 @@ wait_for_log_lines() {
 # True once the overlay found last is gone or a zombie.
 overlay_ended() {
     local state
-    state=$(process_state "$OVERLAY_PID")
+    state=$(e2e_process_state "$OVERLAY_PID")
     [ -z "$state" ] || [ "$state" = Z ] || [ "$state" = X ]
 }
 

@@ -62,16 +62,8 @@ done
 # Spanish on the settings page: the restart starts the installed program again.
 still_screenshot "$window" "$E2E_WORK/english.png"
 open_settings "$window"
-# The page drawn: the lowest drawn row of the language buttons the same in two pictures.
-es_bottom= previous=
-for _ in $(seq 1 75); do
-    e2e_screenshot "$window" "$E2E_WORK/settings.png"
-    es_bottom=$(drawn_rows "$E2E_WORK/settings.png" 100 400 699 | tail -n 1)
-    [ -n "$es_bottom" ] && [ "$es_bottom" = "$previous" ] && break
-    previous=$es_bottom
-    sleep 0.2
-done
-[ -n "$es_bottom" ] || e2e_fail "no language buttons on the settings page"
+es_bottom=$(language_buttons_bottom "$window" "$E2E_WORK/settings.png") ||
+    e2e_fail "no language buttons on the settings page"
 e2e_click "$window" 600 $((es_bottom - 10))
 dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
 xdotool windowfocus --sync "$dialog"

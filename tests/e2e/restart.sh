@@ -29,13 +29,7 @@ window=$E2E_WINDOW
 settled_screenshot "$window" english.png || e2e_fail "the main screen never settled"
 
 open_settings "$window"
-# The page ends with the three language buttons; Español is the lowest.
-language_buttons_drawn() {
-    e2e_screenshot "$window" settings.png
-    es_bottom=$(drawn_rows settings.png 100 400 699 | tail -n 1)
-    [ -n "$es_bottom" ]
-}
-e2e_wait_until 15 language_buttons_drawn || e2e_fail "no language buttons on the settings page"
+es_bottom=$(language_buttons_bottom "$window" settings.png) || e2e_fail "no language buttons on the settings page"
 # Taken before the tap: under load the clock read after it may come well after the
 # program got the tap, and shorten the measured wait.
 tapped=$(date +%s%N)

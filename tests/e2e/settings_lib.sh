@@ -8,19 +8,29 @@ still_screenshot() { xdotool mousemove 1390 890; sleep 0.3; e2e_screenshot "$1" 
 
 # Four of the main screen's buttons as a user sees them (no animated parts; the first
 # row is left out because it shows which button holds the keyboard focus).
-button_area() { convert "$1" -crop 520x130+634+484 +repage "$2"; }
+button_geometry=520x130+634+484
+button_area() { convert "$1" -crop "$button_geometry" +repage "$2"; }
 
-# Screenshots window $1 into $2 until its button area looks the same twice in a row
-# (the window has been drawn and settled), at most 15 s.
+# Screenshots window $1 into $2, the pointer outside it, until its button area looks the
+# same twice in a row (the window has been drawn and settled).
 settled_screenshot() {
-    local previous=$2.previous.png
-    still_screenshot "$1" "$previous"
-    button_area "$previous" "$previous.buttons.png"
+    xdotool mousemove 1390 890
+    e2e_settled_screenshot "$1" "$2" 0 "$button_geometry"
+}
+
+# The lowest drawn row of the language buttons on the settings page of window $1 (Español
+# is the lowest), once two screenshots in a row agree on it; $2 takes the screenshot.
+language_buttons_bottom() {
+    local bottom previous=
     for _ in $(seq 1 75); do
-        still_screenshot "$1" "$2"
-        button_area "$2" "$2.buttons.png"
-        [ "$(compare -metric AE "$2.buttons.png" "$previous.buttons.png" null: 2>&1 || true)" = 0 ] && return 0
-        cp "$2.buttons.png" "$previous.buttons.png"
+        e2e_screenshot "$1" "$2"
+        bottom=$(drawn_rows "$2" 100 400 699 | tail -n 1)
+        if [ -n "$bottom" ] && [ "$bottom" = "$previous" ]; then
+            echo "$bottom"
+            return 0
+        fi
+        previous=$bottom
+        sleep 0.2
     done
     return 1
 }
