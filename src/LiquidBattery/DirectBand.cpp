@@ -89,7 +89,7 @@ bool DirectBand::present(const WaveFrame& frame) {
     QBackingStore* store = raster_.window()->backingStore();
     const QRegion region(place->logical);
     // The store is written between these two calls only; an alpha store clears the
-    // region first, and every pixel of it is written below.
+    // region first, and is given the whole band below.
     store->beginPaint(region);
     QImage* image = writableStoreImage(*store, place->device);
     const bool fits = image != nullptr;

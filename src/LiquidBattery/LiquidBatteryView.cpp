@@ -13,6 +13,7 @@
 #include "LiquidBattery/LiquidRasterWidget.hpp"
 
 namespace quorvane::gui {
+
 QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerrarMain) {
     QWidget* container = makeFreeContainer(nullptr);
     // Shared by the loop, which advances it, and the raster, which draws from it.
