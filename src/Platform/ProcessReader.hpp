@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,16 @@ namespace quorvane {
 
 struct ProcessHandle {
     std::int32_t pid = 0;
+};
+
+// One listed process and when it started, in the system's own count (clock ticks since
+// boot on Linux, 100 ns since 1601 on Windows): with the id it tells a process from a
+// later one that was given the same id.
+struct ProcessStart {
+    std::int32_t pid = 0;
+    std::uint64_t startTime = 0;
+
+    auto operator<=>(const ProcessStart&) const = default;
 };
 
 class ProcessReader {
@@ -24,6 +35,14 @@ public:
     virtual Result<double> QueryCPUUsage(ProcessHandle process) const = 0;
     // "DOMAIN\account"; a single backslash with an error when only the name lookup fails.
     virtual Result<std::string> QueryUser(ProcessHandle process) const = 0;
+    // The current user's processes with their start times, ascending process id. Made
+    // to be asked every second: a process listed before costs only its entry in the
+    // system's list, its start time and owner being read again only when that entry
+    // shows another process under the id. May be called from another thread than the
+    // queries above, one call at a time. Readers without it fail.
+    virtual Result<std::vector<ProcessStart>> ListProcessStarts() const {
+        return Result<std::vector<ProcessStart>>::failure("process start times are not available");
+    }
 };
 
 }  // namespace quorvane

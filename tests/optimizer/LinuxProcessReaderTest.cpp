@@ -67,6 +67,43 @@ TEST_F(FakeProc, ListsOnlyTheOwnersProcesses) {
     EXPECT_EQ(theirs.value[0].pid, 3);
 }
 
+TEST_F(FakeProc, StartTimesOfTheOwnersProcessesOnly) {
+    addProcess(2, "mine", 10, 1, 0);
+    addProcess(3, "theirs", 10, 1, 4242);
+    addProcess(40, "later", 4, 1, 0);
+    auto listed = reader.ListProcessStarts();
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    const auto start = [](double age) { return static_cast<std::uint64_t>((1000.0 - age) * static_cast<double>(ticks())); };
+    EXPECT_EQ(listed.value, (std::vector<ProcessStart>{{2, start(10)}, {40, start(4)}}));
+}
+
+// The kernel gives an id's folder a new inode when the id goes to another process: a
+// folder made anew is read anew, one left in place is not read again.
+TEST_F(FakeProc, AStartTimeIsReadAgainOnlyForAFolderMadeAnew) {
+    addProcess(2, "first", 10, 1);
+    addProcess(3, "steady", 10, 1);
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    // Made while the old folder still holds its inode, as the kernel's never reuse one.
+    addProcess(20000, "second", 3, 1);
+    std::filesystem::remove_all(root.path() / "2");
+    std::filesystem::rename(root.path() / "20000", root.path() / "2");
+    // Changed in place: not looked at, since the same process keeps its start time.
+    root.write("3/stat", statLine(3, "steady", 0, 0, 12345));
+    auto listed = reader.ListProcessStarts();
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    ASSERT_EQ(listed.value.size(), 2u);
+    EXPECT_EQ(listed.value[0].startTime, static_cast<std::uint64_t>(997 * ticks()));
+    EXPECT_EQ(listed.value[1].startTime, static_cast<std::uint64_t>(990 * ticks()));
+}
+
+TEST_F(FakeProc, AProcessGoneBeforeItsStartIsReadIsLeftOut) {
+    addProcess(2, "gone", 10, 1);
+    std::filesystem::remove(root.path() / "2/stat");
+    auto listed = reader.ListProcessStarts();
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    EXPECT_TRUE(listed.value.empty());
+}
+
 TEST(ProcReader, MissingRootFailsWithTheListingText) {
     LinuxProcessReader reader("/nonexistent/quorvane-proc");
     auto listed = reader.ListProcesses();
@@ -242,6 +279,18 @@ TEST(RealProc, ABusyChildsFigureIsItsOwnCpuTimeOverItsLife) {
     EXPECT_GE(cpu.value, 100 * before.cpuSeconds / (nowAfter - before.startSeconds) - 1e-9);
     EXPECT_LE(cpu.value, 100 * after.cpuSeconds / (nowBefore - after.startSeconds) + 1e-9);
     EXPECT_LT(cpu.value, 103) << "one thread cannot use more than one core";
+}
+
+TEST(RealProc, AChildIsListedWithTheStartTimeOfItsOwnAccounting) {
+    Child child({"/bin/sleep", "30"});
+    ASSERT_GT(child.pid(), 0);
+    auto listed = LinuxProcessReader().ListProcessStarts();
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    auto found = std::find_if(listed.value.begin(), listed.value.end(),
+                              [&](const ProcessStart& s) { return s.pid == child.pid(); });
+    ASSERT_NE(found, listed.value.end());
+    const double startTicks = accountingOf(child.pid()).startSeconds * static_cast<double>(ticks());
+    EXPECT_EQ(found->startTime, static_cast<std::uint64_t>(std::llround(startTicks)));
 }
 
 TEST(RealProc, SleepingChildIsNearZero) {

@@ -47,6 +47,7 @@ struct FakeProcess {
     Result<std::string> exePath;
     Result<double> cpu;
     Result<std::string> user;
+    std::uint64_t startTime = 0;
 };
 
 class FakeProcessReader final : public ProcessReader {
@@ -60,7 +61,18 @@ public:
         for (const auto& p : processes) handles.push_back({p.pid});
         return Result<std::vector<ProcessHandle>>::success(handles);
     }
-    Result<std::string> QueryName(ProcessHandle h) const override { return find(h).name; }
+    Result<std::string> QueryName(ProcessHandle h) const override {
+        ++nameQueries;
+        return find(h).name;
+    }
+    Result<std::vector<ProcessStart>> ListProcessStarts() const override {
+        if (listError) return Result<std::vector<ProcessStart>>::failure(*listError);
+        std::vector<ProcessStart> starts;
+        for (const auto& p : processes) starts.push_back({p.pid, p.startTime});
+        return Result<std::vector<ProcessStart>>::success(starts);
+    }
+    // QueryName calls so far.
+    mutable int nameQueries = 0;
     Result<std::string> QueryExePath(ProcessHandle h) const override { return find(h).exePath; }
     Result<double> QueryCPUUsage(ProcessHandle h) const override { return find(h).cpu; }
     Result<std::string> QueryUser(ProcessHandle h) const override { return find(h).user; }

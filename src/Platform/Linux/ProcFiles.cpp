@@ -57,16 +57,26 @@ Result<std::string> readFile(const std::string& path) {
     return Result<std::string>::success(std::move(content));
 }
 
-Result<std::vector<std::int32_t>> listPids(const std::string& root) {
+Result<std::vector<PidEntry>> listPidEntries(const std::string& root) {
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(root.c_str()), ::closedir);
-    if (!folder) return Result<std::vector<std::int32_t>>::failure(std::string("could not get Processes ") + std::strerror(errno));
-    std::vector<std::int32_t> pids;
+    if (!folder) return Result<std::vector<PidEntry>>::failure(std::string("could not get Processes ") + std::strerror(errno));
+    std::vector<PidEntry> entries;
     while (const dirent* entry = ::readdir(folder.get())) {
         std::string_view name(entry->d_name);
         std::int32_t pid = 0;
         auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-        if (error == std::errc{} && end == name.data() + name.size() && pid > 0) pids.push_back(pid);
+        if (error == std::errc{} && end == name.data() + name.size() && pid > 0)
+            entries.push_back({pid, static_cast<std::uint64_t>(entry->d_ino)});
     }
+    return Result<std::vector<PidEntry>>::success(std::move(entries));
+}
+
+Result<std::vector<std::int32_t>> listPids(const std::string& root) {
+    auto entries = listPidEntries(root);
+    if (!entries.ok()) return Result<std::vector<std::int32_t>>::failure(*entries.error);
+    std::vector<std::int32_t> pids;
+    pids.reserve(entries.value.size());
+    for (const auto& entry : entries.value) pids.push_back(entry.pid);
     std::sort(pids.begin(), pids.end());
     return Result<std::vector<std::int32_t>>::success(std::move(pids));
 }
@@ -110,6 +120,40 @@ Result<uid_t> realUid(const std::string& root, std::int32_t pid) { return status
 
 Result<std::int32_t> parentPid(const std::string& root, std::int32_t pid) {
     return statusNumber<std::int32_t>(root, pid, "PPid:");
+}
+
+namespace {
+
+// Field `wanted` of `stat`, counted from the state (0) after the command's closing
+// parenthesis, since the command itself may hold blanks and parentheses.
+Result<std::uint64_t> statField(const std::string& root, std::int32_t pid, int wanted) {
+    auto stat = readFile(pidFolder(root, pid) + "/stat");
+    if (!stat.ok()) return Result<std::uint64_t>::failure(*stat.error);
+    std::string_view rest(stat.value);
+    auto close = rest.rfind(')');
+    const std::string malformed = "malformed stat of " + std::to_string(pid);
+    if (close == std::string_view::npos) return Result<std::uint64_t>::failure(malformed);
+    rest.remove_prefix(close + 1);
+    for (int index = 0; index <= wanted; ++index) {
+        auto begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) break;
+        rest.remove_prefix(begin);
+        auto field = rest.substr(0, rest.find(' '));
+        rest.remove_prefix(field.size());
+        if (index != wanted) continue;
+        std::uint64_t value = 0;
+        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error != std::errc{}) break;
+        return Result<std::uint64_t>::success(value);
+    }
+    return Result<std::uint64_t>::failure(malformed);
+}
+
+}  // namespace
+
+Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid) {
+    constexpr int kStarttimeField = 19;
+    return statField(root, pid, kStarttimeField);
 }
 
 bool isKernelThread(const std::string& root, std::int32_t pid) {

@@ -17,6 +17,19 @@ Result<std::string> readFile(const std::string& path);
 // Numeric entries of `root`, ascending.
 Result<std::vector<std::int32_t>> listPids(const std::string& root);
 
+// A numeric entry of `root` with the inode number the folder listing gives it. The
+// kernel makes a new inode for a process's folder when the id goes to a new process.
+struct PidEntry {
+    std::int32_t pid = 0;
+    std::uint64_t inode = 0;
+};
+
+// Numeric entries of `root` with their inode numbers, in the folder's order.
+Result<std::vector<PidEntry>> listPidEntries(const std::string& root);
+
+// The start time (field 22 of `stat`, clock ticks since boot).
+Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid);
+
 // `comm`, extended to the first word of `cmdline` when the kernel cut it at 15 bytes.
 Result<std::string> imageName(const std::string& root, std::int32_t pid);
 

@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -91,6 +92,34 @@ Result<std::vector<ProcessHandle>> LinuxProcessReader::ListProcesses() const {
         if (owner.ok() && owner.value == ownerUid_) handles.push_back({pid});
     }
     return Result<std::vector<ProcessHandle>>::success(std::move(handles));
+}
+
+Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const {
+    using Starts = Result<std::vector<ProcessStart>>;
+    auto entries = procfs::listPidEntries(root_);
+    if (!entries.ok()) return Starts::failure(*entries.error);
+    std::lock_guard lock(startsMutex_);
+    std::unordered_map<std::int32_t, KnownStart> known;
+    known.reserve(entries.value.size());
+    std::vector<ProcessStart> starts;
+    for (const auto& entry : entries.value) {
+        auto before = starts_.find(entry.pid);
+        KnownStart start;
+        if (before != starts_.end() && before->second.inode == entry.inode) {
+            start = before->second;
+        } else {
+            // A process that ends meanwhile fails these reads and is left out.
+            auto time = procfs::startTime(root_, entry.pid);
+            auto owner = procfs::realUid(root_, entry.pid);
+            if (!time.ok() || !owner.ok()) continue;
+            start = {entry.inode, time.value, owner.value == ownerUid_};
+        }
+        known.emplace(entry.pid, start);
+        if (start.own) starts.push_back({entry.pid, start.startTime});
+    }
+    starts_ = std::move(known);
+    std::sort(starts.begin(), starts.end());
+    return Starts::success(std::move(starts));
 }
 
 Result<std::string> LinuxProcessReader::QueryName(ProcessHandle process) const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "Platform/ProcessReader.hpp"
 
@@ -25,8 +26,17 @@ public:
     Result<std::string> QueryExePath(ProcessHandle process) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
+    // One listing of the folder; the start time and owner of a process are read only
+    // when its folder is new to the reader (a new inode number under the id).
+    Result<std::vector<ProcessStart>> ListProcessStarts() const override;
 
 private:
+    struct KnownStart {
+        std::uint64_t inode = 0;
+        std::uint64_t startTime = 0;
+        bool own = false;
+    };
+
     std::string folder(ProcessHandle process) const;
     Result<std::string> accountName(uid_t uid) const;
 
@@ -37,6 +47,9 @@ private:
     // Account names do not change while we run; a survey asks for the same few many times.
     mutable std::mutex accountsMutex_;
     mutable std::map<uid_t, std::string> accounts_;
+    // What the last ListProcessStarts learned, by process id.
+    mutable std::mutex startsMutex_;
+    mutable std::unordered_map<std::int32_t, KnownStart> starts_;
 };
 
 }  // namespace quorvane

@@ -77,6 +77,42 @@ Result<std::vector<ProcessHandle>> WindowsProcessReader::ListProcesses() const {
     return Handles::success(std::move(handles));
 }
 
+WindowsProcessReader::KnownStart WindowsProcessReader::learnStart(const windows::ProcessEntry& entry,
+                                                                  const std::string& ownSid) const {
+    KnownStart start{entry.name, 0, false};
+    auto handle = openForQuery({entry.pid});
+    if (!handle.ok()) return start;
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (!GetProcessTimes(handle.value.get(), &creation, &exit, &kernel, &user)) return start;
+    auto owner = windows::ownerSid(handle.value.get());
+    start.startTime = ticks(creation);
+    start.own = owner.ok() && owner.value == ownSid;
+    return start;
+}
+
+Result<std::vector<ProcessStart>> WindowsProcessReader::ListProcessStarts() const {
+    using Starts = Result<std::vector<ProcessStart>>;
+    auto own = windows::ownerSid(GetCurrentProcess());
+    if (!own.ok()) return Starts::failure("could not get Processes " + *own.error);
+    auto table = names_.refresh();
+    if (!table.ok()) return Starts::failure("could not get Processes " + *table.error);
+    std::lock_guard lock(startsMutex_);
+    std::unordered_map<std::int32_t, KnownStart> known;
+    known.reserve(table.value.size());
+    std::vector<ProcessStart> starts;
+    for (const auto& entry : table.value) {
+        auto before = starts_.find(entry.pid);
+        // The snapshot carries no start time; another name under a known id is another
+        // process, the same name is taken for the same one.
+        KnownStart start = before != starts_.end() && before->second.name == entry.name ? before->second
+                                                                                         : learnStart(entry, own.value);
+        if (start.own) starts.push_back({entry.pid, start.startTime});
+        known.emplace(entry.pid, std::move(start));
+    }
+    starts_ = std::move(known);
+    return Starts::success(std::move(starts));
+}
+
 Result<std::string> WindowsProcessReader::QueryName(ProcessHandle process) const { return names_.nameOf(process.pid); }
 
 Result<std::string> WindowsProcessReader::QueryExePath(ProcessHandle process) const {

@@ -1,4 +1,8 @@
 #pragma once
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
 #include "Platform/ProcessReader.hpp"
 #include "Platform/Windows/Handle.hpp"
 #include "Platform/Windows/ProcessNameCache.hpp"
@@ -18,12 +22,23 @@ public:
     Result<std::string> QueryExePath(ProcessHandle process) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
+    // One snapshot, kept for the name queries; a process is opened for its creation
+    // time and owner only when its id is new to the reader or shows another image name.
+    Result<std::vector<ProcessStart>> ListProcessStarts() const override;
 
 private:
+    struct KnownStart {
+        std::string name;
+        std::uint64_t startTime = 0;
+        bool own = false;
+    };
     Result<windows::Handle> openForQuery(ProcessHandle process) const;
+    KnownStart learnStart(const windows::ProcessEntry& entry, const std::string& ownSid) const;
 
     windows::Handle debugToken_;
     mutable windows::ProcessNameCache names_;
+    mutable std::mutex startsMutex_;
+    mutable std::unordered_map<std::int32_t, KnownStart> starts_;
 };
 
 }  // namespace quorvane

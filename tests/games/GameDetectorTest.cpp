@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "GameSessions/GameDetector.hpp"
+#include "Platform/CaseFolding.hpp"
+#include "Platform/ImageNameMatch.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::FakeProcess;
+using testing::FakeProcessReader;
+using Kind = DetectorChange::Kind;
+
+// Set by the build: Windows file names ignore letter case.
+constexpr bool kNamesIgnoreCase = QUORVANE_NAMES_IGNORE_CASE;
+
+bool exactBytes(std::string_view a, std::string_view b) { return a == b; }
+
+struct Running {
+    std::int32_t pid;
+    std::uint64_t start;
+    std::string name;
+};
+
+// One poll: the process table at that moment and the change it must give.
+struct Step {
+    std::vector<Running> table;
+    Kind change;
+    std::string game = {};
+};
+
+struct DetectorCase {
+    const char* name;
+    std::vector<std::string> games;
+    ImageNameRule rule;
+    std::vector<Step> steps;
+};
+
+FakeProcess process(const Running& running) {
+    FakeProcess p;
+    p.pid = running.pid;
+    p.startTime = running.start;
+    p.name = Result<std::string>::success(running.name);
+    return p;
+}
+
+class Detection : public ::testing::TestWithParam<DetectorCase> {};
+
+TEST_P(Detection, FollowsTheTable) {
+    FakeProcessReader reader;
+    GameDetector detector(reader, GetParam().rule);
+    detector.setGames(GetParam().games);
+    int poll = 0;
+    for (const auto& step : GetParam().steps) {
+        reader.processes.clear();
+        for (const auto& running : step.table) reader.processes.push_back(process(running));
+        const DetectorChange change = detector.poll();
+        EXPECT_EQ(change.kind, step.change) << "poll " << poll;
+        if (step.change != Kind::None) {
+            EXPECT_EQ(change.game, step.game) << "poll " << poll;
+        }
+        EXPECT_FALSE(change.error);
+        ++poll;
+    }
+}
+
+const Running kShell{100, 5, "bash"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Detection,
+    ::testing::Values(
+        DetectorCase{"StartsWhenAGameAppearsAndEndsWhenItIsGone",
+                     {"game"},
+                     exactBytes,
+                     {{{kShell}, Kind::None},
+                      {{kShell, {200, 9, "game"}}, Kind::Started, "game"},
+                      {{kShell, {200, 9, "game"}}, Kind::None},
+                      {{kShell}, Kind::Ended, "game"},
+                      {{kShell}, Kind::None}}},
+        DetectorCase{"AGamesIdReusedByAnotherProgramEndsTheSession",
+                     {"game"},
+                     exactBytes,
+                     {{{{200, 9, "game"}}, Kind::Started, "game"},
+                      {{{200, 9, "game"}}, Kind::None},
+                      {{{200, 31, "editor"}}, Kind::Ended, "game"}}},
+        DetectorCase{"AnIdSeenBeforeCountsAsNewWithAnotherStartTime",
+                     {"game"},
+                     exactBytes,
+                     {{{{200, 9, "editor"}}, Kind::None},
+                      {{{200, 9, "editor"}}, Kind::None},
+                      {{{200, 9, "editor"}}, Kind::None},
+                      {{{200, 31, "game"}}, Kind::Started, "game"}}},
+        DetectorCase{"AGameThatRestartsWithinAPollKeepsTheSession",
+                     {"game"},
+                     exactBytes,
+                     {{{{200, 9, "game"}}, Kind::Started, "game"},
+                      {{{201, 12, "game"}}, Kind::None},
+                      {{{200, 40, "game"}}, Kind::None},
+                      {{}, Kind::Ended, "game"}}},
+        DetectorCase{"ASecondGameJoinsTheSessionUntilBothAreGone",
+                     {"first", "second"},
+                     exactBytes,
+                     {{{{200, 9, "first"}}, Kind::Started, "first"},
+                      {{{200, 9, "first"}, {300, 14, "second"}}, Kind::None},
+                      {{{300, 14, "second"}}, Kind::None},
+                      {{}, Kind::Ended, "first"},
+                      {{{300, 60, "second"}}, Kind::Started, "second"}}},
+        DetectorCase{"ANameReadBeforeTheProgramRanIsReadOnceMore",
+                     {"game"},
+                     exactBytes,
+                     {{{{200, 9, "bash"}}, Kind::None}, {{{200, 9, "game"}}, Kind::Started, "game"}}},
+        DetectorCase{"LinuxNamesDifferingInCaseAreOtherPrograms",
+                     {"Game.exe"},
+                     exactBytes,
+                     {{{{200, 9, "game.exe"}, {201, 9, "GAME.EXE"}}, Kind::None}}},
+        DetectorCase{"WindowsNamesDifferingInCaseAreTheSameProgram",
+                     {"Game.exe"},
+                     equalIgnoringCase,
+                     {{{{200, 9, "GAME.EXE"}}, Kind::Started, "GAME.EXE"}, {{}, Kind::Ended, "GAME.EXE"}}},
+        DetectorCase{"AnEmptyListWatchesNothing", {}, exactBytes, {{{{200, 9, "game"}}, Kind::None}}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(GameDetector, ThisPlatformsRuleIsTheOneOfItsFileNames) {
+    EXPECT_TRUE(sameImageName("Game.exe", "Game.exe"));
+    EXPECT_FALSE(sameImageName("Game.exe", "Game.ex"));
+    EXPECT_EQ(sameImageName("GAME.EXE", "game.exe"), kNamesIgnoreCase);
+}
+
+TEST(GameDetector, ReadsTheNamesOfNewProcessesOnly) {
+    FakeProcessReader reader;
+    for (int pid = 1; pid <= 1000; ++pid) reader.processes.push_back(process({pid, 7, "p" + std::to_string(pid)}));
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    detector.poll();
+    detector.poll();
+    EXPECT_EQ(reader.nameQueries, 2000);
+    detector.poll();
+    EXPECT_EQ(reader.nameQueries, 2000);
+    reader.processes.push_back(process({1001, 8, "game"}));
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
+    EXPECT_EQ(reader.nameQueries, 2001);
+}
+
+TEST(GameDetector, AListAddedLaterMatchesWhatRunsAlready) {
+    FakeProcessReader reader;
+    reader.processes.push_back(process({200, 9, "game"}));
+    GameDetector detector(reader, exactBytes);
+    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(detector.poll().kind, Kind::None);
+    detector.setGames({"game"});
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
+}
+
+TEST(GameDetector, AFailedListingChangesNothing) {
+    FakeProcessReader reader;
+    reader.processes.push_back(process({200, 9, "game"}));
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    reader.listError = "could not get Processes EMFILE";
+    const DetectorChange change = detector.poll();
+    EXPECT_EQ(change.kind, Kind::None);
+    EXPECT_EQ(change.error, Error("could not get Processes EMFILE"));
+    EXPECT_TRUE(detector.inSession());
+}
+
+}  // namespace
+}  // namespace quorvane
