@@ -43,17 +43,51 @@ std::string ownImageName(const Platform& platform) {
 }
 
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
-                                         const WhitelistMap& whitelist) {
+                                         const WhitelistMap& whitelist, const ProtectedName& isProtected) {
     const std::string ownName = ownImageName(platform);
     std::vector<ProcessInfo> toClose;
     for (auto& process : runningProcess) {
         if (!isCandidate(platform, process) || !NotInWhitelist(process.Name, whitelist)) continue;
+        if (isProtected && isProtected(process.Name)) continue;
         // Closing ourselves would end the run half done; one that cannot be logged could
         // not be reopened.
         if ((!ownName.empty() && process.Name == ownName) || !loggable(process)) continue;
         toClose.push_back(std::move(process));
     }
     return toClose;
+}
+
+OptimizeOutcome runOptimizer(const Platform& platform, const ProtectedName& isProtected,
+                             std::vector<ProcessInfo>& closed) {
+    auto runningProcess = ProcessVerifier_function(platform);
+    if (!runningProcess.ok()) return {Stop::printed(), std::nullopt};
+    if (auto error = ensureLogExists(platform)) return {Stop::logged(*error), std::nullopt};
+    auto whitelist = readWhitelist(platform);
+    if (!whitelist.ok()) return {Stop::logged(*whitelist.error), std::nullopt};
+    if (!whitelist.value) {
+        platform.console.out(std::string(kBrokenWhitelistMessage) + "\n");
+        return {std::nullopt, failureNotice("notice whitelist broken", ""), false};
+    }
+    auto toClose = programsToClose(platform, std::move(runningProcess.value), *whitelist.value, isProtected);
+    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
+        return {Stop::logged(*error), std::nullopt};
+    std::vector<ProcessInfo> ended;
+    for (const auto& program : toClose) {
+        if (auto error = platform.killer.killByImageName(program.Name)) {
+            platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
+            continue;
+        }
+        ended.push_back(program);
+    }
+    closed = ended;
+    if (ended.size() == toClose.size()) return {};
+    // Reopen must not start what this run did not close.
+    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(ended))) {
+        platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
+                             " os programas que não foram encerrados: " + *error + "\n");
+        return {std::nullopt, failureNotice("notice log not corrected", *error)};
+    }
+    return {};
 }
 
 }  // namespace
@@ -64,35 +98,16 @@ bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
 }
 
 OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed) {
-    auto runningProcess = ProcessVerifier_function(platform);
-    if (!runningProcess.ok()) return {Stop::printed(), std::nullopt};
-    if (auto error = ensureLogExists(platform)) return {Stop::logged(*error), std::nullopt};
-    auto whitelist = readWhitelist(platform);
-    if (!whitelist.ok()) return {Stop::logged(*whitelist.error), std::nullopt};
-    if (!whitelist.value) {
-        platform.console.out(std::string(kBrokenWhitelistMessage) + "\n");
-        return {std::nullopt, failureNotice("notice whitelist broken", ""), false};
-    }
-    auto toClose = programsToClose(platform, std::move(runningProcess.value), *whitelist.value);
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
-        return {Stop::logged(*error), std::nullopt};
     std::vector<ProcessInfo> ended;
-    for (const auto& program : toClose) {
-        if (auto error = platform.killer.killByImageName(program.Name)) {
-            platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
-            continue;
-        }
-        ended.push_back(program);
-        if (closed != nullptr) closed->push_back(program.Name);
-    }
-    if (ended.size() == toClose.size()) return {};
-    // Reopen must not start what this run did not close.
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(ended))) {
-        platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
-                             " os programas que não foram encerrados: " + *error + "\n");
-        return {std::nullopt, failureNotice("notice log not corrected", *error)};
-    }
-    return {};
+    OptimizeOutcome outcome = runOptimizer(platform, {}, ended);
+    if (closed != nullptr)
+        for (const auto& program : ended) closed->push_back(program.Name);
+    return outcome;
+}
+
+OptimizeOutcome optimizeWithout(const Platform& platform, const ProtectedName& isProtected,
+                                std::vector<ProcessInfo>& closed) {
+    return runOptimizer(platform, isProtected, closed);
 }
 
 }  // namespace quorvane

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,14 @@ struct OptimizeOutcome {
 // does not parse closes nothing. `closed`, when given, receives the names whose close
 // succeeded, in that order.
 OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed = nullptr);
+
+// Whether an image name is one a run must never close.
+using ProtectedName = std::function<bool(const std::string& name)>;
+
+// The same run without any dialog around it, for a game's start: besides Quorvane and
+// the whitelist, no program `isProtected` names is closed. `closed` receives the
+// programs whose close succeeded, with their paths, in order.
+OptimizeOutcome optimizeWithout(const Platform& platform, const ProtectedName& isProtected,
+                                std::vector<ProcessInfo>& closed);
 
 }  // namespace quorvane

@@ -29,6 +29,12 @@ Notice reopenNotice(const ReopenOutcome& outcome) {
     return notice;
 }
 
+ReopenOutcome reopenPrograms(const Platform& platform, const std::vector<std::string>& exePaths) {
+    ReopenOutcome outcome;
+    for (const auto& exePath : exePaths) reopenProgram(platform, exePath, outcome);
+    return outcome;
+}
+
 Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
     ReopenOutcome counted;
     // Nothing optimized yet is normal: say so and keep running.

@@ -18,6 +18,10 @@ struct ReopenOutcome {
 // when given, receives what was started and what failed.
 Error Reopen_function(const Platform& platform, ReopenOutcome* outcome = nullptr);
 
+// Starts each of `exePaths` again, one by one, as Reopen_function starts a logged
+// program. A failed start is printed and counted; the paths after it are still tried.
+ReopenOutcome reopenPrograms(const Platform& platform, const std::vector<std::string>& exePaths);
+
 // The count started and, when any failed, the paths that did not start.
 Notice reopenNotice(const ReopenOutcome& outcome);
 

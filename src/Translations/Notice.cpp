@@ -1,6 +1,24 @@
 #include "Translations/Notice.hpp"
 
 namespace quorvane {
+namespace {
+
+std::string withArguments(const std::string& text, const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return text;
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (text[at] == '%' && next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < arguments.size()) {
+            out += arguments[static_cast<std::size_t>(next - '1')];
+            ++at;
+        } else {
+            out.push_back(text[at]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string noticeText(const Notice& notice, const TranslationTable& resourceLanguage) {
     std::string text;
@@ -8,7 +26,7 @@ std::string noticeText(const Notice& notice, const TranslationTable& resourceLan
         const std::string& caption = resourceLanguage.text(part.key);
         if (caption.empty()) continue;
         if (!text.empty()) text += " \xC2\xB7 ";
-        text += caption;
+        text += withArguments(caption, part.arguments);
         if (!part.detail.empty()) text += ": " + part.detail;
     }
     return text;

@@ -9,10 +9,12 @@
 
 namespace quorvane {
 
-// One piece: the text of `key`, then ": " and `detail` when there is one.
+// One piece: the text of `key`, then ": " and `detail` when there is one. In the text,
+// %1 to %9 stand for the `arguments` in order.
 struct NoticePart {
     std::string key;
     std::string detail;
+    std::vector<std::string> arguments = {};
 };
 
 struct Notice {

@@ -55,6 +55,18 @@ TEST_F(OptimizerRun, ClosesEveryCandidateBusiestFirstAndLogsTheExactBytes) {
     EXPECT_EQ(fp.console.outText(), "");
 }
 
+TEST_F(OptimizerRun, AGamesRunSparesTheProtectedNamesAndGivesThePathsItClosed) {
+    fp.killer.failingNames["sync"] = "no such process";
+    std::vector<ProcessInfo> closed;
+    const auto outcome =
+        optimizeWithout(fp.ports(), [](const std::string& name) { return name == "game.exe"; }, closed);
+    EXPECT_FALSE(outcome.stop);
+    EXPECT_EQ(fp.killer.killedNames, (Names{"chat.exe", "sync"}));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].ExePath, R"(D:\Apps\chat.exe)");
+    EXPECT_EQ(log(), "chat.exe: D:\\Apps\\chat.exe");
+}
+
 struct WhitelistCase {
     const char* value;
     bool closed;

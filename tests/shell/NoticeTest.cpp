@@ -18,5 +18,17 @@ TEST(NoticeText, ShowsEachKnownPartWithItsDetailAndNothingForAMissingKey) {
     for (const auto& [notice, text] : cases) EXPECT_EQ(noticeText(notice, texts), text) << text;
 }
 
+TEST(NoticeText, PutsTheArgumentsInPlaceOfTheirNumbers) {
+    const TranslationTable texts({{"ended", "%1 ended: %2 min"}, {"odd", "%3 %% 100%"}, {"twice", "%1/%1"}});
+    const std::pair<NoticePart, std::string> cases[] = {
+        {{"ended", "", {"game.exe", "42"}}, "game.exe ended: 42 min"},
+        {{"ended", "", {"a %2 b", "7"}}, "a %2 b ended: 7 min"},
+        {{"ended", "", {}}, "%1 ended: %2 min"},
+        {{"odd", "", {"x"}}, "%3 %% 100%"},
+        {{"twice", "disk full", {"z"}}, "z/z: disk full"},
+    };
+    for (const auto& [part, text] : cases) EXPECT_EQ(noticeText(Notice{{part}}, texts), text) << text;
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -1,0 +1,107 @@
+#include "GameSessions/GameSessionRunner.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "Configurations/SettingsFile.hpp"
+#include "Reopen/Reopen.hpp"
+
+namespace quorvane {
+namespace {
+
+std::string fixed(double value, int decimals) {
+    std::array<char, 64> buffer{};
+    const double shown = std::isfinite(value) ? value : 0.0;
+    auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, decimals);
+    if (error != std::errc()) return "0";
+    return std::string(buffer.data(), end);
+}
+
+void append(Notice& notice, std::optional<Notice> more) {
+    if (!more) return;
+    for (auto& part : more->parts) notice.parts.push_back(std::move(part));
+}
+
+}  // namespace
+
+Notice sessionEndedNotice(const GameSessionRecord& record) {
+    const std::int64_t minutes = (record.end - record.start) / 60;
+    return Notice{{NoticePart{"notice game ended", "",
+                              {record.game, std::to_string(minutes), fixed(record.energyWh, 1),
+                               fixed(record.averageW, 0)}}}};
+}
+
+GameSessionRunner::GameSessionRunner(Platform platform, SessionHooks hooks)
+    : platform_(platform), hooks_(std::move(hooks)) {}
+
+void GameSessionRunner::say(Notice notice) const {
+    if (hooks_.notices) hooks_.notices(std::move(notice));
+}
+
+void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGame) {
+    if (session_) return;
+    Session session;
+    session.game = game;
+    session.start = platform_.clock.secondsSinceEpoch();
+    session.batteries = snapshotBatteries(platform_.battery.ListBatteries());
+    const SettingsRead settings = readSettings(platform_);
+
+    Notice notice;
+    if (settings.settings.optimizeWhenAGameStarts) {
+        std::vector<ProcessInfo> closed;
+        OptimizeOutcome outcome = optimizeWithout(platform_, isGame, closed);
+        for (const auto& program : closed) session.closedPaths.push_back(program.ExePath);
+        notice.parts.push_back({"notice game started closed", "", {game, std::to_string(closed.size())}});
+        // Nobody asked for this run, so a failure that would end a tapped one is told.
+        if (outcome.stop) notice.parts.push_back({"notice game optimize failed", outcome.stop->message});
+        append(notice, std::move(outcome.notice));
+    } else {
+        notice.parts.push_back({"notice game started", "", {game}});
+    }
+    if (settings.settings.startOverlayWithAGame && hooks_.startOverlay) session.startedOverlay = hooks_.startOverlay();
+    append(notice, settings.notice);
+    session_ = std::move(session);
+    say(std::move(notice));
+}
+
+GameSessionRecord GameSessionRunner::record(const Session& session) {
+    GameSessionRecord record;
+    record.start = session.start;
+    record.end = platform_.clock.secondsSinceEpoch();
+    record.game = session.game;
+    const BatterySnapshot atEnd = snapshotBatteries(platform_.battery.ListBatteries());
+    record.chargeAtStart = session.batteries.chargePercent;
+    record.chargeAtEnd = atEnd.chargePercent;
+    const SessionFigures figures = sessionFigures(session.batteries, atEnd, record.end - record.start);
+    record.energyWh = figures.energyWh;
+    record.averageW = figures.averageW;
+    if (auto error = appendSession(platform_, record))
+        platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *error + "\n");
+    return record;
+}
+
+void GameSessionRunner::end() {
+    if (!session_) return;
+    const Session session = std::move(*session_);
+    session_.reset();
+    const GameSessionRecord recorded = record(session);
+    Notice notice = sessionEndedNotice(recorded);
+    const SettingsRead settings = readSettings(platform_);
+    if (settings.settings.reopenWhenTheGameEnds && !session.closedPaths.empty()) {
+        const ReopenOutcome reopened = reopenPrograms(platform_, session.closedPaths);
+        append(notice, reopenNotice(reopened));
+    }
+    if (session.startedOverlay && hooks_.stopOverlay) hooks_.stopOverlay();
+    append(notice, settings.notice);
+    say(std::move(notice));
+}
+
+void GameSessionRunner::recordAtClose() {
+    if (!session_) return;
+    record(*session_);
+    session_.reset();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,61 @@
+#pragma once
+// What Quorvane does when a game session starts and ends: the switches of the settings
+// file decide whether the optimizer runs, whether the overlay follows the game and
+// whether the programs closed for it come back; every ended session is recorded.
+// Runs on the event loop, like the taps whose work it does.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameSessions/SessionEnergy.hpp"
+#include "GameSessions/SessionRecord.hpp"
+#include "Optmizer/Optimizer.hpp"
+#include "Platform/Platform.hpp"
+#include "Translations/Notice.hpp"
+
+namespace quorvane {
+
+struct SessionHooks {
+    // Starts the overlay when none runs; true when it started one.
+    std::function<bool()> startOverlay;
+    // Stops the overlay that startOverlay started, when it still runs.
+    std::function<void()> stopOverlay;
+    NoticeSink notices;
+};
+
+class GameSessionRunner {
+public:
+    GameSessionRunner(Platform platform, SessionHooks hooks);
+
+    // A session began with `game`; `isGame` names every listed game, none of which the
+    // optimizer may close.
+    void begin(const std::string& game, const ProtectedName& isGame);
+    // The last game process is gone.
+    void end();
+    // Quorvane closes: a running session is recorded, and nothing else is done.
+    void recordAtClose();
+
+    bool running() const { return session_.has_value(); }
+
+private:
+    struct Session {
+        std::string game;
+        std::int64_t start = 0;
+        BatterySnapshot batteries;
+        std::vector<std::string> closedPaths;
+        bool startedOverlay = false;
+    };
+    GameSessionRecord record(const Session& session);
+    void say(Notice notice) const;
+
+    Platform platform_;
+    SessionHooks hooks_;
+    std::optional<Session> session_;
+};
+
+// "<game> ended: 42 min, 18.2 Wh, 26 W on average", in the table's language.
+Notice sessionEndedNotice(const GameSessionRecord& record);
+
+}  // namespace quorvane

@@ -1,0 +1,40 @@
+#include "GameSessions/SessionEnergy.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+BatterySnapshot snapshotBatteries(const BatteryList& list) {
+    BatterySnapshot snapshot;
+    double present = 0;
+    double full = 0;
+    for (const auto& reading : list.readings) {
+        // A failed field reads 0: no battery is taken at an energy it could not report.
+        const bool readable = reading && std::isfinite(reading->Current) && reading->Current > 0 &&
+                              std::isfinite(reading->Full) && reading->Full > 0;
+        snapshot.energyMWh.push_back(readable ? std::optional<double>(reading->Current) : std::nullopt);
+        if (!readable) continue;
+        present += reading->Current;
+        full += reading->Full;
+    }
+    if (full > 0) snapshot.chargePercent = present / full * 100;
+    return snapshot;
+}
+
+SessionFigures sessionFigures(const BatterySnapshot& start, const BatterySnapshot& end, std::int64_t seconds) {
+    double atStart = 0;
+    double atEnd = 0;
+    const std::size_t both = std::min(start.energyMWh.size(), end.energyMWh.size());
+    for (std::size_t battery = 0; battery < both; ++battery) {
+        if (!start.energyMWh[battery] || !end.energyMWh[battery]) continue;
+        atStart += *start.energyMWh[battery];
+        atEnd += *end.energyMWh[battery];
+    }
+    SessionFigures figures;
+    figures.energyWh = std::max(0.0, (atStart - atEnd) / 1000.0);
+    if (seconds > 0) figures.averageW = figures.energyWh / (static_cast<double>(seconds) / 3600.0);
+    return figures;
+}
+
+}  // namespace quorvane

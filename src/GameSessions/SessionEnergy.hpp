@@ -1,0 +1,35 @@
+#pragma once
+// What a game session cost the batteries, from one reading at its start and one at its
+// end.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Platform/BatteryReader.hpp"
+
+namespace quorvane {
+
+// The batteries at one moment, by their place in the reader's list.
+struct BatterySnapshot {
+    // Present energy in mWh; empty for a battery that could not be read (or reads 0).
+    std::vector<std::optional<double>> energyMWh;
+    // All readable batteries' present energy over their full-charge energy, in %; 0
+    // without a readable battery.
+    double chargePercent = 0;
+};
+
+BatterySnapshot snapshotBatteries(const BatteryList& list);
+
+struct SessionFigures {
+    double energyWh = 0;
+    double averageW = 0;
+};
+
+// The energy drawn from the batteries: the sum of their present energy at the start
+// minus the sum at the end, over the batteries read at both moments (one that vanished
+// or could not be read at either end is left out), never negative (charging draws
+// nothing from them). The average is that energy over the session's duration; 0 for a
+// session without duration.
+SessionFigures sessionFigures(const BatterySnapshot& start, const BatterySnapshot& end, std::int64_t seconds);
+
+}  // namespace quorvane

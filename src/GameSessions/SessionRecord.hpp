@@ -1,0 +1,44 @@
+#pragma once
+// logs/gameSessions.tsv, one line per ended game session, appended:
+//   <start s> TAB <end s> TAB <game> TAB <charge % at start> TAB <charge % at end>
+//   TAB <energy used Wh> TAB <average power W> LF
+// for example "1798621507\t1798624027\tgame.exe\t80.00\t62.50\t18.20\t26.00\n", after a
+// "#" header line. Times are seconds since 1970 UTC; figures have two decimals. In the
+// game's name a backslash, tab, line feed and carriage return are written \\, \t, \n
+// and \r, so no name can break a line. Only a line ending in LF is whole.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Platform.hpp"
+
+namespace quorvane {
+
+inline constexpr const char* kGameSessionsPath = "logs/gameSessions.tsv";
+extern const char* const kGameSessionsHeader;
+
+struct GameSessionRecord {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::string game;
+    double chargeAtStart = 0;
+    double chargeAtEnd = 0;
+    double energyWh = 0;
+    double averageW = 0;
+
+    bool operator==(const GameSessionRecord&) const = default;
+};
+
+// One whole line, LF included; a figure that is not finite is written as 0.
+std::string formatSessionLine(const GameSessionRecord& record);
+
+// Every whole, well-formed line, in the file's order.
+std::vector<GameSessionRecord> parseSessions(std::string_view text);
+
+// Appends the record, with the header first when the file is new or empty. A last line
+// cut short by an earlier append is closed with a tab and a line feed, which leaves it
+// malformed (so it is never read), and the record starts a line of its own.
+Error appendSession(const Platform& platform, const GameSessionRecord& record);
+
+}  // namespace quorvane

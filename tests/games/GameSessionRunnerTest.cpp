@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "Configurations/SettingsFile.hpp"
+#include "GameSessions/GameSessionRunner.hpp"
+#include "GameSessions/GamesList.hpp"
+#include "Optmizer/ClosedProgramsLog.hpp"
+#include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace quorvane {
+namespace {
+
+using testing::FakePlatform;
+using testing::FakeProcess;
+using Names = std::vector<std::string>;
+
+TEST(GamesList, MissingOrEmptyFileIsNoGameAndIsNotWritten) {
+    FakePlatform fp;
+    EXPECT_TRUE(readGames(fp.ports()).games.empty());
+    fp.files.files[kGamesPath] = "";
+    const GamesRead read = readGames(fp.ports());
+    EXPECT_TRUE(read.games.empty());
+    EXPECT_FALSE(read.notice);
+    EXPECT_EQ(fp.files.writes, 0);
+}
+
+TEST(GamesList, OnlyTheStringTrueMarksAGame) {
+    FakePlatform fp;
+    fp.files.files[kGamesPath] = R"({"b.exe":"true","a.exe":"true","c.exe":true,"d.exe":"false","":"true"})";
+    EXPECT_EQ(readGames(fp.ports()).games, (Names{"a.exe", "b.exe"}));
+}
+
+TEST(GamesList, BrokenFileIsNoGameWithANoticeAndIsBackedUpBeforeTheFirstWrite) {
+    FakePlatform fp;
+    fp.files.files[kGamesPath] = "[\"game.exe\"]";
+    const GamesRead read = readGames(fp.ports());
+    EXPECT_TRUE(read.games.empty());
+    ASSERT_TRUE(read.notice);
+    EXPECT_EQ(read.notice->parts.at(0).key, "notice games broken");
+    EXPECT_EQ(fp.files.writes, 0);
+    ASSERT_FALSE(addGame(fp.ports(), "game.exe"));
+    EXPECT_EQ(fp.files.files[std::string(kGamesPath) + ".bak"], "[\"game.exe\"]");
+    EXPECT_EQ(fp.files.files[kGamesPath], R"({"game.exe":"true"})");
+}
+
+TEST(GamesList, AddAndRemoveKeepTheOtherKeys) {
+    FakePlatform fp;
+    fp.files.files[kGamesPath] = R"({"old.exe":"false","keep.exe":"true"})";
+    ASSERT_FALSE(addGame(fp.ports(), "new.exe"));
+    ASSERT_FALSE(removeGame(fp.ports(), "keep.exe"));
+    EXPECT_EQ(fp.files.files[kGamesPath], R"({"new.exe":"true","old.exe":"false"})");
+}
+
+TEST(GamesList, AnUnreadableFileIsNeverReplaced) {
+    FakePlatform fp;
+    fp.files.files[kGamesPath] = R"({"a.exe":"true"})";
+    fp.files.unreadable[kGamesPath] = "permission denied";
+    EXPECT_EQ(readGames(fp.ports()).notice->parts.at(0).key, "notice games unreadable");
+    EXPECT_EQ(addGame(fp.ports(), "b.exe"), Error("permission denied"));
+    EXPECT_EQ(fp.files.writes, 0);
+}
+
+FakeProcess running(std::int32_t pid, std::string name, std::string path, double cpu) {
+    return {pid, Result<std::string>::success(std::move(name)), Result<std::string>::success(std::move(path)),
+            Result<double>::success(cpu), Result<std::string>::success("host\\me")};
+}
+
+BatteryList oneBattery(double currentMWh) {
+    BatteryReading reading;
+    reading.State = BatteryState::Discharging;
+    reading.Current = currentMWh;
+    reading.Full = 50000;
+    reading.Voltage = 12;
+    return BatteryList{{reading}, {}};
+}
+
+struct SessionRun : ::testing::Test {
+    FakePlatform fp;
+    std::vector<Notice> notices;
+    int overlayStarts = 0;
+    int overlayStops = 0;
+    bool overlayWasRunning = false;
+    GameSessionRunner runner{fp.ports(), SessionHooks{[this] {
+                                                         ++overlayStarts;
+                                                         return !overlayWasRunning;
+                                                     },
+                                                     [this] { ++overlayStops; },
+                                                     [this](Notice n) { notices.push_back(std::move(n)); }}};
+    ProtectedName isGame = [](const std::string& name) { return name == "game.exe"; };
+
+    void SetUp() override {
+        fp.files.files[kSystemProcessListPath] = "System\n";
+        fp.files.files[kWhitelistPath] = R"({"keep.exe":"true"})";
+        fp.processes.processes = {running(1, "game.exe", "/games/game.exe", 90.0),
+                                  running(2, "chat.exe", "/apps/chat.exe", 4.0),
+                                  running(3, "keep.exe", "/apps/keep.exe", 3.0)};
+        fp.battery.set(oneBattery(40000));
+    }
+    void switchesOn(bool optimize, bool overlay, bool reopen) {
+        ASSERT_FALSE(updateSettings(fp.ports(), [&](Settings& s) {
+            s.optimizeWhenAGameStarts = optimize;
+            s.startOverlayWithAGame = overlay;
+            s.reopenWhenTheGameEnds = reopen;
+        }));
+    }
+    std::string lastNoticeKey() const { return notices.empty() ? "" : notices.back().parts.at(0).key; }
+};
+
+TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
+    runner.begin("game.exe", isGame);
+    fp.clock.epochSeconds += 2520;
+    fp.battery.set(oneBattery(21800));
+    runner.end();
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.launcher.starts.empty());
+    EXPECT_EQ(overlayStarts + overlayStops, 0);
+    // The record is the one file written.
+    EXPECT_EQ(fp.files.writes, 0);
+    EXPECT_EQ(fp.files.files.size(), 3u);
+    EXPECT_EQ(fp.files.files.count(kClosedProcessLogPath), 0u);
+    const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
+    const std::int64_t start = fp.clock.epochSeconds - 2520;
+    EXPECT_EQ(records,
+              (std::vector<GameSessionRecord>{{start, start + 2520, "game.exe", 80, 43.6, 18.2, 26}}));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].parts.at(0).key, "notice game started");
+    const NoticePart ended = notices[1].parts.at(0);
+    EXPECT_EQ(ended.key, "notice game ended");
+    EXPECT_EQ(ended.arguments, (Names{"game.exe", "42", "18.2", "26"}));
+}
+
+TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
+    switchesOn(true, false, false);
+    runner.begin("game.exe", isGame);
+    EXPECT_EQ(fp.killer.killedNames, (Names{"chat.exe"}));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parts.at(0).key, "notice game started closed");
+    EXPECT_EQ(notices[0].parts.at(0).arguments, (Names{"game.exe", "1"}));
+    runner.end();
+    EXPECT_TRUE(fp.launcher.starts.empty()) << "reopen was off";
+}
+
+TEST_F(SessionRun, TheEndReopensOnlyWhatThisSessionClosed) {
+    switchesOn(true, false, true);
+    fp.killer.failingNames["chat.exe"] = "no such process";
+    fp.processes.processes.push_back(running(4, "music.exe", "/apps/music.exe", 2.0));
+    runner.begin("game.exe", isGame);
+    // A tap of Optimize during the session closes more; the session's reopen leaves it.
+    fp.files.files[kClosedProcessLogPath] = "other.exe: /apps/other.exe";
+    runner.end();
+    ASSERT_EQ(fp.launcher.starts.size(), 1u);
+    EXPECT_EQ(fp.launcher.starts[0].program, "/apps/music.exe");
+}
+
+TEST_F(SessionRun, AnOverlayStartedForTheSessionIsStoppedAtItsEnd) {
+    switchesOn(false, true, false);
+    runner.begin("game.exe", isGame);
+    EXPECT_EQ(overlayStarts, 1);
+    runner.end();
+    EXPECT_EQ(overlayStops, 1);
+}
+
+TEST_F(SessionRun, AnOverlayThatWasRunningAlreadyIsLeftRunning) {
+    switchesOn(false, true, true);
+    overlayWasRunning = true;
+    runner.begin("game.exe", isGame);
+    runner.end();
+    EXPECT_EQ(overlayStops, 0);
+}
+
+TEST_F(SessionRun, AFailedRunIsToldAndQuorvaneGoesOn) {
+    switchesOn(true, false, false);
+    fp.files.files.erase(kWhitelistPath);
+    runner.begin("game.exe", isGame);
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].parts.size(), 2u);
+    EXPECT_EQ(notices[0].parts[1].key, "notice game optimize failed");
+    EXPECT_TRUE(runner.running());
+}
+
+TEST_F(SessionRun, ASessionRunningAtCloseIsRecordedWithoutReopening) {
+    switchesOn(true, true, true);
+    runner.begin("game.exe", isGame);
+    fp.clock.epochSeconds += 60;
+    fp.battery.set(oneBattery(39000));
+    runner.recordAtClose();
+    EXPECT_TRUE(fp.launcher.starts.empty());
+    EXPECT_EQ(overlayStops, 0);
+    const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].energyWh, 1, 1e-9);
+    EXPECT_FALSE(runner.running());
+}
+
+TEST_F(SessionRun, ABrokenSettingsFileMeansEverythingOffAndIsTold) {
+    fp.files.files[kSettingsPath] = "{\"optimizeWhenAGameStarts\":tr";
+    runner.begin("game.exe", isGame);
+    EXPECT_TRUE(fp.killer.killedNames.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parts.back().key, "notice settings broken");
+}
+
+}  // namespace
+}  // namespace quorvane
