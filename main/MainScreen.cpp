@@ -9,6 +9,7 @@
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
+#include "GameSessions/GameWatchWidget.hpp"
 #include "Informations/InformationsPage.hpp"
 #include "LiquidBattery/LiquidBatteryView.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
@@ -78,6 +79,9 @@ QWidget* buildButtons(AppContext& context) {
     auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), {630, 200});
     auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), {900, 200});
     attachOverlayToggle(overlay, context);
+    auto* games = new GameWatch(context, overlay);
+    context.gamesChanged = [games] { games->reloadGames(); };
+    context.beforeClose = [games] { games->recordAtClose(); };
     auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), {900, 280});
     auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), {630, 280});
     auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), {630, 360});
@@ -95,7 +99,7 @@ QWidget* buildButtons(AppContext& context) {
     QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
     connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
         return Configurations_function(window, previous, context.resourceLanguage, context.platform,
-                                       context.releaseInstance);
+                                       context.releaseInstance, context.gamesChanged);
     });
     connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {
         return Informations_function(window, previous, context.resourceLanguage);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/LanguageSelectorWidget.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Configurations/WhitelistEditor.hpp"
@@ -115,19 +116,22 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));
     page.add(Change_language(myWindow, platform, sources.restart));
+    page.add(makeSpace("space", 6));
+    page.add(makeGamesSection(resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
     return page.finish();
 }
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart) {
+                                 std::function<void()> beforeRestart, std::function<void()> gamesChanged) {
     auto candidates = [&platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
         return std::move(names.value);
     };
     ConfigurationsSources sources{candidates,
-                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); }};
+                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
+                                  std::move(gamesChanged)};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 

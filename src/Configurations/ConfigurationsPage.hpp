@@ -13,14 +13,16 @@ namespace quorvane::gui {
 
 // The settings page: the whitelist editor and the language selector. A confirmed
 // language change runs `beforeRestart`, then restarts the program.
+// `gamesChanged` runs after the games section changed the games list.
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart = {});
+                                 std::function<void()> beforeRestart = {}, std::function<void()> gamesChanged = {});
 
 // Where the page gets the names it may offer, and what confirming a restart runs.
 struct ConfigurationsSources {
     std::function<std::vector<std::string>()> candidates;
     std::function<void()> restart;
+    std::function<void()> gamesChanged = {};
 };
 
 // The same page with its candidate list and restart given by the caller.

@@ -26,6 +26,10 @@ struct AppContext {
     std::stop_source encerrarMain;
     // Recorded by the main panel's loop, drawn by the advanced page; outlives the window.
     BatteryHistory* batteryHistory = nullptr;
+    // Run by the settings page after it changed the games list.
+    std::function<void()> gamesChanged;
+    // Run by the window-close hook before anything else it does.
+    std::function<void()> beforeClose;
 };
 
 }  // namespace quorvane::gui

@@ -49,7 +49,9 @@ const char* const kAddedKeys[] = {
     "time to full", "dialog closed none", "notice overlay start", "notice overlay not listed", "notice pipe open",
     "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
     "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice game started", "notice game started closed",
-    "notice game ended", "notice game optimize failed", "notice games broken", "notice games unreadable", "notice language write", "notice restart prompt", "whitelist add",
+    "notice game ended", "notice game optimize failed", "notice games broken", "notice games unreadable",
+    "games heading", "games pick hint", "games add", "games remove", "games optimize", "games overlay", "games reopen",
+    "notice games write", "notice settings write", "notice language write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
     "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
 };

@@ -54,6 +54,7 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
 
 void installOverlayCloseHook(AppContext& context) {
     context.window.setCloseHook([&context] {
+        if (context.beforeClose) context.beforeClose();
         if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning)) stopProcess(context.platform, *stop);
     });
 }

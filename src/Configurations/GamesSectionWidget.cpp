@@ -1,0 +1,129 @@
+#include "Configurations/GamesSectionWidget.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Configurations/SettingsFile.hpp"
+#include "GameSessions/GamesList.hpp"
+#include "Gui/Widgets.hpp"
+
+namespace quorvane::gui {
+namespace {
+
+const QColor kHeadingGreen = rgba(0, 200, 110);
+
+struct Switch {
+    const char* name;
+    const char* key;
+    bool Settings::*field;
+};
+
+constexpr Switch kSwitches[] = {
+    {"optimizeWhenAGameStarts", "games optimize", &Settings::optimizeWhenAGameStarts},
+    {"startOverlayWithAGame", "games overlay", &Settings::startOverlayWithAGame},
+    {"reopenWhenTheGameEnds", "games reopen", &Settings::reopenWhenTheGameEnds},
+};
+
+void fillListed(QComboBox* listed, const Platform& platform) {
+    listed->clear();
+    for (const auto& game : readGames(platform).games) listed->addItem(qs(game));
+}
+
+QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const std::vector<std::string>& running,
+                     const NoticeSink& notices, const std::function<void()>& gamesChanged) {
+    auto* row = new QWidget;
+    row->setObjectName("gamesListRow");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* heading = makeText(nullptr, qs(t.text("games heading")), kHeadingGreen, 17, true, {});
+    heading->setObjectName("gamesHeading");
+    auto* pick = new QComboBox;
+    pick->setObjectName("gamesPick");
+    pick->setEditable(true);
+    for (const auto& name : running) pick->addItem(qs(name));
+    pick->setCurrentIndex(-1);
+    pick->lineEdit()->setPlaceholderText(qs(t.text("games pick hint")));
+    auto* add = new QPushButton(qs(t.text("games add")));
+    add->setObjectName("gamesAdd");
+    auto* listed = new QComboBox;
+    listed->setObjectName("gamesListed");
+    fillListed(listed, platform);
+    auto* remove = new QPushButton(qs(t.text("games remove")));
+    remove->setObjectName("gamesRemove");
+
+    auto changed = [listed, platform, notices, gamesChanged](Error failure) {
+        if (failure && notices) notices(failureNotice("notice games write", *failure));
+        fillListed(listed, platform);
+        if (!failure && gamesChanged) gamesChanged();
+    };
+    auto addName = [pick, listed, platform, changed] {
+        const std::string name = pick->currentText().trimmed().toStdString();
+        if (name.empty()) return;
+        Error failure = addGame(platform, name);
+        changed(failure);
+        if (!failure) {
+            pick->setCurrentIndex(-1);
+            pick->clearEditText();
+            listed->setCurrentText(qs(name));
+        }
+    };
+    QObject::connect(add, &QPushButton::clicked, add, addName);
+    QObject::connect(pick->lineEdit(), &QLineEdit::returnPressed, add, addName);
+    QObject::connect(remove, &QPushButton::clicked, remove, [listed, platform, changed] {
+        if (listed->currentIndex() < 0) return;
+        changed(removeGame(platform, listed->currentText().toStdString()));
+    });
+    layout->addWidget(heading);
+    layout->addWidget(pick, 1);
+    layout->addWidget(add);
+    layout->addWidget(listed, 1);
+    layout->addWidget(remove);
+    return row;
+}
+
+QWidget* makeSwitchRow(const TranslationTable& t, const Platform& platform, const NoticeSink& notices) {
+    auto* row = new QWidget;
+    row->setObjectName("gamesSwitchRow");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const Settings current = readSettings(platform).settings;
+    for (const Switch& choice : kSwitches) {
+        auto* box = new QCheckBox(qs(t.text(choice.key)));
+        box->setObjectName(choice.name);
+        box->setChecked(current.*(choice.field));
+        bool Settings::*field = choice.field;
+        QObject::connect(box, &QCheckBox::toggled, box, [box, field, platform, notices](bool on) {
+            Error failure = updateSettings(platform, [&](Settings& s) { s.*field = on; });
+            if (!failure) return;
+            if (notices) notices(failureNotice("notice settings write", *failure));
+            // The box shows what the file holds.
+            const QSignalBlocker quiet(box);
+            box->setChecked(readSettings(platform).settings.*field);
+        });
+        layout->addWidget(box);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+}  // namespace
+
+QWidget* makeGamesSection(const TranslationTable& resourceLanguage, const Platform& platform,
+                          const std::vector<std::string>& running, NoticeSink notices,
+                          std::function<void()> gamesChanged) {
+    auto* section = new QWidget;
+    section->setObjectName("gamesSection");
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(makeListRow(resourceLanguage, platform, running, notices, gamesChanged));
+    column->addWidget(makeSwitchRow(resourceLanguage, platform, notices));
+    return section;
+}
+
+}  // namespace quorvane::gui

@@ -1,0 +1,69 @@
+#include "GameSessions/GameWatchWidget.hpp"
+
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "GameSessions/GamesList.hpp"
+#include "Gui/NoticeLine.hpp"
+#include "Platform/ImageNameMatch.hpp"
+
+namespace quorvane::gui {
+namespace {
+
+bool overlayListed(const Platform& platform) {
+    return IsOverlayRunning(platform.processes, kOverlayProcessName).found;
+}
+
+SessionHooks hooksFor(AppContext& context, QPushButton* overlayButton) {
+    SessionHooks hooks;
+    hooks.startOverlay = [&context, overlayButton] {
+        if (overlayButton == nullptr || overlayListed(context.platform)) return false;
+        overlayButton->click();
+        return true;
+    };
+    hooks.stopOverlay = [&context, overlayButton] {
+        if (overlayButton != nullptr && overlayListed(context.platform)) overlayButton->click();
+    };
+    hooks.notices = [&context](Notice notice) { context.window.notices().show(notice); };
+    return hooks;
+}
+
+}  // namespace
+
+GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs)
+    : QObject(overlayButton),
+      context_(context),
+      overlayButton_(overlayButton),
+      detector_(context.platform.processes, sameImageName),
+      runner_(context.platform, hooksFor(context, overlayButton)) {
+    timer_.setInterval(pollMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    reloadGames();
+}
+
+void GameWatch::reloadGames() {
+    GamesRead read = readGames(context_.platform);
+    if (read.notice) context_.window.notices().show(*read.notice);
+    detector_.setGames(std::move(read.games));
+    // At once: a session whose games were all taken off the list ends here.
+    if (runner_.running() || !detector_.games().empty()) poll();
+    if (detector_.games().empty()) {
+        timer_.stop();
+    } else if (!timer_.isActive()) {
+        timer_.start();
+    }
+}
+
+void GameWatch::poll() {
+    const DetectorChange change = detector_.poll();
+    if (change.kind == DetectorChange::Kind::Started) {
+        const std::vector<std::string> games = detector_.games();
+        runner_.begin(change.game, [games](const std::string& name) {
+            for (const auto& game : games)
+                if (sameImageName(name, game)) return true;
+            return false;
+        });
+    } else if (change.kind == DetectorChange::Kind::Ended) {
+        runner_.end();
+    }
+}
+
+}  // namespace quorvane::gui

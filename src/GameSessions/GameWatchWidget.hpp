@@ -1,0 +1,38 @@
+#pragma once
+// The event loop's side of the game sessions: a poll every second while games are
+// listed, and the session's work done on the event loop like the taps it stands for.
+#include <QObject>
+#include <QPushButton>
+#include <QTimer>
+
+#include "GameSessions/GameDetector.hpp"
+#include "GameSessions/GameSessionRunner.hpp"
+#include "Gui/AppContext.hpp"
+
+namespace quorvane::gui {
+
+class GameWatch : public QObject {
+public:
+    static constexpr int kPollMs = 1000;
+
+    // `overlayButton` is the main screen's toggle: the session starts and stops the
+    // overlay through it, so its caption and flag follow as for a tap.
+    GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs = kPollMs);
+
+    // Reads games.json again; with no game listed nothing is polled.
+    void reloadGames();
+    // Quorvane closes: a running session is recorded.
+    void recordAtClose() { runner_.recordAtClose(); }
+    bool polling() const { return timer_.isActive(); }
+
+private:
+    void poll();
+
+    AppContext& context_;
+    QPushButton* overlayButton_;
+    GameDetector detector_;
+    GameSessionRunner runner_;
+    QTimer timer_;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A game session as a user lives it, with the three switches on: the game's start
+# closes the program that is not whitelisted (never the game) and starts the overlay;
+# its end starts that program again, stops the overlay and records the session with the
+# energy the fake battery lost meanwhile. Runs in a private pid namespace with its own
+# /proc, so the only processes Quorvane can see, close or start are this test's own.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
+    e2e_require_fake_supplies
+    e2e_require_root "the optimizer closes programs; it may only see this test's own"
+fi
+e2e_enter_pid_namespace
+[ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
+[ -n "${E2E_TRACE:-}" ] && set -x
+
+# Pids of running (not zombie) processes named exactly $1.
+running_named() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        [ "$(cat "$entry/comm" 2>/dev/null)" = "$1" ] || continue
+        [ "$(e2e_process_state "${entry#/proc/}")" = Z ] && continue
+        echo "${entry#/proc/}"
+    done
+}
+is_running() { [ -n "$(running_named "$1")" ]; }
+is_gone() { ! is_running "$1"; }
+
+e2e_data_tree
+e2e_xvfb
+
+# 30 of 50 Wh, discharging at 20 W.
+supplies="$E2E_WORK/supplies"
+battery_at() {
+    e2e_write_supply "$supplies/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+        energy_now "$1" energy_full 50000000 energy_full_design 60000000 power_now 20000000 voltage_now 12000000
+}
+battery_at 30000000
+e2e_write_supply "$supplies/AC" type Mains online 0
+
+# Busy programs of this test: copies of `yes` (output on the null device) under names
+# of their own, in a folder of the temp tree. The game is one of them.
+mkdir bin
+for name in busyclose busykeep gamebusy; do cp "$(command -v yes)" "bin/$name"; done
+for name in busyclose busykeep; do
+    "$PWD/bin/$name" >/dev/null 2>&1 </dev/null &
+    E2E_PIDS+=($!)
+done
+# The test's own shell and tools are whitelisted, so only the busy programs are candidates.
+printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true","unshare":"true"}' \
+    > src/Configurations/whitelist.json
+printf '%s' '{"gamebusy":"true"}' > src/Configurations/games.json
+printf '%s' '{"optimizeWhenAGameStarts":true,"startOverlayWithAGame":true,"reopenWhenTheGameEnds":true}' \
+    > src/Configurations/settings.json
+for name in busyclose busykeep; do e2e_wait_until 10 is_running "$name" || e2e_fail "$name did not start"; done
+
+e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
+app=$E2E_PID
+window=$E2E_WINDOW
+# Nothing happens before the game starts.
+is_running busyclose || e2e_fail "busyclose was closed before any game started"
+[ -e logs/gameSessions.tsv ] && e2e_fail "a session was recorded before any game started"
+
+"$PWD/bin/gamebusy" >/dev/null 2>&1 </dev/null &
+game=$!
+E2E_PIDS+=("$game")
+e2e_wait_until 10 is_gone busyclose || e2e_fail "busyclose still runs 10 s after the game started: $(cat out.txt)"
+e2e_alive "$game" || e2e_fail "the game was closed"
+is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
+e2e_wait_until 10 is_running Overlay.exe || e2e_fail "the overlay did not start with the game"
+grep -qx "busyclose: $PWD/bin/busyclose" logs/closedProcess.txt || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
+
+# The game drew 3.5 Wh.
+battery_at 26500000
+kill "$game"
+wait "$game" 2>/dev/null || true
+e2e_wait_until 10 is_running busyclose || e2e_fail "busyclose was not reopened: $(cat out.txt)"
+e2e_wait_until 10 is_gone Overlay.exe || e2e_fail "the overlay the session started still runs"
+[ "$(running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
+e2e_wait_until 10 test -s logs/gameSessions.tsv || e2e_fail "no session was recorded"
+
+records=$(grep -v '^#' logs/gameSessions.tsv)
+[ "$(printf '%s\n' "$records" | wc -l)" = 1 ] || e2e_fail "not one session line: $(cat logs/gameSessions.tsv)"
+IFS=$'\t' read -r start end name at_start at_end energy power <<<"$records"
+[ "$name" = gamebusy ] || e2e_fail "the session names \"$name\""
+[ "$energy" = 3.50 ] || e2e_fail "the session used \"$energy\" Wh, not 3.50"
+{ [ "$at_start" = 60.00 ] && [ "$at_end" = 53.00 ]; } || e2e_fail "charge went from $at_start to $at_end"
+[ "$end" -ge "$start" ] || e2e_fail "the session ended at $end before its start at $start"
+[ -n "$power" ] || e2e_fail "no average power"
+[ "$(head -c 1 logs/gameSessions.tsv)" = "#" ] || e2e_fail "no header line"
+
+e2e_close_window "$window"
+e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+echo "game session: passed"
