@@ -14,6 +14,8 @@ namespace quorvane::bench {
 struct BenchRun {
     bool smoke = false;
     std::map<std::string, double> seconds;
+    // CPU time per iteration, in seconds, by the same names.
+    std::map<std::string, double> cpuSeconds;
 
     // 0 when the benchmark did not run.
     double operator[](const std::string& name) const {
@@ -26,19 +28,22 @@ namespace detail {
 
 class SecondsReporter : public benchmark::ConsoleReporter {
 public:
-    explicit SecondsReporter(std::map<std::string, double>& seconds) : seconds_(seconds) {}
+    SecondsReporter(std::map<std::string, double>& seconds, std::map<std::string, double>& cpuSeconds)
+        : seconds_(seconds), cpuSeconds_(cpuSeconds) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            cpuSeconds_[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
 private:
     std::map<std::string, double>& seconds_;
+    std::map<std::string, double>& cpuSeconds_;
 };
 
 }  // namespace detail
@@ -56,7 +61,7 @@ inline BenchRun runBenchmarks(int argc, char** argv, std::vector<std::string> sm
         for (auto& extra : smokeArgs) args.push_back(extra.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    detail::SecondsReporter reporter(run.seconds);
+    detail::SecondsReporter reporter(run.seconds, run.cpuSeconds);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return run;

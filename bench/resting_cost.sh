@@ -10,9 +10,10 @@
 #     in XDG_RUNTIME_DIR, so it meets no other overlay).
 # These figures are the program's own accounting, so they hold on a busy machine.
 # Targets: Quorvane under 0.3 % and 45 MiB, the overlay under 0.1 % (exit 1 when missed).
-#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced|floor]
+#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced|games|floor]
 # With "advanced" it rests on the advanced battery page instead, with 30 days of history
-# for its graph. With "floor" it runs resting_floor (beside the binary) instead, under the
+# for its graph. With "games" it rests on the main screen with a game listed that never
+# runs, so the game detection polls the process table throughout (every switch off). With "floor" it runs resting_floor (beside the binary) instead, under the
 # same X server and battery tree: the same threads and cadence with the gauge's work added
 # a piece at a time, each stage sampled for half the seconds, twice.
 set -euo pipefail
@@ -43,6 +44,9 @@ battery=(type Battery status Discharging present 1 capacity_level Normal technol
 e2e_write_supply "$fake/BAT0" "${battery[@]}"
 e2e_write_supply "$fake/BAT1" "${battery[@]}"
 e2e_write_supply "$fake/AC" type Mains online 0
+if [ "$SCREEN" = games ]; then
+    printf '%s' '{"quorvane-resting-cost-game":"true"}' >src/Configurations/games.json
+fi
 if [ "$SCREEN" = advanced ]; then
     awk -v now="$(date +%s)" 'BEGIN {
         for (t = now - 30 * 86400; t < now; t += 60) printf "%d\t%.2f\t-12.50\t4\n", t, 20 + (t / 60) % 80

@@ -1,11 +1,13 @@
 #include "BatteryInfo/BatteryInfoPage.hpp"
 
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
+#include "GameSessions/GameSessionsView.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Page.hpp"
@@ -75,6 +77,33 @@ QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const Tr
     return graph;
 }
 
+// A button above the graph's corner that swaps the graph for the last game sessions and
+// back; the list is read afresh each time it is shown.
+void addSessionsSwitch(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t,
+                       const Platform& platform) {
+    auto* button = new QPushButton(qs(t.text("sessions show")), root);
+    button->setObjectName("gameSessionsButton");
+    constexpr int kWidth = 240;
+    button->setGeometry(kGraphArea.right() - kWidth, kGraphArea.top() - 30, kWidth, 26);
+    QPointer<QWidget> sessions;
+    const TranslationTable* table = &t;
+    QObject::connect(button, &QPushButton::clicked, button, [root, graph, button, sessions, table, platform]() mutable {
+        if (sessions) {
+            delete sessions;
+            if (graph) graph->show();
+            button->setText(qs(table->text("sessions show")));
+            return;
+        }
+        sessions = makeGameSessionsView(*table, platform, root);
+        sessions->setGeometry(kGraphArea);
+        sessions->show();
+        sessions->raise();
+        if (graph) graph->hide();
+        button->setText(qs(table->text("sessions hide")));
+    });
+    button->raise();
+}
+
 }  // namespace
 
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
@@ -101,6 +130,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     addLines(page, initialDetailLines(resourceLanguage), kDetailLineNames, views.detail);
     page.finish();
     views.graph = addGraph(root, history, resourceLanguage, platform);
+    addSessionsSwitch(root, views.graph, resourceLanguage, platform);
 
     if (!laptop) {
         setText(views.info[0], qs(resourceLanguage.text("desktop")));

@@ -32,10 +32,10 @@ std::optional<std::string> GameDetector::firstGame() const {
 DetectorChange GameDetector::poll() {
     auto listed = processes_.ListProcessStarts();
     if (!listed.ok()) return {DetectorChange::Kind::None, {}, listed.error};
-    std::map<ProcessStart, Seen> now;
+    ++generation_;
     for (const auto& start : listed.value) {
-        auto before = seen_.find(start);
-        Seen seen = before != seen_.end() ? std::move(before->second) : Seen{};
+        Seen& seen = seen_[start];
+        seen.generation = generation_;
         if (seen.sightings < kNameReads) {
             // A process that ends meanwhile has no name and is no game.
             auto name = processes_.QueryName({start.pid});
@@ -43,9 +43,8 @@ DetectorChange GameDetector::poll() {
             seen.game = isGame(seen.name);
             ++seen.sightings;
         }
-        now.emplace_hint(now.end(), start, std::move(seen));
     }
-    seen_ = std::move(now);
+    std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
 
     const auto game = firstGame();
     if (!inSession_ && game) {

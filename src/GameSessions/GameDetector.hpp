@@ -49,6 +49,8 @@ private:
         // until it runs its own program, so the name is read on the first two.
         int sightings = 0;
         bool game = false;
+        // The poll that listed it last.
+        std::uint64_t generation = 0;
     };
     bool isGame(const std::string& name) const;
     std::optional<std::string> firstGame() const;
@@ -57,6 +59,7 @@ private:
     ImageNameRule sameName_;
     std::vector<std::string> games_;
     std::map<ProcessStart, Seen> seen_;
+    std::uint64_t generation_ = 0;
     bool inSession_ = false;
     std::string sessionGame_;
 };

@@ -51,7 +51,8 @@ const char* const kAddedKeys[] = {
     "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice game started", "notice game started closed",
     "notice game ended", "notice game optimize failed", "notice games broken", "notice games unreadable",
     "games heading", "games pick hint", "games add", "games remove", "games optimize", "games overlay", "games reopen",
-    "notice games write", "notice settings write", "notice language write", "notice restart prompt", "whitelist add",
+    "notice games write", "notice settings write", "sessions show", "sessions hide", "sessions game", "sessions date",
+    "sessions duration", "sessions energy", "sessions power", "sessions used", "sessions none", "notice language write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
     "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
 };

@@ -99,25 +99,26 @@ Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const 
     auto entries = procfs::listPidEntries(root_);
     if (!entries.ok()) return Starts::failure(*entries.error);
     std::lock_guard lock(startsMutex_);
-    std::unordered_map<std::int32_t, KnownStart> known;
-    known.reserve(entries.value.size());
+    ++startsGeneration_;
     std::vector<ProcessStart> starts;
+    starts.reserve(entries.value.size());
     for (const auto& entry : entries.value) {
-        auto before = starts_.find(entry.pid);
-        KnownStart start;
-        if (before != starts_.end() && before->second.inode == entry.inode) {
-            start = before->second;
-        } else {
+        auto [known, isNew] = starts_.try_emplace(entry.pid);
+        KnownStart& start = known->second;
+        if (isNew || start.inode != entry.inode) {
             // A process that ends meanwhile fails these reads and is left out.
             auto time = procfs::startTime(root_, entry.pid);
             auto owner = procfs::realUid(root_, entry.pid);
-            if (!time.ok() || !owner.ok()) continue;
-            start = {entry.inode, time.value, owner.value == ownerUid_};
+            if (!time.ok() || !owner.ok()) {
+                starts_.erase(known);
+                continue;
+            }
+            start = {entry.inode, time.value, owner.value == ownerUid_, 0};
         }
-        known.emplace(entry.pid, start);
+        start.generation = startsGeneration_;
         if (start.own) starts.push_back({entry.pid, start.startTime});
     }
-    starts_ = std::move(known);
+    std::erase_if(starts_, [this](const auto& known) { return known.second.generation != startsGeneration_; });
     std::sort(starts.begin(), starts.end());
     return Starts::success(std::move(starts));
 }

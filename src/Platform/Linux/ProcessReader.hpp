@@ -35,6 +35,8 @@ private:
         std::uint64_t inode = 0;
         std::uint64_t startTime = 0;
         bool own = false;
+        // The listing that saw it last.
+        std::uint64_t generation = 0;
     };
 
     std::string folder(ProcessHandle process) const;
@@ -50,6 +52,7 @@ private:
     // What the last ListProcessStarts learned, by process id.
     mutable std::mutex startsMutex_;
     mutable std::unordered_map<std::int32_t, KnownStart> starts_;
+    mutable std::uint64_t startsGeneration_ = 0;
 };
 
 }  // namespace quorvane
