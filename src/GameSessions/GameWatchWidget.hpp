@@ -24,6 +24,7 @@ public:
     // Quorvane closes: a running session is recorded.
     void recordAtClose() { runner_.recordAtClose(); }
     bool polling() const { return timer_.isActive(); }
+    bool inSession() const { return runner_.running(); }
 
 private:
     void poll();

@@ -36,10 +36,11 @@ public:
     // "DOMAIN\account"; a single backslash with an error when only the name lookup fails.
     virtual Result<std::string> QueryUser(ProcessHandle process) const = 0;
     // The current user's processes with their start times, ascending process id. Made
-    // to be asked every second: a process listed before costs only its entry in the
-    // system's list, its start time and owner being read again only when that entry
-    // shows another process under the id. May be called from another thread than the
-    // queries above, one call at a time. Readers without it fail.
+    // to be asked every second: a process is reported from the second call that finds
+    // it, so one that lives less than the time between two calls costs only its entry
+    // in the system's list; its start time and owner are read once, and again only when
+    // that entry shows another process under the id. May be called from another thread
+    // than the queries above, one call at a time. Readers without it fail.
     virtual Result<std::vector<ProcessStart>> ListProcessStarts() const {
         return Result<std::vector<ProcessStart>>::failure("process start times are not available");
     }

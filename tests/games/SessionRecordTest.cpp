@@ -5,6 +5,7 @@
 
 #include "GameSessions/SessionEnergy.hpp"
 #include "GameSessions/SessionRecord.hpp"
+#include "GameSessions/SessionTable.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace quorvane {
@@ -129,6 +130,47 @@ TEST(SessionRecord, AnUnreadableFileIsNotAppendedTo) {
     fp.files.unreadable[kGameSessionsPath] = "permission denied";
     EXPECT_EQ(appendSession(fp.ports(), {1, 2, "a", 1, 2, 3, 4}), Error("permission denied"));
     EXPECT_EQ(fp.files.appends, 0);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SessionTable, RowsShowTheFiguresAsTheListDoes) {
+    struct Case {
+        GameSessionRecord record;
+        const char* duration;
+        const char* energy;
+        const char* power;
+        const char* used;
+    };
+    const Case cases[] = {
+        {{1000, 1000 + 42 * 60 + 59, "a", 80, 62.5, 18.2, 26}, "42 min", "18.20 Wh", "26.00 W", "17.50 %"},
+        {{1000, 1000 + 65 * 60, "b", 50, 50, 0, 0}, "1 h 05 min", "0.00 Wh", "0.00 W", "0.00 %"},
+        {{1000, 1000 + 600 * 60, "c", 90, 100, 0, 0}, "10 h 00 min", "0.00 Wh", "0.00 W", "-10.00 %"},
+        {{1000, 900, "d", 1, 1, 1, 1}, "0 min", "1.00 Wh", "1.00 W", "0.00 %"},
+    };
+    for (const auto& c : cases) {
+        const SessionRow row = sessionRow(c.record);
+        EXPECT_EQ(row.game, c.record.game);
+        EXPECT_EQ(row.start, c.record.start);
+        EXPECT_EQ(row.duration, c.duration) << c.record.game;
+        EXPECT_EQ(row.energy, c.energy) << c.record.game;
+        EXPECT_EQ(row.power, c.power) << c.record.game;
+        EXPECT_EQ(row.used, c.used) << c.record.game;
+    }
+}
+
+TEST(SessionTable, TheLastTenNewestFirst) {
+    FakePlatform fp;
+    EXPECT_TRUE(lastSessions(fp.ports()).empty());
+    for (int i = 0; i < 12; ++i) ASSERT_FALSE(appendSession(fp.ports(), {i, i + 60, "g" + std::to_string(i), 1, 1, 1, 1}));
+    const auto rows = lastSessions(fp.ports());
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.front().game, "g11");
+    EXPECT_EQ(rows.back().game, "g2");
 }
 
 }  // namespace

@@ -67,10 +67,13 @@ TEST_F(FakeProc, ListsOnlyTheOwnersProcesses) {
     EXPECT_EQ(theirs.value[0].pid, 3);
 }
 
-TEST_F(FakeProc, StartTimesOfTheOwnersProcessesOnly) {
+TEST_F(FakeProc, StartTimesOfTheOwnersProcessesFromTheSecondListingOn) {
     addProcess(2, "mine", 10, 1, 0);
     addProcess(3, "theirs", 10, 1, 4242);
     addProcess(40, "later", 4, 1, 0);
+    auto first = reader.ListProcessStarts();
+    ASSERT_TRUE(first.ok()) << *first.error;
+    EXPECT_TRUE(first.value.empty()) << "a process is looked at once a second listing still shows it";
     auto listed = reader.ListProcessStarts();
     ASSERT_TRUE(listed.ok()) << *listed.error;
     const auto start = [](double age) { return static_cast<std::uint64_t>((1000.0 - age) * static_cast<double>(ticks())); };
@@ -83,6 +86,7 @@ TEST_F(FakeProc, AStartTimeIsReadAgainOnlyForAFolderMadeAnew) {
     addProcess(2, "first", 10, 1);
     addProcess(3, "steady", 10, 1);
     ASSERT_TRUE(reader.ListProcessStarts().ok());
+    ASSERT_EQ(reader.ListProcessStarts().value.size(), 2u);
     // Made while the old folder still holds its inode, as the kernel's never reuse one.
     addProcess(20000, "second", 3, 1);
     std::filesystem::remove_all(root.path() / "2");
@@ -91,6 +95,8 @@ TEST_F(FakeProc, AStartTimeIsReadAgainOnlyForAFolderMadeAnew) {
     root.write("3/stat", statLine(3, "steady", 0, 0, 12345));
     auto listed = reader.ListProcessStarts();
     ASSERT_TRUE(listed.ok()) << *listed.error;
+    ASSERT_EQ(listed.value.size(), 1u) << "the new folder waits for the next listing";
+    listed = reader.ListProcessStarts();
     ASSERT_EQ(listed.value.size(), 2u);
     EXPECT_EQ(listed.value[0].startTime, static_cast<std::uint64_t>(997 * ticks()));
     EXPECT_EQ(listed.value[1].startTime, static_cast<std::uint64_t>(990 * ticks()));
@@ -98,6 +104,7 @@ TEST_F(FakeProc, AStartTimeIsReadAgainOnlyForAFolderMadeAnew) {
 
 TEST_F(FakeProc, AProcessGoneBeforeItsStartIsReadIsLeftOut) {
     addProcess(2, "gone", 10, 1);
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
     std::filesystem::remove(root.path() / "2/stat");
     auto listed = reader.ListProcessStarts();
     ASSERT_TRUE(listed.ok()) << *listed.error;
@@ -284,7 +291,9 @@ TEST(RealProc, ABusyChildsFigureIsItsOwnCpuTimeOverItsLife) {
 TEST(RealProc, AChildIsListedWithTheStartTimeOfItsOwnAccounting) {
     Child child({"/bin/sleep", "30"});
     ASSERT_GT(child.pid(), 0);
-    auto listed = LinuxProcessReader().ListProcessStarts();
+    LinuxProcessReader reader;
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    auto listed = reader.ListProcessStarts();
     ASSERT_TRUE(listed.ok()) << *listed.error;
     auto found = std::find_if(listed.value.begin(), listed.value.end(),
                               [&](const ProcessStart& s) { return s.pid == child.pid(); });

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "Configurations/ConfigurationsPage.hpp"
+#include "Configurations/SettingsFile.hpp"
+#include "GameSessions/GamesList.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Configurations/WhitelistView.hpp"
 #include "Gui/NoticeLine.hpp"
@@ -244,6 +246,20 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
         EXPECT_EQ(label->font().pixelSize(), row.size) << row.name;
         EXPECT_EQ(label->font().bold(), row.bold) << row.name;
     }
+}
+
+// Below the language buttons and wholly inside the window: the last row the page has.
+TEST_F(ConfigurationsPageTest, TheGamesSectionFollowsTheLanguageButtonsWithinTheWindow) {
+    whitelist() = "{}";
+    openPage({"game.exe"});
+    QWidget* games = child(page, "gamesSection");
+    ASSERT_NE(games, nullptr);
+    const QWidget* languages = child(page, "LanguageSelection");
+    EXPECT_GE(positionIn(games, &window).y(), positionIn(languages, &window).y() + languages->height());
+    EXPECT_LE(positionIn(games, &window).y() + games->height(), window.height());
+    EXPECT_TRUE(child(page, "reopenWhenTheGameEnds")->isVisible());
+    EXPECT_EQ(fp.files.files.count(kGamesPath), 0u);
+    EXPECT_EQ(fp.files.files.count(kSettingsPath), 0u);
 }
 
 TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {

@@ -106,6 +106,12 @@ Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const 
         auto [known, isNew] = starts_.try_emplace(entry.pid);
         KnownStart& start = known->second;
         if (isNew || start.inode != entry.inode) {
+            // First listed now: looked at only if the next listing still shows it.
+            start = {entry.inode, 0, false, false, startsGeneration_};
+            continue;
+        }
+        start.generation = startsGeneration_;
+        if (!start.read) {
             // A process that ends meanwhile fails these reads and is left out.
             auto time = procfs::startTime(root_, entry.pid);
             auto owner = procfs::realUid(root_, entry.pid);
@@ -113,9 +119,10 @@ Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const 
                 starts_.erase(known);
                 continue;
             }
-            start = {entry.inode, time.value, owner.value == ownerUid_, 0};
+            start.startTime = time.value;
+            start.own = owner.value == ownerUid_;
+            start.read = true;
         }
-        start.generation = startsGeneration_;
         if (start.own) starts.push_back({entry.pid, start.startTime});
     }
     std::erase_if(starts_, [this](const auto& known) { return known.second.generation != startsGeneration_; });

@@ -26,8 +26,8 @@ public:
     Result<std::string> QueryExePath(ProcessHandle process) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
-    // One listing of the folder; the start time and owner of a process are read only
-    // when its folder is new to the reader (a new inode number under the id).
+    // One listing of the folder; the start time and owner of a process are read once,
+    // on the second listing that shows its folder (the same inode number under the id).
     Result<std::vector<ProcessStart>> ListProcessStarts() const override;
 
 private:
@@ -35,6 +35,8 @@ private:
         std::uint64_t inode = 0;
         std::uint64_t startTime = 0;
         bool own = false;
+        // Start time and owner read (on the second listing that showed the folder).
+        bool read = false;
         // The listing that saw it last.
         std::uint64_t generation = 0;
     };

@@ -79,7 +79,7 @@ Result<std::vector<ProcessHandle>> WindowsProcessReader::ListProcesses() const {
 
 WindowsProcessReader::KnownStart WindowsProcessReader::learnStart(const windows::ProcessEntry& entry,
                                                                   const std::string& ownSid) const {
-    KnownStart start{entry.name, 0, false};
+    KnownStart start{entry.name, 0, false, true};
     auto handle = openForQuery({entry.pid});
     if (!handle.ok()) return start;
     FILETIME creation{}, exit{}, kernel{}, user{};
@@ -103,9 +103,11 @@ Result<std::vector<ProcessStart>> WindowsProcessReader::ListProcessStarts() cons
     for (const auto& entry : table.value) {
         auto before = starts_.find(entry.pid);
         // The snapshot carries no start time; another name under a known id is another
-        // process, the same name is taken for the same one.
-        KnownStart start = before != starts_.end() && before->second.name == entry.name ? before->second
-                                                                                         : learnStart(entry, own.value);
+        // process, the same name is taken for the same one. A process is opened on the
+        // second snapshot that shows it.
+        KnownStart start{entry.name, 0, false, false};
+        if (before != starts_.end() && before->second.name == entry.name)
+            start = before->second.read ? before->second : learnStart(entry, own.value);
         if (start.own) starts.push_back({entry.pid, start.startTime});
         known.emplace(entry.pid, std::move(start));
     }

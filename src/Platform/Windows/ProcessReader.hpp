@@ -23,7 +23,8 @@ public:
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
     // One snapshot, kept for the name queries; a process is opened for its creation
-    // time and owner only when its id is new to the reader or shows another image name.
+    // time and owner once, on the second snapshot that shows its id under the same
+    // image name.
     Result<std::vector<ProcessStart>> ListProcessStarts() const override;
 
 private:
@@ -31,6 +32,8 @@ private:
         std::string name;
         std::uint64_t startTime = 0;
         bool own = false;
+        // Opened for its start time and owner (on the second snapshot that showed it).
+        bool read = false;
     };
     Result<windows::Handle> openForQuery(ProcessHandle process) const;
     KnownStart learnStart(const windows::ProcessEntry& entry, const std::string& ownSid) const;
