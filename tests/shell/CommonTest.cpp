@@ -102,10 +102,13 @@ TEST(PeriodicLoop, TickReturningFalseEndsTheLoop) {
 namespace quorvane {
 namespace {
 
-TEST(LeftoverTempFiles, EveryFolderWithReplacedFilesIsCleanedAtStart) {
+TEST(LeftoverTempFiles, EveryFolderGivenIsCleanedAndAFailureIsPrintedWithoutStopping) {
     testing::FakePlatform fp;
-    removeLeftoverTempFiles(fp.ports());
-    EXPECT_EQ(fp.files.cleanedFolders, (std::vector<std::string>{"src/Configurations", "src/Translations", "logs"}));
+    fp.files.unwritable["logs"] = "opendir logs: permission denied";
+    const std::vector<std::string> folders{"src/Configurations", "logs", "src/Translations"};
+    removeLeftoverTempFiles(fp.ports(), folders);
+    EXPECT_EQ(fp.files.cleanedFolders, folders);
+    EXPECT_EQ(fp.console.outText(), "Erro ao remover arquivos temporários: opendir logs: permission denied\n");
 }
 
 }  // namespace
