@@ -17,7 +17,7 @@ namespace quorvane {
 namespace {
 
 using P = SupplyProperty;
-enum Field : std::size_t { kState, kCurrent, kFull, kDesign, kChargeRate, kVoltage, kDesignVoltage };
+using F = BatteryField;
 
 // The power_supply folder, open for one call: entries are read relative to it.
 class RootFolder {
@@ -85,7 +85,7 @@ Result<std::optional<BatteryState>> readState(SupplyFolder& folder) {
 }
 
 // Stores value x scale in the field, or the failure's cause.
-void setField(RawBattery& battery, Field field, double& target, const Result<std::int64_t>& raw, double scale) {
+void setField(RawBattery& battery, BatteryField field, double& target, const Result<std::int64_t>& raw, double scale) {
     if (!raw.ok()) {
         battery.fieldErrors[field] = raw.error;
         return;
@@ -94,16 +94,16 @@ void setField(RawBattery& battery, Field field, double& target, const Result<std
 }
 
 void readEnergyFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& energyNow) {
-    setField(b, kCurrent, b.reading.Current, energyNow, 1e-3);
-    setField(b, kFull, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
-    setField(b, kDesign, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
-    setField(b, kChargeRate, b.reading.ChargeRate, folder.integer(P::PowerNow), 1e-3);
+    setField(b, F::Current, b.reading.Current, energyNow, 1e-3);
+    setField(b, F::Full, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
+    setField(b, F::Design, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
+    setField(b, F::ChargeRate, b.reading.ChargeRate, folder.integer(P::PowerNow), 1e-3);
     // The sign says the direction, which comes from status instead.
     b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
 }
 
 // A charge (µAh) or current (µA) times a voltage (µV): mWh or mW.
-void setProduct(RawBattery& b, Field field, double& target, const Result<std::int64_t>& charge,
+void setProduct(RawBattery& b, BatteryField field, double& target, const Result<std::int64_t>& charge,
                 const Result<std::int64_t>& microvolts) {
     if (!charge.ok()) b.fieldErrors[field] = charge.error;
     else if (!microvolts.ok()) b.fieldErrors[field] = microvolts.error;
@@ -114,10 +114,10 @@ void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int
                       const Result<std::int64_t>& voltageNow) {
     auto designVolts = folder.integer(P::VoltageMinDesign);
     if (!designVolts.ok()) designVolts = voltageNow;
-    setProduct(b, kCurrent, b.reading.Current, chargeNow, designVolts);
-    setProduct(b, kFull, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
-    setProduct(b, kDesign, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
-    setProduct(b, kChargeRate, b.reading.ChargeRate, folder.integer(P::CurrentNow), voltageNow);
+    setProduct(b, F::Current, b.reading.Current, chargeNow, designVolts);
+    setProduct(b, F::Full, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
+    setProduct(b, F::Design, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
+    setProduct(b, F::ChargeRate, b.reading.ChargeRate, folder.integer(P::CurrentNow), voltageNow);
 }
 
 // The battery's figures; its state is Undefined when it waits for the external supplies.
@@ -125,13 +125,13 @@ RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
     RawBattery b;
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
-    b.fieldErrors[kState] = state.error;
+    b.fieldErrors[F::State] = state.error;
     const auto status = folder.text(P::Status);
     b.reading.Discharging = status.ok() && status.value == "Discharging";
 
     const auto voltageNow = folder.integer(P::VoltageNow);
-    setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);
-    setField(b, kDesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
+    setField(b, F::Voltage, b.reading.Voltage, voltageNow, 1e-6);
+    setField(b, F::DesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
 
     // The energy family unless only the charge family is there.
     const auto energyNow = folder.integer(P::EnergyNow);
@@ -177,7 +177,7 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
     // A battery whose state waited for the external supplies: full while one is online.
     if (externalPower)
         for (RawBattery& battery : batteries.all())
-            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState])
+            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[F::State])
                 battery.reading.State = BatteryState::Full;
     return assembleBatteryList(std::span<const RawBattery>(batteries.all()));
 }

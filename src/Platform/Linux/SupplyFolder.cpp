@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -22,6 +23,8 @@ constexpr std::array<std::string_view, kSupplyPropertyCount> kAttributeNames = {
     "voltage_min_design", "cycle_count", "manufacturer", "model_name", "technology",
     "charge_control_end_threshold",
 };
+static_assert(std::ranges::none_of(kAttributeNames, &std::string_view::empty),
+              "every SupplyProperty up to the last has an attribute name");
 
 constexpr std::string_view kPropertyPrefix = "POWER_SUPPLY_";
 

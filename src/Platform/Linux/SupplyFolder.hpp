@@ -37,7 +37,7 @@ enum class SupplyProperty : std::uint8_t {
     Technology,
     ChargeControlEndThreshold,
 };
-inline constexpr std::size_t kSupplyPropertyCount = 21;
+inline constexpr std::size_t kSupplyPropertyCount = static_cast<std::size_t>(SupplyProperty::ChargeControlEndThreshold) + 1;
 
 class SupplyFolder {
 public:
