@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(LoggedStopLine, PadsDateAndTimeAndEndsTheLine) {
+TEST(DatedLine, PadsDateAndTimeAndEndsTheLine) {
     std::tm t{};
     t.tm_year = 2027 - 1900;
     t.tm_mon = 0;
@@ -22,7 +22,7 @@ TEST(LoggedStopLine, PadsDateAndTimeAndEndsTheLine) {
     t.tm_hour = 4;
     t.tm_min = 5;
     t.tm_sec = 6;
-    EXPECT_EQ(loggedStopLine(t, "Falha ao cirar o arquivo x"), "2027/01/03 04:05:06 Falha ao cirar o arquivo x\n");
+    EXPECT_EQ(datedLine(t, "Falha ao cirar o arquivo x"), "2027/01/03 04:05:06 Falha ao cirar o arquivo x\n");
 }
 
 struct Utf8Case {

@@ -1,6 +1,6 @@
 // The Linux battery reader as it was before the lean read, kept only as the benchmark's
 // reference: one SysfsFolder per supply, a string per attribute, names copied and sorted.
-#include "reference/TodayBatteryReader.hpp"
+#include "reference/PreviousBatteryReader.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "Platform/RawBatteryList.hpp"
-#include "reference/TodaySysfsAttribute.hpp"
+#include "reference/PreviousSysfsAttribute.hpp"
 
 namespace quorvane::reference {
 namespace {
@@ -181,7 +181,7 @@ RawBattery readBattery(const SysfsFolder& folder, const ExternalPower& externalP
 
 }  // namespace
 
-BatteryList TodayBatteryReader::ListBatteries() const {
+BatteryList PreviousBatteryReader::ListBatteries() const {
     const RootFolder root(root_);
     const auto supplies = listSupplies(root, root_);
     if (!supplies.ok()) return BatteryList{{}, "Could not retrieve battery info: `All fields had not nil errors`"};
