@@ -7,7 +7,7 @@
 
 #include "GameSessions/GameDetector.hpp"
 #include "GameSessions/GameSessionRunner.hpp"
-#include "Gui/AppContext.hpp"
+#include "Shell/AppContext.hpp"
 
 namespace quorvane::gui {
 
