@@ -1,5 +1,7 @@
 #include "BatteryHistory/HistoryFile.hpp"
 
+#include "Common/NumberText.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,23 +15,6 @@ const char* const kHistoryFileHeader = "# time\tcharge%\tpowerW\tstate\n";
 std::string historyFilePath(std::size_t battery) { return "logs/batteryHistory" + std::to_string(battery) + ".tsv"; }
 
 namespace {
-
-void appendFixed2(std::string& out, float value) {
-    std::array<char, 32> buffer{};
-    const double shown = std::isfinite(value) ? value : 0.0;
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, 2);
-    if (error != std::errc()) return out.push_back('0');
-    out.append(buffer.data(), end);
-}
-
-template <class Number>
-std::optional<Number> parseNumber(std::string_view field) {
-    Number value{};
-    const char* end = field.data() + field.size();
-    auto [stop, error] = std::from_chars(field.data(), end, value);
-    if (error != std::errc() || stop != end || field.empty()) return std::nullopt;
-    return value;
-}
 
 BatteryState stateFromCode(int code) {
     if (code < static_cast<int>(BatteryState::Undefined) || code > static_cast<int>(BatteryState::Idle))
@@ -62,9 +47,9 @@ std::optional<HistorySample> parseLine(std::string_view line) {
 std::string formatSample(const HistorySample& sample) {
     std::string line = std::to_string(sample.time);
     line.push_back('\t');
-    appendFixed2(line, sample.charge);
+    line += fixedDecimals(sample.charge, 2);
     line.push_back('\t');
-    appendFixed2(line, sample.power);
+    line += fixedDecimals(sample.power, 2);
     line.push_back('\t');
     line += std::to_string(static_cast<int>(sample.state));
     line.push_back('\n');

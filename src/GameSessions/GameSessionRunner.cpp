@@ -4,20 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "Common/NumberText.hpp"
 #include "Configurations/SettingsFile.hpp"
 #include "Reopen/Reopen.hpp"
 
 namespace quorvane {
 namespace {
-
-std::string fixed(double value, int decimals) {
-    std::array<char, 64> buffer{};
-    const double shown = std::isfinite(value) ? value : 0.0;
-    auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, decimals);
-    if (error != std::errc()) return "0";
-    return std::string(buffer.data(), end);
-}
 
 void append(Notice& notice, std::optional<Notice> more) {
     if (!more) return;
@@ -29,8 +21,8 @@ void append(Notice& notice, std::optional<Notice> more) {
 Notice sessionEndedNotice(const GameSessionRecord& record) {
     const std::int64_t minutes = (record.end - record.start) / 60;
     return Notice{{NoticePart{"notice game ended", "",
-                              {record.game, std::to_string(minutes), fixed(record.energyWh, 1),
-                               fixed(record.averageW, 0)}}}};
+                              {record.game, std::to_string(minutes), fixedDecimals(record.energyWh, 1),
+                               fixedDecimals(record.averageW, 0)}}}};
 }
 
 GameSessionRunner::GameSessionRunner(Platform platform, SessionHooks hooks)

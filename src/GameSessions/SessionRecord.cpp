@@ -1,5 +1,7 @@
 #include "GameSessions/SessionRecord.hpp"
 
+#include "Common/NumberText.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,14 +15,6 @@ const char* const kGameSessionsHeader =
 namespace {
 
 constexpr std::size_t kFields = 7;
-
-void appendFixed2(std::string& out, double value) {
-    std::array<char, 64> buffer{};
-    const double shown = std::isfinite(value) ? value : 0.0;
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, 2);
-    if (error != std::errc()) return out.push_back('0');
-    out.append(buffer.data(), end);
-}
 
 std::string escapeName(std::string_view name) {
     std::string out;
@@ -56,13 +50,10 @@ std::optional<std::string> unescapeName(std::string_view field) {
 }
 
 template <class Number>
-std::optional<Number> parseNumber(std::string_view field) {
-    Number value{};
-    const char* end = field.data() + field.size();
-    auto [stop, error] = std::from_chars(field.data(), end, value);
-    if (error != std::errc() || stop != end || field.empty()) return std::nullopt;
+std::optional<Number> parseFigure(std::string_view field) {
+    auto value = parseNumber<Number>(field);
     if constexpr (std::is_floating_point_v<Number>) {
-        if (!std::isfinite(value)) return std::nullopt;
+        if (value && !std::isfinite(*value)) return std::nullopt;
     }
     return value;
 }
@@ -78,13 +69,13 @@ std::optional<GameSessionRecord> parseLine(std::string_view line) {
         line.remove_prefix(tab + 1);
     }
     if (count != kFields) return std::nullopt;
-    const auto start = parseNumber<std::int64_t>(fields[0]);
-    const auto end = parseNumber<std::int64_t>(fields[1]);
+    const auto start = parseFigure<std::int64_t>(fields[0]);
+    const auto end = parseFigure<std::int64_t>(fields[1]);
     auto game = unescapeName(fields[2]);
-    const auto atStart = parseNumber<double>(fields[3]);
-    const auto atEnd = parseNumber<double>(fields[4]);
-    const auto energy = parseNumber<double>(fields[5]);
-    const auto power = parseNumber<double>(fields[6]);
+    const auto atStart = parseFigure<double>(fields[3]);
+    const auto atEnd = parseFigure<double>(fields[4]);
+    const auto energy = parseFigure<double>(fields[5]);
+    const auto power = parseFigure<double>(fields[6]);
     if (!start || !end || !game || !atStart || !atEnd || !energy || !power) return std::nullopt;
     return GameSessionRecord{*start, *end, std::move(*game), *atStart, *atEnd, *energy, *power};
 }
@@ -95,8 +86,7 @@ std::string formatSessionLine(const GameSessionRecord& record) {
     std::string line = std::to_string(record.start);
     line += '\t' + std::to_string(record.end) + '\t' + escapeName(record.game);
     for (double figure : {record.chargeAtStart, record.chargeAtEnd, record.energyWh, record.averageW}) {
-        line.push_back('\t');
-        appendFixed2(line, figure);
+        line += '\t' + fixedDecimals(figure, 2);
     }
     line.push_back('\n');
     return line;

@@ -1,5 +1,7 @@
 #include "GameSessions/SessionTable.hpp"
 
+#include "Common/NumberText.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,14 +9,6 @@
 
 namespace quorvane {
 namespace {
-
-std::string fixed2(double value) {
-    std::array<char, 64> buffer{};
-    const double shown = std::isfinite(value) ? value : 0.0;
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, 2);
-    if (error != std::errc()) return "0.00";
-    return std::string(buffer.data(), end);
-}
 
 std::string durationText(std::int64_t seconds) {
     const std::int64_t minutes = std::max<std::int64_t>(0, seconds) / 60;
@@ -29,9 +23,9 @@ SessionRow sessionRow(const GameSessionRecord& record) {
     return SessionRow{record.game,
                       record.start,
                       durationText(record.end - record.start),
-                      fixed2(record.energyWh) + " Wh",
-                      fixed2(record.averageW) + " W",
-                      fixed2(record.chargeAtStart - record.chargeAtEnd) + " %"};
+                      fixedDecimals(record.energyWh, 2) + " Wh",
+                      fixedDecimals(record.averageW, 2) + " W",
+                      fixedDecimals(record.chargeAtStart - record.chargeAtEnd, 2) + " %"};
 }
 
 std::vector<SessionRow> lastSessions(const Platform& platform, std::size_t count) {

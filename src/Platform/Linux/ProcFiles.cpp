@@ -157,26 +157,10 @@ Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid) {
 }
 
 bool isKernelThread(const std::string& root, std::int32_t pid) {
-    constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
-    constexpr int kFlagsField = 6;                            // counted from the state, 0-based
-    auto stat = readFile(pidFolder(root, pid) + "/stat");
-    if (!stat.ok()) return false;
-    std::string_view rest(stat.value);
-    auto close = rest.rfind(')');
-    if (close == std::string_view::npos) return false;
-    rest.remove_prefix(close + 1);
-    for (int index = 0; index <= kFlagsField; ++index) {
-        auto begin = rest.find_first_not_of(' ');
-        if (begin == std::string_view::npos) return false;
-        rest.remove_prefix(begin);
-        auto field = rest.substr(0, rest.find(' '));
-        rest.remove_prefix(field.size());
-        if (index != kFlagsField) continue;
-        unsigned long flags = 0;
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), flags);
-        return error == std::errc{} && (flags & kKernelThreadFlag) != 0;
-    }
-    return false;
+    constexpr std::uint64_t kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+    constexpr int kFlagsField = 6;
+    auto flags = statField(root, pid, kFlagsField);
+    return flags.ok() && (flags.value & kKernelThreadFlag) != 0;
 }
 
 }  // namespace quorvane::procfs
