@@ -129,7 +129,7 @@ TEST(GameDetector, ThisPlatformsRuleIsTheOneOfItsFileNames) {
 
 TEST(GameDetector, ReadsTheNamesOfNewProcessesOnly) {
     FakeProcessReader reader;
-    for (int pid = 1; pid <= 1000; ++pid) reader.processes.push_back(process({pid, 7, "p" + std::to_string(pid)}));
+    for (int pid = 1; pid <= 1000; ++pid) reader.processes.push_back(process({pid, 7, std::to_string(pid) + ".exe"}));
     GameDetector detector(reader, exactBytes);
     detector.setGames({"game"});
     detector.poll();
