@@ -16,6 +16,11 @@ namespace quorvane::gui {
 namespace {
 
 const QColor kHeadingGreen = rgba(0, 200, 110);
+// The heading's column; the switches line up with the fields right of it. Nothing of the
+// section is drawn at x 90 to 110 of the page, where the page's last drawn rows are the
+// language buttons'.
+constexpr int kHeadingWidth = 110;
+constexpr int kRowSpacing = 6;
 
 struct Switch {
     const char* name;
@@ -40,8 +45,10 @@ QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const 
     row->setObjectName("gamesListRow");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kRowSpacing);
     QLabel* heading = makeText(nullptr, qs(t.text("games heading")), kHeadingGreen, 17, true, {});
     heading->setObjectName("gamesHeading");
+    heading->setFixedWidth(kHeadingWidth);
     auto* pick = new QComboBox;
     pick->setObjectName("gamesPick");
     pick->setEditable(true);
@@ -90,7 +97,7 @@ QWidget* makeSwitchRow(const TranslationTable& t, const Platform& platform, cons
     auto* row = new QWidget;
     row->setObjectName("gamesSwitchRow");
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kHeadingWidth + kRowSpacing, 0, 0, 0);
     const Settings current = readSettings(platform).settings;
     for (const Switch& choice : kSwitches) {
         auto* box = new QCheckBox(qs(t.text(choice.key)));

@@ -258,6 +258,11 @@ TEST_F(ConfigurationsPageTest, TheGamesSectionFollowsTheLanguageButtonsWithinThe
     EXPECT_GE(positionIn(games, &window).y(), positionIn(languages, &window).y() + languages->height());
     EXPECT_LE(positionIn(games, &window).y() + games->height(), window.height());
     EXPECT_TRUE(child(page, "reopenWhenTheGameEnds")->isVisible());
+    // The language buttons stay the lowest rows drawn in the window's column 100.
+    const QImage shot = grab(&window);
+    const int top = positionIn(games, &window).y();
+    for (int y = top; y < top + games->height(); ++y)
+        ASSERT_EQ(QColor(shot.pixel(100, y)), QColor(11, 16, 24)) << "drawn at row " << y;
     EXPECT_EQ(fp.files.files.count(kGamesPath), 0u);
     EXPECT_EQ(fp.files.files.count(kSettingsPath), 0u);
 }
