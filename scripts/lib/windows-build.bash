@@ -1,5 +1,5 @@
 # The Windows cross build, shared by test-windows.sh and package-windows.sh. Source it
-# after packages.sh with `root` set.
+# after packages.bash with `root` set.
 #   windows_jobs                  how many jobs: QUORVANE_JOBS, else all cores under
 #                                 CI=true, else CMAKE_BUILD_PARALLEL_LEVEL or 3
 #   windows_configure BUILD ARGS  configures BUILD: mingw-w64, the static Qt of
