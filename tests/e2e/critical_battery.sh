@@ -4,6 +4,7 @@
 # Fake batteries are bind-mounted over /sys/class/power_supply in private mount
 # namespaces.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
@@ -47,7 +48,7 @@ caption=$(e2e_read_text Critical.png "$caption_area")
 [ "$state" = "$discharging" ] || e2e_fail "the critical pack's state reads \"$state\", not \"$discharging\""
 [ "$caption" = "$time_left" ] || e2e_fail "the time caption reads \"$caption\", not \"$time_left\""
 for area in "$state_area" "$time_area" "$caption_area"; do
-    differ=$(compare -metric AE -extract "$area" Critical.png Normal.png null: 2>&1 || true)
-    [ "${differ%% *}" = 0 ] || e2e_fail "area $area differs from the pack not flagged critical ($differ pixels)"
+    differ=$(e2e_differing_pixels Critical.png Normal.png 0 "$area")
+    [ "$differ" = 0 ] || e2e_fail "area $area differs from the pack not flagged critical ($differ pixels)"
 done
 echo "critical_battery: passed"
