@@ -28,6 +28,7 @@
 #   e2e_settled_screenshot WINDOW FILE FUZZ AREA...
 #   e2e_crop FILE AREA OUT
 #   e2e_differing_pixels FILE1 FILE2 [FUZZ% (10)] [AREA]  prints how many pixels differ
+#   e2e_count_is COUNT more|fewer LIMIT   compares a count such as that one
 #   e2e_pixel FILE X Y                    prints "r,g,b"
 #   e2e_expect_pixel FILE X Y R,G,B WHAT  fails naming WHAT unless the colour matches
 #   e2e_read_text FILE AREA               OCR, made plain (e2e_plain)
@@ -301,6 +302,15 @@ e2e_pointer_away() { xdotool mousemove 1390 890; }
 e2e_still_screenshot() {
     e2e_pointer_away
     e2e_settled_screenshot "$1" "$2" 0 lower_buttons
+}
+
+# Whether count $1 is `more` or `fewer` ($2) than $3.
+e2e_count_is() {
+    case $2 in
+        more) [ "$1" -gt "$3" ] ;;
+        fewer) [ "$1" -lt "$3" ] ;;
+        *) e2e_fail "e2e_count_is: $2 is neither more nor fewer" ;;
+    esac
 }
 
 # Crops area $2 (a name or WxH+X+Y) of picture $1 into $3.

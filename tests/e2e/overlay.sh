@@ -14,20 +14,12 @@ window=$E2E_WINDOW
 e2e_screenshot "$window" before.png
 e2e_crop before.png overlay button-before.png
 
-# Whether count $1 is `more` or `fewer` ($2) than $3.
-count_is() {
-    case $2 in
-        more) [ "$1" -gt "$3" ] ;;
-        fewer) [ "$1" -lt "$3" ] ;;
-        *) e2e_fail "count_is: $2 is neither more nor fewer" ;;
-    esac
-}
 # Screenshots into $1 until its overlay button differs from picture $2 in `more` or
 # `fewer` ($3) than $4 pixels.
 shows() {
     e2e_screenshot "$window" "$1"
     e2e_crop "$1" overlay "button-$1"
-    count_is "$(e2e_differing_pixels "$2" "button-$1")" "$3" "$4"
+    e2e_count_is "$(e2e_differing_pixels "$2" "button-$1")" "$3" "$4"
 }
 e2e_tap "$window" overlay
 e2e_wait_until 10 shows tapped.png button-before.png more 50 || true
