@@ -109,7 +109,8 @@ QWidget* buildButtons(AppContext& context) {
 QWidget* buildTitle() {
     auto* container = new QWidget;
     container->setObjectName("quorvaneLabelContent");
-    auto* title = makeText(container, "Quorvane", rgba(20, 200, 110), 35, true, {450, 10});
+    auto* title = makeText(container, "Quorvane", rgba(20, 200, 110), 35, true,
+                           {mainscreen::kTitleX, mainscreen::kTitleY});
     title->setObjectName("quorvaneLabel");
     return container;
 }
@@ -138,7 +139,7 @@ QWidget* buildMainScreen(AppContext& context) {
     placeFree(gauge, root, {0, 0}, true);
     placeFree(ring, root, {150, 0}, true);
     makeDragon(root, context.platform);
-    placeFree(panel, root, {100, 0}, true);
+    placeFree(panel, root, {mainscreen::kPanelLeft, 0}, true);
     placeFree(buttons, root, {0, mainscreen::kButtonsTop}, false);
     placeFree(title, root, {0, 0}, true);
 

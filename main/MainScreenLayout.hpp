@@ -4,7 +4,7 @@
 
 #include "Gui/WindowGeometry.hpp"
 
-// Where the main screen puts its buttons, as plain numbers: MainScreen.cpp builds the
+// Where the main screen puts its buttons, panel and title, as plain numbers: MainScreen.cpp builds the
 // screen from them, and main/tools/PrintLayout.cpp prints the end-to-end scripts' layout
 // table (e2e-layout.txt in the build folder) from the same ones.
 namespace quorvane::gui::mainscreen {
@@ -27,6 +27,14 @@ inline constexpr ButtonPlace kOptimize{"optimize", 630, 280};
 inline constexpr ButtonPlace kReopen{"reopen", 900, 280};
 inline constexpr ButtonPlace kConfigurations{"configurations", 630, 360};
 inline constexpr ButtonPlace kInformations{"informations", 900, 360};
+
+// The battery panel's and the title's places in the content, and the title's cell in
+// the layout table (the word at its font).
+inline constexpr int kPanelLeft = 100;
+inline constexpr int kTitleX = 450;
+inline constexpr int kTitleY = 10;
+inline constexpr int kTitleCellWidth = 260;
+inline constexpr int kTitleCellHeight = 60;
 
 inline constexpr std::array kButtons{kAdvancedInfo, kStartOverlay, kOptimize, kReopen, kConfigurations, kInformations};
 

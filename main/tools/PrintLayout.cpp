@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "Contents/BatteryMainContent/BatteryPanelLayout.hpp"
 #include "MainScreenLayout.hpp"
 
 namespace {
@@ -20,9 +21,15 @@ struct Box {
     int height;
 };
 
+// A box of the content, in the window's coordinates.
+Box inContent(int x, int y, int width, int height) { return {kContentMargin + x, kContentMargin + y, width, height}; }
+
 Box inWindow(const mainscreen::ButtonPlace& button) {
-    return {kContentMargin + button.x, kContentMargin + mainscreen::kButtonsTop + button.y, mainscreen::kButtonWidth,
-            mainscreen::kButtonHeight};
+    return inContent(button.x, mainscreen::kButtonsTop + button.y, mainscreen::kButtonWidth, mainscreen::kButtonHeight);
+}
+
+Box panelCell(const batterypanel::TextPlace& text, int height) {
+    return inContent(mainscreen::kPanelLeft + text.x, text.y, batterypanel::kCellWidth, height);
 }
 
 // The smallest box holding every given button.
@@ -56,6 +63,11 @@ void printTable(std::FILE* table) {
     // gauge's moving surface.
     const int buttonsTop = around({kAdvancedInfo, kStartOverlay}).y;
     print(table, "lower_band", {0, buttonsTop, kWindowWidth, kWindowHeight - kNoticeLineHeight - buttonsTop});
+    print(table, "title", inContent(kTitleX, kTitleY, kTitleCellWidth, kTitleCellHeight));
+    for (const auto& caption : batterypanel::kCaptions)
+        print(table, caption.name, panelCell(caption, batterypanel::kCaptionHeight));
+    for (const auto& figure : batterypanel::kFigures)
+        print(table, figure.name, panelCell(figure, batterypanel::kFigureHeight));
     print(table, "notice_line", {0, kWindowHeight - kNoticeLineHeight, kWindowWidth, kNoticeLineHeight});
 }
 

@@ -56,11 +56,11 @@ window=$(e2e_wait_window Quorvane 60) || e2e_fail "no window titled Quorvane: $(
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry" | grep -q "Geometry: 1200x700" || e2e_fail "window is not 1200x700: $geometry"
 
-# Pixels of colour $2 (hex) in area $3 (WxH+X+Y of the window) of image $1.
-count_colour() { convert "$1" -crop "$3" +repage -depth 8 txt:- | grep -ci "#$2" || true; }
+# Pixels of colour $2 (hex) in area $3 of image $1.
+count_colour() { convert "$1" -crop "$(e2e_area "$3")" +repage -depth 8 txt:- | grep -ci "#$2" || true; }
 # Columns of area $2 of image $1 that hold a bright (text) pixel.
 text_columns() {
-    convert "$1" -crop "$2" +repage -threshold 60% -depth 8 txt:- |
+    convert "$1" -crop "$(e2e_area "$2")" +repage -threshold 60% -depth 8 txt:- |
         awk -F'[,: ]+' '/^[0-9]/ && /#FFFFFF/ { seen[$1] = 1 } END { print length(seen) }'
 }
 air="34,39,47"
@@ -72,7 +72,7 @@ background="11,16,24"
 e2e_expect_pixel main.png 1180 680 "$background" "the dark background"
 e2e_expect_pixel main.png 1180 40 "$background" "the dark background"
 e2e_expect_pixel main.png 610 650 "$background" "the dark background"
-title_pixels=$(count_colour main.png 14C86E 260x60+450+10)
+title_pixels=$(count_colour main.png 14C86E title)
 [ "$title_pixels" -gt 400 ] || e2e_fail "the title has $title_pixels green pixels"
 # No battery: the gauge stands at half (its surface's mid-line at y 345), the three
 # figures read N/A and the state a longer text.
@@ -80,11 +80,11 @@ e2e_expect_pixel main.png 355 275 "$air" "air in the upper half of the gauge"
 e2e_expect_pixel main.png 355 320 "$air" "air just above the crests"
 e2e_expect_pixel main.png 355 380 "$liquid" "liquid below the half level"
 e2e_expect_pixel main.png 300 420 "$liquid" "liquid near the bottom"
-for area in 90x20+700+204 90x20+950+204 90x20+700+304; do
+for area in charge time health; do
     columns=$(text_columns main.png "$area")
     { [ "$columns" -ge 15 ] && [ "$columns" -le 40 ]; } || e2e_fail "the figure at $area is not N/A ($columns columns of text)"
 done
-columns=$(text_columns main.png 190x20+950+304)
+columns=$(text_columns main.png state)
 [ "$columns" -gt 45 ] || e2e_fail "the state does not read \"No Battery\" ($columns columns of text)"
 e2e_crop main.png lower_buttons main-buttons.png
 
