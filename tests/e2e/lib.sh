@@ -15,6 +15,7 @@
 #   e2e_centre NAME           prints its centre "x y"
 #   e2e_tap WINDOW NAME       clicks the centre of a named button or area
 #   e2e_hover WINDOW NAME     moves the pointer there without a click
+#   e2e_tap_back WINDOW       clicks the back button of the page shown
 #   e2e_tap_optimize PID WINDOW  taps optimize until the confirmation shows; prints it
 # Processes:
 #   e2e_launch CMD...         starts the program, waits for its window (E2E_PID, E2E_WINDOW)
@@ -370,6 +371,9 @@ e2e_tap() {
     # shellcheck disable=SC2086  # "x y": two arguments
     e2e_click "$1" $centre
 }
+# Clicks the back button of the page shown in window $1: the first widget of every page's
+# column (PageBuilder lays it out, so it has no place in the layout table).
+e2e_tap_back() { e2e_click "$1" 600 21; }
 # Moves the pointer onto the centre of button (or area) $2 of window $1, without a click.
 e2e_hover() {
     local centre

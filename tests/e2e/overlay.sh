@@ -29,7 +29,7 @@ e2e_crop tapped.png overlay button-tapped.png
 # on a loaded machine take longer than the wait itself.)
 e2e_tap "$window" informations
 e2e_wait_until 10 shows help.png button-tapped.png more 2000 || true
-e2e_click "$window" 600 21
+e2e_tap_back "$window"
 e2e_wait_until 10 shows back.png button-tapped.png fewer 50 || true
 
 e2e_crop tapped.png overlay button-tapped.png

@@ -74,7 +74,7 @@ e2e_wait_until 10 first_is '"false"' || e2e_fail "an untick wrote: $(cat "$list"
 ls src/Configurations/.quorvane-* >/dev/null 2>&1 && e2e_fail "a temp file was left behind"
 
 # Back: the main screen exactly as it was.
-e2e_click "$window" 600 21
+e2e_tap_back "$window"
 e2e_crop main.png lower_buttons main-buttons.png
 # The configurations button was hidden under the pointer by its own tap; whether Qt
 # then tells it the pointer left depends on the order the loaded app sees the events

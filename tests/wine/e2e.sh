@@ -92,7 +92,7 @@ e2e_crop main.png lower_buttons main-buttons.png
 open_and_back() {
     e2e_tap "$window" "$1"
     e2e_wait_until 15 shown_differs "$1" more 2000 || e2e_fail "the $1 page did not open"
-    e2e_click "$window" 600 21
+    e2e_tap_back "$window"
     e2e_wait_until 15 shown_differs "$1-back" fewer 50 || e2e_fail "back from the $1 page did not show the main screen"
 }
 # Takes screenshot $1.png: its lower buttons' area differs from the main screen's in
