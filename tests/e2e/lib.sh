@@ -5,11 +5,13 @@
 #   $1 the quorvane binary, $2 the source tree, $3 the build folder
 # (it sets QUORVANE_BIN, SOURCE_DIR, BUILD_DIR and E2E_PIDS, and cleans up at exit).
 #
-# Layout (the build folder's e2e-layout.txt, written from main/MainScreenLayout.hpp;
-# window coordinates, the content's offset already added). NAME is a button
-# (advanced overlay optimize reopen configurations informations) or an area (window
-# content lower_buttons lower_band notice_line). An AREA argument below takes a NAME
-# or a WxH+X+Y geometry.
+# Layout: the build folder's e2e-layout.txt, which main/tools/PrintLayout.cpp writes from
+# the program's own constants (main/MainScreenLayout.hpp and the headers it names), in
+# window coordinates with the content's offset already added. NAME is a button (advanced
+# overlay optimize reopen configurations informations), a text of the battery panel
+# (charge time health state, charge_caption time_caption health_caption state_caption),
+# or an area (window content title lower_buttons lower_band notice_line). An AREA
+# argument below takes a NAME or a WxH+X+Y geometry; failures name the missing one.
 #   e2e_layout NAME           prints "x y width height"
 #   e2e_area AREA             prints the geometry WxH+X+Y
 #   e2e_centre NAME           prints its centre "x y"
@@ -23,6 +25,7 @@
 #   e2e_running_named NAME [PGREP ARGS]  pids of running processes named exactly NAME
 #   e2e_wait_until SECONDS CMD...   runs CMD every 0.1 s until it succeeds
 #   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
+#   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
 # Pictures (X, Y of e2e_pixel are the content's, as MainScreen.cpp places things):
 #   e2e_screenshot WINDOW FILE
 #   e2e_still_screenshot WINDOW FILE      the pointer away, the lower buttons settled
