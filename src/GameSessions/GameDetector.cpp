@@ -16,6 +16,7 @@ GameDetector::GameDetector(const ProcessReader& processes, ImageNameRule sameNam
 void GameDetector::setGames(std::vector<std::string> games) {
     games_ = std::move(games);
     for (auto& [start, seen] : seen_) seen.game = isGame(seen.name);
+    gamesChanged_ = true;
 }
 
 bool GameDetector::isGame(const std::string& name) const {
@@ -30,6 +31,9 @@ std::optional<std::string> GameDetector::firstGame() const {
 }
 
 DetectorChange GameDetector::poll() {
+    // At rest nothing new can start a session; during one the list tells its end.
+    if (!inSession_ && !gamesChanged_ && !processes_.mayHaveNewProcesses()) return {};
+    gamesChanged_ = false;
     auto listed = processes_.ListProcessStarts();
     if (!listed.ok()) return {DetectorChange::Kind::None, {}, listed.error};
     ++generation_;

@@ -35,7 +35,8 @@ public:
     const std::vector<std::string>& games() const { return games_; }
 
     // One poll. A session starts when a game process appears and ends when no game
-    // process is left; a game that appears during a session joins it.
+    // process is left; a game that appears during a session joins it. Outside a session
+    // the list is not read when the reader knows that no process was made since.
     DetectorChange poll();
 
     bool inSession() const { return inSession_; }
@@ -60,6 +61,8 @@ private:
     std::vector<std::string> games_;
     std::map<ProcessStart, Seen> seen_;
     std::uint64_t generation_ = 0;
+    // The next poll looks at the list whatever the reader says: the names matched anew.
+    bool gamesChanged_ = false;
     bool inSession_ = false;
     std::string sessionGame_;
 };

@@ -44,6 +44,11 @@ public:
     virtual Result<std::vector<ProcessStart>> ListProcessStarts() const {
         return Result<std::vector<ProcessStart>>::failure("process start times are not available");
     }
+    // False only when, for certain, no process has been created since the last
+    // ListProcessStarts and that call reported every process it found, so a new one
+    // would list nothing new; a check far cheaper than the listing. Readers that cannot
+    // tell say true.
+    virtual bool mayHaveNewProcesses() const { return true; }
 };
 
 }  // namespace quorvane

@@ -151,6 +151,29 @@ TEST(GameDetector, AListAddedLaterMatchesWhatRunsAlready) {
     EXPECT_EQ(detector.poll().kind, Kind::Started);
 }
 
+TEST(GameDetector, AtRestTheListIsReadOnlyWhenAProcessMayHaveStarted) {
+    FakeProcessReader reader;
+    reader.processes.push_back(process({200, 9, "editor"}));
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    EXPECT_EQ(detector.poll().kind, Kind::None);
+    EXPECT_EQ(reader.listings, 1) << "a changed list is looked at whatever the reader says";
+    reader.quiet = true;
+    detector.poll();
+    detector.poll();
+    EXPECT_EQ(reader.listings, 1);
+    detector.setGames({"editor"});
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
+    EXPECT_EQ(reader.listings, 2);
+    // During a session every poll lists: only the list tells that the game has gone.
+    reader.processes.clear();
+    EXPECT_EQ(detector.poll().kind, Kind::Ended);
+    EXPECT_EQ(reader.listings, 3);
+    reader.quiet = false;
+    reader.processes.push_back(process({300, 12, "editor"}));
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
+}
+
 TEST(GameDetector, AFailedListingChangesNothing) {
     FakeProcessReader reader;
     reader.processes.push_back(process({200, 9, "game"}));

@@ -102,6 +102,22 @@ TEST_F(FakeProc, AStartTimeIsReadAgainOnlyForAFolderMadeAnew) {
     EXPECT_EQ(listed.value[1].startTime, static_cast<std::uint64_t>(990 * ticks()));
 }
 
+TEST_F(FakeProc, NewProcessesAreRuledOutOnlyByAnUnmovedLastPidWithNothingPending) {
+    addProcess(2, "first", 10, 1);
+    EXPECT_TRUE(reader.mayHaveNewProcesses()) << "nothing listed yet";
+    root.write("loadavg", "0.50 0.40 0.30 1/80 4242\n");
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    EXPECT_TRUE(reader.mayHaveNewProcesses()) << "the first listing left its process to report";
+    ASSERT_EQ(reader.ListProcessStarts().value.size(), 1u);
+    EXPECT_FALSE(reader.mayHaveNewProcesses());
+    root.write("loadavg", "0.50 0.40 0.30 1/81 4243\n");
+    EXPECT_TRUE(reader.mayHaveNewProcesses());
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    EXPECT_FALSE(reader.mayHaveNewProcesses());
+    root.write("loadavg", "garbled");
+    EXPECT_TRUE(reader.mayHaveNewProcesses());
+}
+
 TEST_F(FakeProc, AProcessGoneBeforeItsStartIsReadIsLeftOut) {
     addProcess(2, "gone", 10, 1);
     ASSERT_TRUE(reader.ListProcessStarts().ok());
@@ -300,6 +316,15 @@ TEST(RealProc, AChildIsListedWithTheStartTimeOfItsOwnAccounting) {
     ASSERT_NE(found, listed.value.end());
     const double startTicks = accountingOf(child.pid()).startSeconds * static_cast<double>(ticks());
     EXPECT_EQ(found->startTime, static_cast<std::uint64_t>(std::llround(startTicks)));
+}
+
+TEST(RealProc, AChildStartedAfterAListingIsNoticed) {
+    LinuxProcessReader reader;
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    Child child({"/bin/sleep", "30"});
+    ASSERT_GT(child.pid(), 0);
+    EXPECT_TRUE(reader.mayHaveNewProcesses());
 }
 
 TEST(RealProc, SleepingChildIsNearZero) {

@@ -66,13 +66,18 @@ public:
         return find(h).name;
     }
     Result<std::vector<ProcessStart>> ListProcessStarts() const override {
+        ++listings;
         if (listError) return Result<std::vector<ProcessStart>>::failure(*listError);
         std::vector<ProcessStart> starts;
         for (const auto& p : processes) starts.push_back({p.pid, p.startTime});
         return Result<std::vector<ProcessStart>>::success(starts);
     }
-    // QueryName calls so far.
+    bool mayHaveNewProcesses() const override { return !quiet; }
+    // QueryName and ListProcessStarts calls so far.
     mutable int nameQueries = 0;
+    mutable int listings = 0;
+    // Says that no process was made since the last listing.
+    bool quiet = false;
     Result<std::string> QueryExePath(ProcessHandle h) const override { return find(h).exePath; }
     Result<double> QueryCPUUsage(ProcessHandle h) const override { return find(h).cpu; }
     Result<std::string> QueryUser(ProcessHandle h) const override { return find(h).user; }

@@ -151,6 +151,21 @@ Result<std::uint64_t> statField(const std::string& root, std::int32_t pid, int w
 
 }  // namespace
 
+Result<std::int64_t> lastPidGivenOut(const std::string& root) {
+    auto text = readFile(root + "/loadavg");
+    if (!text.ok()) return Result<std::int64_t>::failure(*text.error);
+    const std::string& line = text.value;
+    const auto last = line.find_last_of(' ');
+    std::int64_t pid = 0;
+    const char* first = line.data() + (last == std::string::npos ? line.size() : last + 1);
+    const char* end = line.data() + line.size();
+    while (end > first && (end[-1] == '\n' || end[-1] == ' ')) --end;
+    auto [stop, error] = std::from_chars(first, end, pid);
+    if (error != std::errc{} || stop != end || first == end)
+        return Result<std::int64_t>::failure("malformed " + root + "/loadavg");
+    return Result<std::int64_t>::success(pid);
+}
+
 Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid) {
     constexpr int kStarttimeField = 19;
     return statField(root, pid, kStarttimeField);

@@ -27,6 +27,10 @@ struct PidEntry {
 // Numeric entries of `root` with their inode numbers, in the folder's order.
 Result<std::vector<PidEntry>> listPidEntries(const std::string& root);
 
+// The last process id the kernel gave out in this pid namespace (the fifth field of
+// `loadavg`); it moves with every process and thread made.
+Result<std::int64_t> lastPidGivenOut(const std::string& root);
+
 // The start time (field 22 of `stat`, clock ticks since boot).
 Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid);
 

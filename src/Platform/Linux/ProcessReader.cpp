@@ -94,11 +94,22 @@ Result<std::vector<ProcessHandle>> LinuxProcessReader::ListProcesses() const {
     return Result<std::vector<ProcessHandle>>::success(std::move(handles));
 }
 
+bool LinuxProcessReader::mayHaveNewProcesses() const {
+    std::lock_guard lock(startsMutex_);
+    if (startsPending_ || !lastPidBeforeListing_) return true;
+    const auto lastPid = procfs::lastPidGivenOut(root_);
+    return !lastPid.ok() || lastPid.value != *lastPidBeforeListing_;
+}
+
 Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const {
     using Starts = Result<std::vector<ProcessStart>>;
+    // Read first: a process made during the listing then counts as made after it.
+    const auto lastPid = procfs::lastPidGivenOut(root_);
     auto entries = procfs::listPidEntries(root_);
     if (!entries.ok()) return Starts::failure(*entries.error);
     std::lock_guard lock(startsMutex_);
+    lastPidBeforeListing_ = lastPid.ok() ? std::optional<std::int64_t>(lastPid.value) : std::nullopt;
+    startsPending_ = false;
     ++startsGeneration_;
     std::vector<ProcessStart> starts;
     starts.reserve(entries.value.size());
@@ -108,6 +119,7 @@ Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const 
         if (isNew || start.inode != entry.inode) {
             // First listed now: looked at only if the next listing still shows it.
             start = {entry.inode, 0, false, false, startsGeneration_};
+            startsPending_ = true;
             continue;
         }
         start.generation = startsGeneration_;

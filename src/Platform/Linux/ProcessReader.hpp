@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,9 @@ public:
     // One listing of the folder; the start time and owner of a process are read once,
     // on the second listing that shows its folder (the same inode number under the id).
     Result<std::vector<ProcessStart>> ListProcessStarts() const override;
+    // From the last process id the kernel gave out (the fifth field of loadavg in the
+    // root), compared with its value before the last listing.
+    bool mayHaveNewProcesses() const override;
 
 private:
     struct KnownStart {
@@ -55,6 +59,10 @@ private:
     mutable std::mutex startsMutex_;
     mutable std::unordered_map<std::int32_t, KnownStart> starts_;
     mutable std::uint64_t startsGeneration_ = 0;
+    // The last process id given out before the last listing, and whether that listing
+    // left processes to report on the next one.
+    mutable std::optional<std::int64_t> lastPidBeforeListing_;
+    mutable bool startsPending_ = true;
 };
 
 }  // namespace quorvane
