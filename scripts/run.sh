@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Release build in build/ and starts Quorvane with
-# the repository root as its working directory.
+# Installs what is missing, builds a Release build in build/ and starts Quorvane in a
+# data tree of its own, build/data-tree, made from the clone's files (scripts/run-tree.sh):
+# what it writes stays there, and the clone's tracked files stay as committed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/run-tree.sh"
 ensure_packages "${QUORVANE_BUILD_PACKAGES[@]}"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -15,5 +17,4 @@ if [ -f "$stale_overlay" ] && git -C "$root" check-ignore -q "$stale_overlay" 2>
     echo "Removing $stale_overlay, left by an older build; build/Overlay.exe is used instead."
     rm -f "$stale_overlay"
 fi
-cd "$root"
-exec "$root/build/quorvane" "$@"
+quorvane_run "$root" "$root/build/quorvane" "$@"

@@ -166,6 +166,15 @@ wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
 
+# A folder the user may write stays portable: the Settings page wrote its whitelist
+# there, and no per-user tree was made.
+if [ -n "$zip" ]; then
+    [ -s src/Configurations/whitelist.json ] || e2e_fail "the Settings page did not write the folder's whitelist"
+    if find "$WINEPREFIX/drive_c/users" -maxdepth 4 -path '*/AppData/Local/Quorvane' | grep -q .; then
+        e2e_fail "a writable folder got a per-user tree under AppData"
+    fi
+fi
+
 # Started by a double-click from elsewhere, the package finds the data tree beside
 # quorvane.exe: without it, Quorvane would stop at once on the missing language file.
 if [ -n "$zip" ]; then
