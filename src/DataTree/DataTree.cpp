@@ -207,6 +207,23 @@ bool isUsersFile(std::string_view relative) {
            std::find(users.begin(), users.end(), relative) != users.end();
 }
 
+PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version) {
+    PreparedTree prepared{chooseDataTree(facts, platform.files), {}};
+    DataTreeChoice& choice = prepared.choice;
+    if (choice.source == DataTreeSource::PerUser) {
+        TreeReport report = fillDataTree(choice, platform.files, version);
+        printProblems(platform, report.problems);
+        prepared.notice = std::move(report.notice);
+        if (!report.usable)
+            choice = {DataTreeSource::Defaults, choice.defaults, choice.defaults, "the tree in " + choice.root + " could not be made"};
+    }
+    if (choice.source == DataTreeSource::Defaults) {
+        platform.console.err("Quorvane runs in " + choice.defaults + " and saves nothing: " + choice.problem + "\n");
+        prepared.notice.parts.insert(prepared.notice.parts.begin(), {"notice data tree read-only", choice.problem});
+    }
+    return prepared;
+}
+
 Result<EnteredTree> enterDataTree(const Platform& platform) {
     using Entered = Result<EnteredTree>;
     auto workingDirectory = currentWorkingDirectory();
@@ -215,26 +232,14 @@ Result<EnteredTree> enterDataTree(const Platform& platform) {
     if (!executable.ok()) return Entered::failure(*executable.error);
     const StartFacts facts{workingDirectory.value, executable.value, folderIsWritable(workingDirectory.value),
                            folderIsWritable(parentFolder(executable.value)), perUserDataTree()};
-    DataTreeChoice choice = chooseDataTree(facts, platform.files);
-    EnteredTree entered;
-    if (choice.source == DataTreeSource::PerUser) {
-        TreeReport report = fillDataTree(choice, platform.files, QUORVANE_VERSION);
-        printProblems(platform, report.problems);
-        entered.notice = std::move(report.notice);
-        if (!report.usable) choice = {DataTreeSource::Defaults, choice.defaults, choice.defaults, "the tree in " + choice.root + " could not be made"};
-    }
-    if (choice.source == DataTreeSource::Defaults) {
-        platform.console.err("Quorvane runs in " + choice.defaults + " and saves nothing: " + choice.problem + "\n");
-        entered.notice.parts.insert(entered.notice.parts.begin(), {"notice data tree read-only", choice.problem});
-    }
-    if (choice.root != facts.workingDirectory) {
-        if (auto error = changeWorkingDirectory(choice.root)) return Entered::failure(*error);
+    PreparedTree prepared = prepareDataTree(facts, platform, QUORVANE_VERSION);
+    if (prepared.choice.root != facts.workingDirectory) {
+        if (auto error = changeWorkingDirectory(prepared.choice.root)) return Entered::failure(*error);
     }
     auto here = currentWorkingDirectory();
     if (!here.ok()) return Entered::failure(*here.error);
     auto canonical = canonicalPath(here.value);
-    entered.canonicalRoot = canonical.ok() ? canonical.value : here.value;
-    return Entered::success(std::move(entered));
+    return Entered::success({canonical.ok() ? canonical.value : here.value, std::move(prepared.notice)});
 }
 
 std::string dataTreeKey(std::string_view canonicalRoot) { return hashText(canonicalRoot); }

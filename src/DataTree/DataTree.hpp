@@ -81,13 +81,21 @@ struct TreeReport {
 // choices: nothing to do.
 TreeReport fillDataTree(const DataTreeChoice& choice, FileSystem& files, std::string_view version);
 
+struct PreparedTree {
+    DataTreeChoice choice;  // a per-user tree that could not be made becomes Defaults
+    Notice notice;          // to show once the window is up; no parts when there is nothing to say
+};
+
+// Chooses the tree and fills a per-user one; prints what went wrong on standard error.
+PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version);
+
 struct EnteredTree {
     std::string canonicalRoot;
     Notice notice;  // to show once the window is up; no parts when there is nothing to say
 };
 
-// Start-up: reads the facts from the OS, chooses and fills the tree and makes it the
-// working directory; problems are printed on standard error. Fails only when the
+// Start-up: reads the facts from the OS, prepares the tree and makes it the working
+// directory. Fails only when the
 // working directory or the executable cannot be found out, or entered.
 Result<EnteredTree> enterDataTree(const Platform& platform);
 

@@ -233,6 +233,55 @@ TEST(FillDataTree, LeavesATreeThatIsNotPerUserAlone) {
     }
 }
 
+const StartFacts kInstalledStart{"/", "/usr/lib/quorvane/quorvane", false, false, known(kAnasTree)};
+
+TEST(PrepareDataTree, APerUserTreeThatCannotBeMadeLeavesTheProgramInTheDefaultsSayingSo) {
+    struct Case {
+        const char* what;
+        StartFacts facts;
+        void (*breakIt)(MemoryFileSystem&);
+        std::string said;  // in the line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"read-only home", kInstalledStart,
+         [](MemoryFileSystem& f) {
+             for (std::string_view file : shippedDataFiles()) f.unwritable[inTree(file)] = "read-only file system";
+         },
+         "the tree in " + kAnasTree + " could not be made"},
+        {"no home", {"/", "/usr/lib/quorvane/quorvane", false, false, Result<std::string>::failure("no HOME")},
+         [](MemoryFileSystem&) {}, "no HOME"},
+    };
+    for (const auto& c : cases) {
+        testing::FakePlatform fake;
+        shipTree(fake.files, kPerUser.defaults, "default");
+        c.breakIt(fake.files);
+        PreparedTree prepared = prepareDataTree(c.facts, fake.ports(), "1");
+        EXPECT_EQ(prepared.choice.source, DataTreeSource::Defaults) << c.what;
+        EXPECT_EQ(prepared.choice.root, kPerUser.defaults) << c.what;
+        ASSERT_FALSE(prepared.notice.parts.empty()) << c.what;
+        EXPECT_EQ(prepared.notice.parts[0].key, "notice data tree read-only") << c.what;
+        const std::string err = fake.console.errText();
+        EXPECT_NE(err.find("Quorvane runs in /usr/share/quorvane and saves nothing: " + c.said + "\n"), std::string::npos)
+            << c.what << ": " << err;
+    }
+}
+
+TEST(PrepareDataTree, AnUpgradeSaysWhatItKeptOnStandardErrorAndInTheNotice) {
+    testing::FakePlatform fake;
+    shipTree(fake.files, kPerUser.defaults, "old");
+    EXPECT_TRUE(prepareDataTree(kInstalledStart, fake.ports(), "1").notice.parts.empty());
+    EXPECT_EQ(fake.console.errText(), "");
+    fake.files.files[inTree("src/Translations/en.json")] = "mine";
+    shipTree(fake.files, kPerUser.defaults, "new");
+    PreparedTree prepared = prepareDataTree(kInstalledStart, fake.ports(), "2");
+    EXPECT_EQ(prepared.choice.source, DataTreeSource::PerUser);
+    ASSERT_EQ(prepared.notice.parts.size(), 1u);
+    EXPECT_EQ(prepared.notice.parts[0].key, "notice data tree kept");
+    EXPECT_EQ(fake.console.errText(), "Kept " + inTree("src/Translations/en.json") +
+                                          ": it was edited, so the installed version in " +
+                                          inDefaults("src/Translations/en.json") + " was not copied over it\n");
+}
+
 // The packages, the zip and the end-to-end trees take their files from that list.
 std::vector<std::string> listedIn(const char* relative) {
     std::ifstream list(std::string(QUORVANE_SOURCE_DIR "/") + relative);
