@@ -68,10 +68,7 @@ open_and_back 630 400  # advanced info
 open_and_back 630 560  # settings
 open_and_back 900 560  # help
 
-confirm=$(e2e_tap_optimize "$app" "$window") || e2e_fail "no confirmation dialog after optimize"
-e2e_press_return_in "$confirm"
-e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
-feedback=$(e2e_wait_dialog "$app" "$window") || e2e_fail "no information dialog after the run"
+feedback=$(e2e_optimize_confirmed "$app" "$window") || e2e_fail "Optimize did not run"
 busy_gone() { ! e2e_alive "$busy"; }
 e2e_wait_until 5 busy_gone || e2e_fail "Optimize did not close busyclone"
 grep -q "^busyclone: $E2E_WORK/busyclone\$" "$tree/logs/closedProcess.txt" ||

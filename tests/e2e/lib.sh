@@ -238,6 +238,16 @@ e2e_tap_optimize() {
     return 1
 }
 
+# Taps optimize in window $2 of process $1, confirms the run and prints the information
+# dialog's id once the run is over; says on standard error which step did not come.
+e2e_optimize_confirmed() {
+    local confirm
+    confirm=$(e2e_tap_optimize "$1" "$2") || { echo "no confirmation dialog after optimize" >&2; return 1; }
+    e2e_press_return_in "$confirm"
+    e2e_wait_dialog_gone "$confirm" "$1" || { echo "the confirmation dialog stayed open" >&2; return 1; }
+    e2e_wait_dialog "$1" "$2" || { echo "no information dialog after the run" >&2; return 1; }
+}
+
 # Closes a window the way a window manager does (WM_DELETE_WINDOW).
 e2e_close_window() { "$BUILD_DIR/SendWindowDelete" "$1"; }
 

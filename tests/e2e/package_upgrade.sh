@@ -94,10 +94,7 @@ done
 cmp -s users-whitelist.json "$tree/src/Configurations/whitelist.json" || e2e_fail "the user's whitelist was replaced"
 window_shows "$optimize_caption" turbozebra || e2e_fail "the optimize button does not show the new caption"
 
-confirm=$(e2e_tap_optimize "$STARTED" "$WINDOW") || e2e_fail "no confirmation dialog after optimize"
-e2e_press_return_in "$confirm"
-e2e_wait_dialog_gone "$confirm" "$STARTED" || e2e_fail "the confirmation dialog stayed open"
-feedback=$(e2e_wait_dialog "$STARTED" "$WINDOW") || e2e_fail "no information dialog after the run"
+feedback=$(e2e_optimize_confirmed "$STARTED" "$WINDOW") || e2e_fail "Optimize did not run"
 free_gone() { ! e2e_alive "$free"; }
 e2e_wait_until 5 free_gone || e2e_fail "Optimize did not close busyfree"
 e2e_alive "$guarded" || e2e_fail "Optimize closed busyguarded, which the new system process list names"
