@@ -58,7 +58,19 @@ window_shows() {
     return 1
 }
 optimize_caption=250x50+634+484
+# The notice line is the window's bottom 30 rows; it shows for a few seconds only, so
+# the screenshot that first shows it is kept and read afterwards.
 notice_area=1200x30+0+670
+# Screenshots the window into $1 until its notice area differs from that of screenshot $2.
+catch_notice() {
+    local changed
+    for _ in $(seq 1 100); do
+        e2e_screenshot "$WINDOW" "$1"
+        changed=$(compare -metric AE -fuzz 10% -extract "$notice_area" "$2" "$1" null: 2>&1 || true)
+        [ "${changed%% *}" -gt 2000 ] 2>/dev/null && return 0
+    done
+    return 1
+}
 
 start_installed
 stop_installed
@@ -93,6 +105,7 @@ done
 [ "$(cat "$tree/src/Translations/language.txt")" = en ] || e2e_fail "the user's language became $(cat "$tree/src/Translations/language.txt")"
 cmp -s users-whitelist.json "$tree/src/Configurations/whitelist.json" || e2e_fail "the user's whitelist was replaced"
 window_shows "$optimize_caption" turbozebra || e2e_fail "the optimize button does not show the new caption"
+cp shot.png without-notice.png
 
 feedback=$(e2e_optimize_confirmed "$STARTED" "$WINDOW") || e2e_fail "Optimize did not run"
 free_gone() { ! e2e_alive "$free"; }
@@ -110,7 +123,12 @@ start_installed
 cmp -s users-en.json "$tree/src/Translations/en.json" || e2e_fail "the user's edited en.json was replaced"
 expected=$(e2e_plain "$(sed -n 's/^ *"notice data tree kept": "\([^"]*\)".*/\1/p' users-en.json)")
 [ -n "$expected" ] || e2e_fail "en.json has no text for the notice"
-window_shows "$notice_area" "$expected" || e2e_fail "no notice of the kept en.json"
+catch_notice with-notice.png without-notice.png || e2e_fail "no notice at the start that kept en.json"
+read=$(e2e_read_text with-notice.png "$notice_area")
+case "$read" in
+    *"$expected"*) ;;
+    *) e2e_fail "the notice reads \"$read\", not \"$expected\"" ;;
+esac
 stop_installed
 kept_lines() { grep -c "^Kept $tree/src/Translations/en.json: " err.txt || true; }
 [ "$(kept_lines)" = 1 ] || e2e_fail "standard error says $(kept_lines) times that en.json was kept: $(cat err.txt)"
