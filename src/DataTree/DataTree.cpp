@@ -214,13 +214,16 @@ PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, 
         TreeReport report = fillDataTree(choice, platform.files, version);
         printProblems(platform, report.problems);
         prepared.notice = std::move(report.notice);
-        if (!report.usable)
+        if (!report.usable) {
+            // The notice names the folder; the failures are on standard error above.
+            prepared.notice = failureNotice("notice data tree read-only", choice.root);
             choice = {DataTreeSource::Defaults, choice.defaults, choice.defaults, "the tree in " + choice.root + " could not be made"};
+        }
+    } else if (choice.source == DataTreeSource::Defaults) {
+        prepared.notice = failureNotice("notice data tree read-only", choice.problem);
     }
-    if (choice.source == DataTreeSource::Defaults) {
+    if (choice.source == DataTreeSource::Defaults)
         platform.console.err("Quorvane runs in " + choice.defaults + " and saves nothing: " + choice.problem + "\n");
-        prepared.notice.parts.insert(prepared.notice.parts.begin(), {"notice data tree read-only", choice.problem});
-    }
     return prepared;
 }
 

@@ -240,16 +240,17 @@ TEST(PrepareDataTree, APerUserTreeThatCannotBeMadeLeavesTheProgramInTheDefaultsS
         const char* what;
         StartFacts facts;
         void (*breakIt)(MemoryFileSystem&);
-        std::string said;  // in the line on standard error
+        std::string said;     // in the line on standard error
+        std::string noticed;  // the notice's detail
     };
     const std::vector<Case> cases = {
         {"read-only home", kInstalledStart,
          [](MemoryFileSystem& f) {
              for (std::string_view file : shippedDataFiles()) f.unwritable[inTree(file)] = "read-only file system";
          },
-         "the tree in " + kAnasTree + " could not be made"},
+         "the tree in " + kAnasTree + " could not be made", kAnasTree},
         {"no home", {"/", "/usr/lib/quorvane/quorvane", false, false, Result<std::string>::failure("no HOME")},
-         [](MemoryFileSystem&) {}, "no HOME"},
+         [](MemoryFileSystem&) {}, "no HOME", "no HOME"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;
@@ -258,8 +259,9 @@ TEST(PrepareDataTree, APerUserTreeThatCannotBeMadeLeavesTheProgramInTheDefaultsS
         PreparedTree prepared = prepareDataTree(c.facts, fake.ports(), "1");
         EXPECT_EQ(prepared.choice.source, DataTreeSource::Defaults) << c.what;
         EXPECT_EQ(prepared.choice.root, kPerUser.defaults) << c.what;
-        ASSERT_FALSE(prepared.notice.parts.empty()) << c.what;
+        ASSERT_EQ(prepared.notice.parts.size(), 1u) << c.what;
         EXPECT_EQ(prepared.notice.parts[0].key, "notice data tree read-only") << c.what;
+        EXPECT_EQ(prepared.notice.parts[0].detail, c.noticed) << c.what;
         const std::string err = fake.console.errText();
         EXPECT_NE(err.find("Quorvane runs in /usr/share/quorvane and saves nothing: " + c.said + "\n"), std::string::npos)
             << c.what << ": " << err;
