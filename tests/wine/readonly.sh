@@ -3,7 +3,8 @@
 # folder bind-mounted read-only at C:\Program Files\Quorvane in a private mount
 # namespace (the Wine server starts inside it, since it opens files for its clients).
 # Quorvane shows its window, runs in %LOCALAPPDATA%\Quorvane made from that folder, the
-# Settings page writes the names it adds there, and the window stays.
+# Settings page writes the names it adds there, the window stays, and Start Overlay
+# finds the overlay program in the read-only folder.
 # Usage: readonly.sh WINDOWS_BUILD SOURCE_TREE ZIP
 set -euo pipefail
 windows_build=$(cd "$1" && pwd)
@@ -32,16 +33,25 @@ wine_start
 folder="$WINEPREFIX/drive_c/Program Files/Quorvane"
 mkdir -p "$folder"
 mount --bind "$top" "$folder"
-trap 'umount "$folder" 2>/dev/null || true; wine_stop; e2e_cleanup' EXIT
+# The server holds the mounted files open: it ends before the mount goes, and the mount
+# before the prefix is removed.
+readonly_cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    umount "$folder" 2>/dev/null || true
+    wine_stop
+    e2e_cleanup
+}
+trap readonly_cleanup EXIT
 mount -o remount,bind,ro "$folder"
 if touch "$folder/probe" 2>/dev/null; then e2e_fail "the folder is writable"; fi
 wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
-# A program the Settings page offers: a copy of the overlay program under a name no
-# list protects, in a folder of its own.
+# A program the Settings page offers: a waiting copy of WineTool under a name no list
+# protects, in a folder of its own.
 mkdir -p "$WINEPREFIX/drive_c/Games"
-cp "$windows_build/Overlay.exe" "$WINEPREFIX/drive_c/Games/ZebraGame.exe"
-(cd "$WINEPREFIX/drive_c/Games" && exec wine 'C:\Games\ZebraGame.exe' </dev/null >"$E2E_WORK/game.txt" 2>&1) &
+cp "$windows_build/WineTool.exe" "$WINEPREFIX/drive_c/Games/ZebraGame.exe"
+(cd "$WINEPREFIX/drive_c/Games" && exec wine 'C:\Games\ZebraGame.exe' wait </dev/null >"$E2E_WORK/game.txt" 2>&1) &
 E2E_PIDS+=($!)
 game_runs() { wine_tool images | grep -qx ZebraGame.exe; }
 e2e_wait_until 60 game_runs || e2e_fail "ZebraGame.exe did not start"
@@ -58,12 +68,34 @@ for file in src/Translations/language.txt src/Translations/en.json src/Optmizer/
 done
 [ -d "$tree/logs" ] || e2e_fail "the user's tree has no logs folder"
 
+# Four of the main screen's buttons, to tell the main screen from a page.
+buttons() { xdotool mousemove 1390 890; e2e_screenshot "$window" "$1.png"; convert "$1.png" -crop 520x130+634+484 +repage "$1-buttons.png"; }
+main_shown() {
+    buttons now
+    local differ
+    differ=$(compare -metric AE -fuzz 10% main-buttons.png now-buttons.png null: 2>&1 || true)
+    [ "${differ%% *}" -lt 50 ] 2>/dev/null
+}
+main_settled() { buttons main && main_shown; }
+e2e_wait_until 30 main_settled || e2e_fail "the main screen never settled"
 e2e_click "$window" $((4 + 630 + 125)) $((4 + 560 + 25))
 whitelisted() { grep -q '"ZebraGame.exe"' "$tree/src/Configurations/whitelist.json" 2>/dev/null; }
 e2e_wait_until 60 whitelisted || e2e_fail "the Settings page wrote no ZebraGame.exe under AppData: $(cat "$tree/src/Configurations/whitelist.json") / $(tail -n 5 err.txt)"
 e2e_alive "$E2E_PID" || e2e_fail "Quorvane ended: $(tail -n 5 err.txt)"
 e2e_wait_window Quorvane 5 "$E2E_PID" >/dev/null || e2e_fail "the window is gone"
 [ ! -s "$top/src/Configurations/whitelist.json" ] || e2e_fail "the read-only folder's whitelist changed"
+
+# Back on the main screen, Start Overlay finds the overlay program in the read-only
+# folder's own tree, which the per-user tree does not copy; a second tap stops it.
+e2e_click "$window" 600 21
+e2e_wait_until 30 main_shown || e2e_fail "back from the Settings page did not show the main screen"
+toggle_x=$((4 + 900 + 125)) toggle_y=$((4 + 400 + 25))
+overlay_runs() { wine_tool images | grep -qx Overlay.exe; }
+overlay_gone() { ! overlay_runs; }
+e2e_click "$window" "$toggle_x" "$toggle_y"
+e2e_wait_until 30 overlay_runs || e2e_fail "Start Overlay started no Overlay.exe: $(cat out.txt)"
+e2e_click "$window" "$toggle_x" "$toggle_y"
+e2e_wait_until 30 overlay_gone || e2e_fail "Overlay.exe still runs after the second tap"
 
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
