@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a Release build in build/ and starts Quorvane in a
-# data tree of its own, build/data-tree, made from the clone's files (scripts/run-tree.sh):
+# data tree of its own, build/data-tree, made from the clone's files (scripts/lib/run-tree.bash):
 # what it writes stays there, and the clone's tracked files stay as committed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
-source "$root/scripts/run-tree.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
+# shellcheck source=lib/run-tree.bash
+source "$root/scripts/lib/run-tree.bash"
 ensure_packages "${QUORVANE_BUILD_PACKAGES[@]}"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# A clone stays clean: the clone's run path (scripts/run-tree.sh, as scripts/run.sh uses
+# A clone stays clean: the clone's run path (scripts/lib/run-tree.bash, as scripts/run.sh uses
 # it) runs the program in build/data-tree; opening every page, an Optimize that closes a
 # program, a language change with its restart, and git status in the clone still shows
 # nothing. Runs in a private pid namespace, so Optimize sees only this test's processes.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=settings_lib.sh
 source "$(dirname "$0")/settings_lib.sh"
 
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
@@ -31,7 +33,8 @@ e2e_xvfb
 
 # The tree the run path makes; the test's own shell and tools are whitelisted there, so
 # Optimize closes only the busy program.
-source "$clone/scripts/run-tree.sh"
+# shellcheck source=../../scripts/lib/run-tree.bash
+source "$clone/scripts/lib/run-tree.bash"
 tree=$(quorvane_run_tree "$clone")
 [ "$tree" = "$clone/build/data-tree" ] || e2e_fail "the run tree is $tree"
 printf '%s' '{"bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","import":"true","convert":"true","compare":"true","cat":"true","grep":"true","seq":"true"}' \
@@ -42,42 +45,35 @@ busy=$!
 E2E_PIDS+=("$busy")
 
 # shellcheck disable=SC2016 # the inner shell expands its own arguments
-e2e_launch bash -c 'source "$1/scripts/run-tree.sh" && quorvane_run "$1" "$2"' _ "$clone" "$QUORVANE_BIN"
+e2e_launch bash -c 'source "$1/scripts/lib/run-tree.bash" && quorvane_run "$1" "$2"' _ "$clone" "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
 [ "$(readlink "/proc/$app/cwd")" = "$tree" ] || e2e_fail "runs in $(readlink "/proc/$app/cwd"), not $tree"
-settled_screenshot "$window" main.png || e2e_fail "the main screen never settled"
-button_area main.png main-buttons.png
+e2e_still_screenshot "$window" main.png || e2e_fail "the main screen never settled"
 
-# Opens the page of the button at content (x, y) and goes back (the back button is the
-# page's first row): each time until the screen shows it.
-buttons_differ_by() {
-    still_screenshot "$window" shown.png
-    button_area shown.png shown-buttons.png
-    local differ
-    differ=$(compare -metric AE -fuzz 10% main-buttons.png shown-buttons.png null: 2>&1 || true)
-    test "${differ%% *}" "$1" "$2"
+# Opens the page of button $1 and goes back: each time until the screen shows it.
+lower_buttons_differ() {
+    e2e_pointer_away
+    e2e_screenshot "$window" shown.png
+    e2e_count_is "$(e2e_differing_pixels main.png shown.png 10 lower_buttons)" "$1" "$2"
 }
 open_and_back() {
-    e2e_click "$window" $((4 + $1 + 125)) $((4 + $2 + 25))
-    e2e_wait_until 15 buttons_differ_by -gt 2000 || e2e_fail "the page of ($1, $2) did not open"
-    e2e_click "$window" 600 21
-    e2e_wait_until 15 buttons_differ_by -lt 50 || e2e_fail "back from the page of ($1, $2) did not show the main screen"
+    e2e_tap "$window" "$1"
+    e2e_wait_until 15 lower_buttons_differ more 2000 || e2e_fail "the page of $1 did not open"
+    e2e_tap_back "$window"
+    e2e_wait_until 15 lower_buttons_differ fewer 50 || e2e_fail "back from the page of $1 did not show the main screen"
 }
-open_and_back 630 400  # advanced info
-open_and_back 630 560  # settings
-open_and_back 900 560  # help
+for button in advanced configurations informations; do open_and_back "$button"; done
 
 feedback=$(e2e_optimize_confirmed "$app" "$window") || e2e_fail "Optimize did not run"
-busy_gone() { ! e2e_alive "$busy"; }
-e2e_wait_until 5 busy_gone || e2e_fail "Optimize did not close busyclone"
+e2e_wait_until 5 e2e_ended "$busy" || e2e_fail "Optimize did not close busyclone"
 grep -q "^busyclone: $E2E_WORK/busyclone\$" "$tree/logs/closedProcess.txt" ||
     e2e_fail "the run tree's log holds: $(cat "$tree/logs/closedProcess.txt" 2>/dev/null)"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 
 # Spanish, and the restart it offers.
-open_settings "$window"
+e2e_tap "$window" configurations
 es_bottom=$(language_buttons_bottom "$window" settings.png) || e2e_fail "no language buttons on the settings page"
 e2e_click "$window" 600 $((es_bottom - 10))
 dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
@@ -89,8 +85,7 @@ restarted=$(xdotool getwindowpid "$restarted_window")
 [ "$(readlink "/proc/$restarted/cwd")" = "$tree" ] || e2e_fail "the restart runs in $(readlink "/proc/$restarted/cwd")"
 [ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "the run tree's language: $(cat "$tree/src/Translations/language.txt")"
 e2e_close_window "$restarted_window"
-restarted_gone() { [ ! -e "/proc/$restarted" ]; }
-e2e_wait_until 10 restarted_gone || e2e_fail "the restarted instance did not end"
+e2e_wait_until 10 e2e_ended "$restarted" || e2e_fail "the restarted instance did not end"
 
 dirty=$(git_in_clone status --porcelain --untracked-files=all)
 [ -z "$dirty" ] || e2e_fail "git status in the clone after a run: $dirty"

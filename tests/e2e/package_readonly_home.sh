@@ -5,6 +5,7 @@
 # its window is closed, ending with 0.
 #   QUORVANE_PACKAGE_DEB  a package scripts/package-linux.sh built (else it is built here)
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
@@ -49,26 +50,23 @@ stop_installed() {
     e2e_wait_exit "$STARTED" 10 || e2e_fail "still running after its window was closed"
     [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
 }
-notice_area=1200x30+0+670
-
 # The window without a notice, to tell the notice line from the picture behind it.
 start_installed writable
-e2e_settled_screenshot "$WINDOW" quiet.png 10 1200x300+0+400 || e2e_fail "the window never settled"
+e2e_settled_screenshot "$WINDOW" quiet.png 10 lower_band notice_line || e2e_fail "the window never settled"
 stop_installed
 
 start_installed readonly
 shown=
 for _ in $(seq 1 100); do
     e2e_screenshot "$WINDOW" notice.png
-    changed=$(compare -metric AE -fuzz 10% -extract "$notice_area" quiet.png notice.png null: 2>&1 || true)
-    if [ "${changed%% *}" -gt 2000 ] 2>/dev/null; then shown=yes; break; fi
+    if e2e_count_is "$(e2e_differing_pixels quiet.png notice.png 10 notice_line)" more 2000; then shown=yes; break; fi
 done
 [ -n "$shown" ] || e2e_fail "no notice at a start without a per-user tree"
 [ "$(readlink "/proc/$STARTED/cwd")" = "$defaults" ] || e2e_fail "runs in $(readlink "/proc/$STARTED/cwd"), not $defaults"
 grep -q "^Quorvane runs in $defaults and saves nothing: " err.txt || e2e_fail "standard error does not say so: $(cat err.txt)"
 expected=$(e2e_plain "$(cd "$defaults" && e2e_english_text "notice data tree read-only")")
 [ -n "$expected" ] || e2e_fail "en.json has no text for the notice"
-read=$(e2e_read_text notice.png "$notice_area")
+read=$(e2e_read_text notice.png notice_line)
 case "$read" in
     *"$expected"*) ;;
     *) e2e_fail "the notice reads \"$read\", not \"$expected\"" ;;

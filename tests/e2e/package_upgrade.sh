@@ -8,6 +8,7 @@
 # sees only this test's processes.
 #   QUORVANE_PACKAGE_DEB  a package scripts/package-linux.sh built (else it is built here)
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
@@ -57,17 +58,13 @@ window_shows() {
     echo "it reads \"$read\""
     return 1
 }
-optimize_caption=250x50+634+484
-# The notice line is the window's bottom 30 rows; it shows for a few seconds only, so
-# the screenshot that first shows it is kept and read afterwards.
-notice_area=1200x30+0+670
-# Screenshots the window into $1 until its notice area differs from that of screenshot $2.
+# The notice line shows for a few seconds only, so the screenshot that first shows it is
+# kept and read afterwards: screenshots the window into $1 until its notice line differs
+# from that of screenshot $2.
 catch_notice() {
-    local changed
     for _ in $(seq 1 100); do
         e2e_screenshot "$WINDOW" "$1"
-        changed=$(compare -metric AE -fuzz 10% -extract "$notice_area" "$2" "$1" null: 2>&1 || true)
-        [ "${changed%% *}" -gt 2000 ] 2>/dev/null && return 0
+        e2e_count_is "$(e2e_differing_pixels "$2" "$1" 10 notice_line)" more 2000 && return 0
     done
     return 1
 }
@@ -104,12 +101,11 @@ for file in src/Translations/en.json src/Optmizer/SystemProcessList.txt; do
 done
 [ "$(cat "$tree/src/Translations/language.txt")" = en ] || e2e_fail "the user's language became $(cat "$tree/src/Translations/language.txt")"
 cmp -s users-whitelist.json "$tree/src/Configurations/whitelist.json" || e2e_fail "the user's whitelist was replaced"
-window_shows "$optimize_caption" turbozebra || e2e_fail "the optimize button does not show the new caption"
+window_shows optimize turbozebra || e2e_fail "the optimize button does not show the new caption"
 cp shot.png without-notice.png
 
 feedback=$(e2e_optimize_confirmed "$STARTED" "$WINDOW") || e2e_fail "Optimize did not run"
-free_gone() { ! e2e_alive "$free"; }
-e2e_wait_until 5 free_gone || e2e_fail "Optimize did not close busyfree"
+e2e_wait_until 5 e2e_ended "$free" || e2e_fail "Optimize did not close busyfree"
 e2e_alive "$guarded" || e2e_fail "Optimize closed busyguarded, which the new system process list names"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$STARTED" || e2e_fail "the information dialog stayed open"
@@ -124,7 +120,7 @@ cmp -s users-en.json "$tree/src/Translations/en.json" || e2e_fail "the user's ed
 expected=$(e2e_plain "$(sed -n 's/^ *"notice data tree kept": "\([^"]*\)".*/\1/p' users-en.json)")
 [ -n "$expected" ] || e2e_fail "en.json has no text for the notice"
 catch_notice with-notice.png without-notice.png || e2e_fail "no notice at the start that kept en.json"
-read=$(e2e_read_text with-notice.png "$notice_area")
+read=$(e2e_read_text with-notice.png notice_line)
 case "$read" in
     *"$expected"*) ;;
     *) e2e_fail "the notice reads \"$read\", not \"$expected\"" ;;

@@ -11,7 +11,9 @@ windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
 zip=$(realpath "$3")
 set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+# shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
@@ -68,17 +70,14 @@ for file in src/Translations/language.txt src/Translations/en.json src/Optmizer/
 done
 [ -d "$tree/logs" ] || e2e_fail "the user's tree has no logs folder"
 
-# Four of the main screen's buttons, to tell the main screen from a page.
-buttons() { xdotool mousemove 1390 890; e2e_screenshot "$window" "$1.png"; convert "$1.png" -crop 520x130+634+484 +repage "$1-buttons.png"; }
+# The lower buttons tell the main screen from a page.
 main_shown() {
-    buttons now
-    local differ
-    differ=$(compare -metric AE -fuzz 10% main-buttons.png now-buttons.png null: 2>&1 || true)
-    [ "${differ%% *}" -lt 50 ] 2>/dev/null
+    e2e_pointer_away
+    e2e_screenshot "$window" now.png
+    e2e_count_is "$(e2e_differing_pixels main.png now.png 10 lower_buttons)" fewer 50
 }
-main_settled() { buttons main && main_shown; }
-e2e_wait_until 30 main_settled || e2e_fail "the main screen never settled"
-e2e_click "$window" $((4 + 630 + 125)) $((4 + 560 + 25))
+e2e_still_screenshot "$window" main.png || e2e_fail "the main screen never settled"
+e2e_tap "$window" configurations
 whitelisted() { grep -q '"ZebraGame.exe"' "$tree/src/Configurations/whitelist.json" 2>/dev/null; }
 e2e_wait_until 60 whitelisted || e2e_fail "the Settings page wrote no ZebraGame.exe under AppData: $(cat "$tree/src/Configurations/whitelist.json") / $(tail -n 5 err.txt)"
 e2e_alive "$E2E_PID" || e2e_fail "Quorvane ended: $(tail -n 5 err.txt)"
@@ -87,14 +86,13 @@ e2e_wait_window Quorvane 5 "$E2E_PID" >/dev/null || e2e_fail "the window is gone
 
 # Back on the main screen, Start Overlay finds the overlay program in the read-only
 # folder's own tree, which the per-user tree does not copy; a second tap stops it.
-e2e_click "$window" 600 21
+e2e_tap_back "$window"
 e2e_wait_until 30 main_shown || e2e_fail "back from the Settings page did not show the main screen"
-toggle_x=$((4 + 900 + 125)) toggle_y=$((4 + 400 + 25))
 overlay_runs() { wine_tool images | grep -qx Overlay.exe; }
 overlay_gone() { ! overlay_runs; }
-e2e_click "$window" "$toggle_x" "$toggle_y"
+e2e_tap "$window" overlay
 e2e_wait_until 30 overlay_runs || e2e_fail "Start Overlay started no Overlay.exe: $(cat out.txt)"
-e2e_click "$window" "$toggle_x" "$toggle_y"
+e2e_tap "$window" overlay
 e2e_wait_until 30 overlay_gone || e2e_fail "Overlay.exe still runs after the second tap"
 
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
