@@ -51,6 +51,7 @@ struct StampEntry {
 };
 
 struct Stamp {
+    std::string version;
     std::map<std::string, StampEntry> files;
 };
 
@@ -62,6 +63,7 @@ Stamp readStamp(const FileSystem& files, const std::string& path) {
     if (!content.ok()) return stamp;
     const auto json = nlohmann::json::parse(content.value, nullptr, false);
     if (!json.is_object() || !json.contains("files") || !json["files"].is_object()) return stamp;
+    if (auto found = json.find("version"); found != json.end() && found->is_string()) stamp.version = *found;
     for (const auto& [file, entry] : json["files"].items()) {
         if (!entry.is_object()) continue;
         StampEntry read;
@@ -72,14 +74,14 @@ Stamp readStamp(const FileSystem& files, const std::string& path) {
     return stamp;
 }
 
-std::string stampText(const Stamp& stamp, std::string_view version) {
+std::string stampText(const Stamp& stamp) {
     nlohmann::json files = nlohmann::json::object();
     for (const auto& [file, entry] : stamp.files) {
         nlohmann::json line = {{"installed", entry.installed}};
         if (!entry.kept.empty()) line["kept"] = entry.kept;
         files[file] = line;
     }
-    return nlohmann::json{{"version", std::string(version)}, {"files", files}}.dump(1) + "\n";
+    return nlohmann::json{{"version", stamp.version}, {"files", files}}.dump(1) + "\n";
 }
 
 class TreeFiller {
@@ -90,7 +92,8 @@ public:
         if (auto error = files_.createFolders(joined(choice_.root, kLogFolder))) problem(*error);
         const std::string stampPath = joined(choice_.root, kInstalledStamp);
         stamp_ = readStamp(files_, stampPath);
-        const std::string stampBefore = stampText(stamp_, version);
+        const std::string stampBefore = stampText(stamp_);
+        stamp_.version = version;
         for (std::string_view file : shippedDataFiles()) {
             const std::string target = joined(choice_.root, file);
             if (auto error = files_.createFolders(parentFolder(target))) {
@@ -100,7 +103,7 @@ public:
             if (isUsersFile(file)) addIfMissing(file, target);
             else followDefault(std::string(file), target);
         }
-        const std::string stampAfter = stampText(stamp_, version);
+        const std::string stampAfter = stampText(stamp_);
         if (stampAfter != stampBefore || !exists(stampPath)) {
             if (auto error = files_.replaceWhole(stampPath, stampAfter)) problem(*error);
         }

@@ -151,6 +151,7 @@ TEST(FillDataTree, ANewVersionReplacesTheProgramsUneditedFilesAndNeverTheUsers) 
         {"src/Configurations/whitelist.json", "new:src/Configurations/whitelist.json"},  // deleted: comes back
     };
     for (const auto& e : expected) EXPECT_EQ(files.files[inTree(e.file)], e.content) << e.file;
+    EXPECT_NE(files.files[inTree(kInstalledStamp)].find("\"version\": \"2\""), std::string::npos) << files.files[inTree(kInstalledStamp)];
     ASSERT_EQ(report.notice.parts.size(), 1u);
     EXPECT_EQ(report.notice.parts[0].key, "notice data tree kept");
     EXPECT_EQ(report.notice.parts[0].detail, "src/Translations/es.json");
@@ -167,6 +168,10 @@ TEST(FillDataTree, AnEditedFileIsAnnouncedOnceForEachNewDefaultItHoldsBack) {
     EXPECT_TRUE(again.notice.parts.empty());
     EXPECT_TRUE(again.problems.empty());
     EXPECT_EQ(files.writes, writes) << "a start with nothing new writes nothing";
+    // A new version whose files are all the same only updates the stamp's version.
+    fillDataTree(kPerUser, files, "2.1");
+    EXPECT_EQ(files.writes, writes + 1);
+    EXPECT_NE(files.files[inTree(kInstalledStamp)].find("\"version\": \"2.1\""), std::string::npos);
     shipTree(files, kPerUser.defaults, "newer");
     EXPECT_EQ(fillDataTree(kPerUser, files, "3").notice.parts.size(), 1u);
     EXPECT_EQ(files.files[inTree("src/Translations/en.json")], "mine");
