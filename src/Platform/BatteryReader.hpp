@@ -41,6 +41,9 @@ struct BatteryReading {
     // The system's discharging flag as it stands, also when a critical charge names the
     // state "Empty": what is shown follows the flow of current, the name stays.
     bool Discharging = false;
+    // Current, Full, Design and ChargeRate are in the battery's own relative units (the
+    // rate in those units per hour), not mWh and mW: only their ratios mean something.
+    bool RelativeCapacity = false;
     BatteryDetail Detail{};
 };
 

@@ -46,7 +46,6 @@ inline constexpr std::int32_t kUnknownRate = INT32_MIN;  // 0x80000000
 
 inline constexpr const char* kUnknownValueText = "Unknown value received";
 inline constexpr const char* kNoBatteryTagText = "BatteryTag not returned";
-inline constexpr const char* kRelativeUnitsText = "Relative capacity units";
 
 // What IOCTL_BATTERY_QUERY_TAG answered.
 struct TagReply {
