@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -101,6 +102,19 @@ TEST(Manifest, TheLoaderMadeThisProcessPerMonitorAware) {
     ASSERT_NE(getContext, nullptr);
     ASSERT_NE(getAwareness, nullptr);
     EXPECT_EQ(getAwareness(getContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST(Manifest, TheLoaderGaveThisProcessCommonControlsSix) {
+    EXPECT_NE(ownManifest().find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+    using GetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+    ASSERT_NE(comctl, nullptr);
+    auto getVersion = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
+    ASSERT_NE(getVersion, nullptr);
+    DLLVERSIONINFO version{};
+    version.cbSize = sizeof version;
+    ASSERT_EQ(getVersion(&version), S_OK);
+    EXPECT_EQ(version.dwMajorVersion, 6u);
 }
 
 #pragma pack(push, 2)
