@@ -15,9 +15,12 @@ for tool in wine wineserver Xvfb xdotool convert tesseract; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
 done
 
+# The zip's layout: quorvane.exe at the top of its data tree, which a double-click
+# (started in another folder) finds beside the executable.
 e2e_data_tree
 printf en >src/Translations/language.txt
-program="$windows_build/quorvane.exe"
+cp "$windows_build/quorvane.exe" "$E2E_WORK/quorvane.exe"
+program="$E2E_WORK/quorvane.exe"
 
 screen_width=1366 screen_height=768
 E2E_SCREEN="${screen_width}x${screen_height}x24" e2e_xvfb
