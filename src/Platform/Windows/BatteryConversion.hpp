@@ -64,6 +64,8 @@ TagOutcome tagOutcome(const TagReply& reply);
 struct BatteryQueries {
     // The device could not be opened or gave no tag; the other queries are then unused.
     Error openFailure;
+    // CreateFileW refused the path itself: the interface may have gone since it was listed.
+    bool openFailed = false;
     Result<BatteryInformationRecord> information;
     Result<BatteryStatusRecord> status;
     // BatteryManufactureName and BatteryDeviceName in UTF-8; empty when not answered.
