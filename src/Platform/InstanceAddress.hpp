@@ -1,7 +1,7 @@
 #pragma once
 // Where the running instance of a data tree can be found: a lock file that says it runs
 // and a local server a second start talks to. Both are the user's own: on Linux in the
-// overlay pipe's private folder, on Windows a named pipe with the account in its name
+// overlay pipe's private folder, on Windows a named pipe with the user's SID in its name
 // and a lock file in the account's temp folder.
 #include <string>
 #include <string_view>

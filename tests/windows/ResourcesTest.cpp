@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,15 +106,19 @@ TEST(Manifest, TheLoaderMadeThisProcessPerMonitorAware) {
 
 TEST(Manifest, TheLoaderGaveThisProcessCommonControlsSix) {
     EXPECT_NE(ownManifest().find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
-    using GetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    // The process's activation context sends comctl32.dll to the side-by-side assembly...
+    ACTCTX_SECTION_KEYED_DATA redirection{};
+    redirection.cbSize = sizeof redirection;
+    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
+                                         &redirection));
+    // ...and that is the one loaded.
     HMODULE comctl = LoadLibraryW(L"comctl32.dll");
     ASSERT_NE(comctl, nullptr);
-    auto getVersion = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
-    ASSERT_NE(getVersion, nullptr);
-    DLLVERSIONINFO version{};
-    version.cbSize = sizeof version;
-    ASSERT_EQ(getVersion(&version), S_OK);
-    EXPECT_EQ(version.dwMajorVersion, 6u);
+    std::wstring path(MAX_PATH * 4, L'\0');
+    path.resize(GetModuleFileNameW(comctl, path.data(), static_cast<DWORD>(path.size())));
+    std::string lowered = toUtf8(path);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(lowered.find("microsoft.windows.common-controls"), std::string::npos) << lowered;
 }
 
 #pragma pack(push, 2)
