@@ -50,9 +50,9 @@ for case in "${cases[@]}"; do
     [ "$width" -le "$screen_width" ] && [ "$height" -le "$screen_height" ] && buttons+=("info 900 560")
     for button in "${buttons[@]}"; do
         key=${button% * *} left=${button#"$key" } top=${left#* } left=${left% *}
-        box="$((250 * width / 1200))x$((50 * height / 700))+$(((left + 4) * width / 1200))+$(((top + 4) * height / 700))"
-        e2e_settled_screenshot "$E2E_WINDOW" fit.png 0 "$box" || e2e_fail "$what never settled"
-        read_text=$(e2e_read_text fit.png "$box")
+        button_area="$((250 * width / 1200))x$((50 * height / 700))+$(((left + 4) * width / 1200))+$(((top + 4) * height / 700))"
+        e2e_settled_screenshot "$E2E_WINDOW" fit.png 0 "$button_area" || e2e_fail "$what never settled"
+        read_text=$(e2e_read_text fit.png "$button_area")
         [ "$read_text" = "$(e2e_plain "$(e2e_english_text "$key")")" ] \
             || e2e_fail "$what: the '$key' button reads '$read_text' ($(e2e_keep fit.png))"
     done

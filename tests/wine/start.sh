@@ -63,9 +63,9 @@ wait_ended || e2e_fail "quorvane.exe still runs after its window was closed"
 # A stop at start-up: no language file. With no standard error, the message goes to a box.
 rm src/Translations/language.txt
 double_click || e2e_fail "wine start could not start $program"
-box=$(e2e_wait_window Quorvane 60) || e2e_fail "no message box after a stop at start-up"
-e2e_screenshot "$box" box.png
-box_text=$(e2e_read_text box.png "$(xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p')+0+0")
+message_box=$(e2e_wait_window Quorvane 60) || e2e_fail "no message box after a stop at start-up"
+e2e_screenshot "$message_box" box.png
+box_text=$(e2e_read_text box.png "$(xdotool getwindowgeometry "$message_box" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p')+0+0")
 case "$box_text" in
     *failedtoreadlanguagefile*) ;;
     *) e2e_fail "the box reads '$box_text' ($(e2e_keep box.png))" ;;
