@@ -25,33 +25,25 @@ void plugTwo(quorvane::testing::FakeBatteryDevices& devices) {
     devices.plug(L"\\\\?\\acpi#pnp0c0a#2#{72631e54-78a4-11d0-bcf7-00aa00b7b32a}", 20000);
 }
 
-void BM_EnumerateEveryRead(benchmark::State& state) {
+// A read every gauge step; `enumerateEveryRead` gives the reader as it was before the
+// paths were kept.
+template <bool enumerateEveryRead>
+void BM_Read(benchmark::State& state) {
     quorvane::testing::FakeBatteryDevices devices;
     plugTwo(devices);
     BatteryDevicePaths paths(devices);
     auto now = BatteryDevicePaths::Clock::now();
     for (auto _ : state) {
-        paths.deviceChanged();
+        if (enumerateEveryRead) paths.deviceChanged();
         benchmark::DoNotOptimize(paths.read(false, now));
         now += kGaugeStep;
     }
-    state.counters["enumerations/read"] = static_cast<double>(devices.enumerations()) / static_cast<double>(state.iterations());
+    state.counters["enumerations/read"] =
+        static_cast<double>(devices.enumerations()) / static_cast<double>(state.iterations());
 }
 
-void BM_KeptPaths(benchmark::State& state) {
-    quorvane::testing::FakeBatteryDevices devices;
-    plugTwo(devices);
-    BatteryDevicePaths paths(devices);
-    auto now = BatteryDevicePaths::Clock::now();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(paths.read(false, now));
-        now += kGaugeStep;
-    }
-    state.counters["enumerations/read"] = static_cast<double>(devices.enumerations()) / static_cast<double>(state.iterations());
-}
-
-BENCHMARK(BM_EnumerateEveryRead);
-BENCHMARK(BM_KeptPaths);
+BENCHMARK_TEMPLATE(BM_Read, true)->Name("BM_EnumerateEveryRead");
+BENCHMARK_TEMPLATE(BM_Read, false)->Name("BM_KeptPaths");
 
 }  // namespace
 

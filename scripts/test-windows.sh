@@ -48,6 +48,8 @@ zip=$(QUORVANE_WINDOWS_BUILD="$build" "$root/scripts/package-windows.sh") || sta
 if [ -n "${zip:-}" ]; then
     step "the end-to-end run on $(basename "$zip")"
     bash "$root/tests/wine/e2e.sh" "$build" "$root" "$zip" || status=$?
+    step "a double-click on $(basename "$zip")'s quorvane.exe"
+    bash "$root/tests/wine/start.sh" "$build" "$root" "$zip" || status=$?
 fi
 step "done, status $status"
 exit "$status"

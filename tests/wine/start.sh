@@ -3,24 +3,36 @@
 # standard handles, no console), on a 1366 x 768 screen at 125 % (LogPixels 120): the
 # window, 1500 x 875 at that scale, is drawn at the largest scale that fits, centred;
 # and a stop at start-up, with no standard error to print to, shows its message box.
-# Usage: start.sh WINDOWS_BUILD SOURCE_TREE
+# Usage: start.sh WINDOWS_BUILD SOURCE_TREE [ZIP]
+#   without ZIP: the build's quorvane.exe at the top of a temp copy of the data tree
+#   with ZIP:    the package unzipped into a temp folder
 set -euo pipefail
 windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
+zip=${3:+$(realpath "$3")}
 set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 
-for tool in wine wineserver Xvfb xdotool convert tesseract; do
+for tool in wine wineserver Xvfb xdotool convert tesseract unzip; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
 done
 
 # The zip's layout: quorvane.exe at the top of its data tree, which a double-click
 # (started in another folder) finds beside the executable.
-e2e_data_tree
+if [ -n "$zip" ]; then
+    E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
+    unzip -q "$zip" -d "$E2E_WORK"
+    top=$(find "$E2E_WORK" -mindepth 1 -maxdepth 1 -type d)
+    [ -f "$top/quorvane.exe" ] || e2e_fail "$zip has no single top folder holding quorvane.exe"
+    cd "$top"
+    program="$top/quorvane.exe"
+else
+    e2e_data_tree
+    cp "$windows_build/quorvane.exe" "$E2E_WORK/quorvane.exe"
+    program="$E2E_WORK/quorvane.exe"
+fi
 printf en >src/Translations/language.txt
-cp "$windows_build/quorvane.exe" "$E2E_WORK/quorvane.exe"
-program="$E2E_WORK/quorvane.exe"
 
 screen_width=1366 screen_height=768
 E2E_SCREEN="${screen_width}x${screen_height}x24" e2e_xvfb
