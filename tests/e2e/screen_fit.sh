@@ -3,6 +3,7 @@
 # a screen's DPI. A window that does not fit is drawn at a lower scale (never below 1)
 # that fits, with its proportions and whole content, in the middle of the screen.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_data_tree

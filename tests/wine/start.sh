@@ -11,7 +11,9 @@ windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
 zip=${3:+$(realpath "$3")}
 set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+# shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 for tool in wine wineserver Xvfb xdotool convert tesseract unzip; do
@@ -21,12 +23,8 @@ done
 # The zip's layout: quorvane.exe at the top of its data tree, which a double-click
 # (started in another folder) finds beside the executable.
 if [ -n "$zip" ]; then
-    E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
-    unzip -q "$zip" -d "$E2E_WORK"
-    top=$(find "$E2E_WORK" -mindepth 1 -maxdepth 1 -type d)
-    [ -f "$top/quorvane.exe" ] || e2e_fail "$zip has no single top folder holding quorvane.exe"
-    cd "$top"
-    program="$top/quorvane.exe"
+    wine_unzip_package "$zip"
+    program="$WINE_PACKAGE_TOP/quorvane.exe"
 else
     e2e_data_tree
     cp "$windows_build/quorvane.exe" "$E2E_WORK/quorvane.exe"
