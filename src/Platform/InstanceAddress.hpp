@@ -11,8 +11,12 @@
 namespace quorvane {
 
 struct InstanceAddress {
-    std::string serverName;  // for QLocalServer / QLocalSocket
+    std::string serverName;  // for QLocalServer
     std::string lockFile;
+    // The name a later start opens the server by through the pipe port (PipeClient),
+    // which checks who serves it: on Windows the lock holder's process, reached as a
+    // client the server may identify but not act as; on Linux a server of this user.
+    std::string pipeName;
 };
 
 // `key` names the data tree (letters and digits only).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Quorvane for Windows started the way a double-click starts it (`wine start /unix`: no
 # standard handles, no console), on a 1366 x 768 screen at 125 % (LogPixels 120): the
-# window, 1500 x 875 at that scale, is drawn at the largest scale that fits, centred;
-# and a stop at start-up, with no standard error to print to, shows its message box.
+# window, 1500 x 875 at that scale, is drawn at the largest scale that fits, centred; a
+# second start hands over to the first through the instance pipe and ends; and a stop at
+# start-up, with no standard error to print to, shows its message box.
 # Usage: start.sh WINDOWS_BUILD SOURCE_TREE [ZIP]
 #   without ZIP: the build's quorvane.exe at the top of a temp copy of the data tree
 #   with ZIP:    the package unzipped into a temp folder
@@ -66,6 +67,14 @@ if [ $((width * 700 - height * 1200)) -gt 1200 ] || [ $((height * 1200 - width *
 fi
 centre_x=$(((screen_width - width) / 2))
 if [ $((x - centre_x)) -lt -8 ] || [ $((x - centre_x)) -gt 8 ]; then e2e_fail "$what is not centred across"; fi
+
+# A second double-click reaches the first through its instance pipe and ends with 0 (start
+# /wait waits for it); the first window stays the only one.
+second=0
+timeout 90 wine start /wait /unix "$program" </dev/null >/dev/null 2>&1 || second=$?
+[ "$second" = 0 ] || e2e_fail "the second start ended with $second instead of handing over to the first"
+[ "$(wine_tool images | grep -cix quorvane.exe)" = 1 ] || e2e_fail "not one quorvane.exe after the second start"
+[ "$(xdotool search --onlyvisible --name '^Quorvane$' | wc -l)" = 1 ] || e2e_fail "a second window appeared"
 
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 wait_ended || e2e_fail "quorvane.exe still runs after its window was closed"

@@ -30,7 +30,8 @@ Result<InstanceAddress> instanceAddress(std::string_view key) {
     auto temp = tempFolder();
     if (!temp.ok()) return Result<InstanceAddress>::failure(*temp.error);
     const std::string name = "quorvane-" + std::string(key);
-    return Result<InstanceAddress>::success({windowsPipePath(name + "-" + account.value), temp.value + name + ".lock"});
+    const std::string pipeName = name + "-" + account.value;
+    return Result<InstanceAddress>::success({windowsPipePath(pipeName), temp.value + name + ".lock", pipeName});
 }
 
 void allowRunningInstanceToComeForward() { AllowSetForegroundWindow(ASFW_ANY); }
