@@ -120,7 +120,8 @@ e2e_launch_on_fake_supplies() {
 }
 
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
-# running side by side never race for a number; exports DISPLAY. -noreset: by default
+# running side by side never race for a number; exports DISPLAY. Its screen is
+# E2E_SCREEN (WxHxDEPTH), 1400x900x24 unless set. -noreset: by default
 # the server resets whenever its last client leaves (each xdotool or xdpyinfo call), and
 # a client connecting during a reset is refused, which a loaded machine makes likely.
 e2e_xvfb() {
@@ -131,7 +132,7 @@ e2e_xvfb() {
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
     local number_file
     number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
-    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1400x900x24}" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     E2E_PIDS+=("$!")
     for _ in $(seq 1 100); do
         [ -s "$number_file" ] && break
