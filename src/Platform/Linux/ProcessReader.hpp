@@ -25,6 +25,8 @@ public:
     Result<std::vector<ProcessHandle>> ListProcesses() const override;
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
+    // The `exe` link's target and `path` are the same file (device and inode).
+    Result<bool> runsExecutable(ProcessHandle process, const std::string& path) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
     // One listing of the folder; the start time and owner of a process are read once,
