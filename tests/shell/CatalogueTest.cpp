@@ -46,7 +46,8 @@ TEST_P(ShippedTranslations, HoldEveryKeyWithAText) {
 // Keys of the notice line, the Optimize feedback, the time caption, the whitelist
 // editor's tools and the overlay program's labels.
 const char* const kAddedKeys[] = {
-    "time to full", "dialog closed none", "notice overlay start", "notice overlay not listed", "notice pipe open",
+    "time to full", "dialog closed none", "dialog closing", "dialog still open", "dialog force close",
+    "notice reopen elevation", "notice overlay start", "notice overlay not listed", "notice pipe open",
     "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
     "notice whitelist write", "notice language write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
