@@ -30,7 +30,8 @@ std::string launchFileText(const std::vector<ClosedProgram>& programs) {
         if (!closed.launch) continue;
         entries.push_back({{"exePath", closed.program.ExePath},
                            {"arguments", closed.launch->arguments},
-                           {"workingFolder", closed.launch->workingFolder}});
+                           {"workingFolder", closed.launch->workingFolder},
+                           {"program", closed.launch->program}});
     }
     // Replaced, not rejected: a command line may hold bytes that are not UTF-8.
     return entries.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -48,7 +49,9 @@ std::vector<std::pair<std::string, LaunchRecord>> parseLaunchFile(std::string_vi
         if (path == entry.end() || !path->is_string() || arguments == entry.end() || !arguments->is_array() ||
             folder == entry.end() || !folder->is_string())
             continue;
-        LaunchRecord launch{{}, folder->get<std::string>()};
+        auto program = entry.find("program");
+        LaunchRecord launch{{}, folder->get<std::string>(),
+                            program != entry.end() && program->is_string() ? program->get<std::string>() : ""};
         bool allText = true;
         for (const auto& argument : *arguments) {
             if (!argument.is_string()) allText = false;

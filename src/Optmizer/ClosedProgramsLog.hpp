@@ -15,7 +15,7 @@
 namespace quorvane {
 
 inline constexpr const char* kClosedProcessLogPath = "logs/closedProcess.txt";
-// A JSON array of {"exePath", "arguments", "workingFolder"}, one per logged program whose
+// A JSON array of {"exePath", "arguments", "workingFolder", "program"}, one per logged program whose
 // start could be read, in the log's order.
 inline constexpr const char* kClosedProcessLaunchPath = "logs/closedProcessLaunch.json";
 

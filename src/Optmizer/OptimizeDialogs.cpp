@@ -123,8 +123,9 @@ void waitWithProgress(AppContext& context, ProgramCloser& closer) {
     const auto& texts = context.resourceLanguage;
     QProgressDialog progress(&context.window);
     progress.setObjectName("closingProgress");
-    progress.setWindowTitle(qs(texts.text("dialog complete")));
-    progress.setLabelText(qs(texts.text("dialog closing")).arg(closer.programCount()));
+    const QString closing = qs(texts.text("dialog closing")).arg(closer.programCount());
+    progress.setWindowTitle(closing);
+    progress.setLabelText(closing);
     progress.setCancelButton(nullptr);
     progress.setRange(0, static_cast<int>(closer.programCount()));
     progress.setValue(static_cast<int>(closer.endedCount()));

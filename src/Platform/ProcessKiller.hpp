@@ -30,6 +30,9 @@ struct LaunchRecord {
     // The arguments after the program's own name.
     std::vector<std::string> arguments;
     std::string workingFolder;
+    // What to start, when not the process's executable: a script its interpreter ran,
+    // as the command line names it (relative to the working folder when not absolute).
+    std::string program;
     bool operator==(const LaunchRecord&) const = default;
 };
 

@@ -200,7 +200,7 @@ TEST_F(OptimizerRun, UnreadableSystemListClosesNothingAndEmptiesTheLog) {
 }
 
 TEST_F(OptimizerRun, LogAndLaunchFileAreWholeBeforeTheFirstProgramIsAsked) {
-    fp.killer.closing[2].launch = LaunchRecord{{"--level", "3"}, "D:\\Games"};
+    fp.killer.closing[2].launch = LaunchRecord{{"--level", "3"}, "D:\\Games", ""};
     std::vector<std::string> logAtAsk, launchesAtAsk;
     fp.killer.afterAsk = [&] {
         logAtAsk.push_back(fp.files.files.at(kClosedProcessLogPath));
@@ -210,7 +210,7 @@ TEST_F(OptimizerRun, LogAndLaunchFileAreWholeBeforeTheFirstProgramIsAsked) {
     ASSERT_EQ(logAtAsk.size(), 1u) << "every program is asked at once";
     EXPECT_EQ(logAtAsk[0], log());
     EXPECT_EQ(parseLaunchFile(launchesAtAsk[0]),
-              (std::vector<std::pair<std::string, LaunchRecord>>{{"D:\\Games\\game.exe", {{"--level", "3"}, "D:\\Games"}}}));
+              (std::vector<std::pair<std::string, LaunchRecord>>{{"D:\\Games\\game.exe", {{"--level", "3"}, "D:\\Games", ""}}}));
     EXPECT_EQ(fp.files.writes, 2) << "the launch file and the log, once each";
 }
 

@@ -19,6 +19,11 @@ constexpr int kMaxAncestors = 4096;  // a chain longer than this is a loop in a 
 int openPidfd(std::int32_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 int signalPidfd(int fd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0)); }
 
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string joined(const std::string& sofar, const std::string& more) { return sofar.empty() ? more : sofar + "; " + more; }
 
 }  // namespace
@@ -134,7 +139,13 @@ Result<LaunchRecord> LinuxProcessKiller::launchRecord(const ProcessIdentity& pro
     if (!folder.ok()) return Result<LaunchRecord>::failure(*folder.error);
     // Read from the process that was meant, not from one that took its id meanwhile.
     if (!isSame(process)) return Result<LaunchRecord>::failure("process " + std::to_string(process.pid) + " has ended");
-    LaunchRecord record{{words.value.begin() + 1, words.value.end()}, std::move(folder.value)};
+    auto name = procfs::imageName(procRoot_, process.pid);
+    const auto& argv = words.value;
+    // A script started by its interpreter ("#!"): the kernel put the interpreter first and
+    // the script's path second, and names the process after the script. Starting the
+    // script again keeps that name; starting the interpreter would not.
+    const bool script = name.ok() && argv.size() >= 2 && baseName(argv[1]) == name.value && baseName(argv[0]) != name.value;
+    LaunchRecord record{{argv.begin() + (script ? 2 : 1), argv.end()}, std::move(folder.value), script ? argv[1] : ""};
     return Result<LaunchRecord>::success(std::move(record));
 }
 

@@ -72,12 +72,15 @@ Error LinuxProcessLauncher::startInheritingStreams(const std::string& program,
 }
 
 std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
-    // A path without a folder would be looked up on the search path from another folder.
-    if (program.empty() || program.front() != '/') return StartFailure{"exec " + program + ": not a full path"};
-    if (auto error = spawn(program, launch.arguments, Streams::NullDevice, launch.workingFolder)) {
-        // A folder that is gone fails the start like a missing program.
-        return StartFailure{*error + (launch.workingFolder.empty() ? "" : " (in " + launch.workingFolder + ")")};
+    std::string path = launch.program.empty() ? program : launch.program;
+    // A name without a folder would be looked up on the search path instead; a relative
+    // path is taken in the working folder, which the child enters first.
+    if (path.find('/') == std::string::npos) {
+        if (launch.workingFolder.empty()) return StartFailure{"exec " + path + ": not a path"};
+        path = launch.workingFolder + "/" + path;
     }
+    if (auto error = spawn(path, launch.arguments, Streams::NullDevice, launch.workingFolder))
+        return StartFailure{*error + (launch.workingFolder.empty() ? "" : " (in " + launch.workingFolder + ")")};
     return std::nullopt;
 }
 
