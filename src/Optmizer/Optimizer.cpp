@@ -1,10 +1,12 @@
 #include "Optmizer/Optimizer.hpp"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Platform/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {
@@ -59,9 +61,14 @@ std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<P
 
 }  // namespace
 
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
-    auto entry = whitelist.find(name);
-    return entry == whitelist.end() || !isWhitelisted(entry->second);
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase) {
+    if (nameCase == NameCase::Exact) {
+        auto entry = whitelist.find(name);
+        return entry == whitelist.end() || !isWhitelisted(entry->second);
+    }
+    return std::none_of(whitelist.begin(), whitelist.end(), [&](const auto& entry) {
+        return isWhitelisted(entry.second) && equalIgnoringCase(entry.first, name);
+    });
 }
 
 OptimizePlan planOptimize(const Platform& platform) {

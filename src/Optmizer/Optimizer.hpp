@@ -9,13 +9,15 @@
 #include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/ProgramCloser.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "Platform/ImageNameCase.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/Notice.hpp"
 
 namespace quorvane {
 
-// True unless the whitelist holds exactly the JSON string "true" for `name`.
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist);
+// True unless the whitelist holds exactly the JSON string "true" for `name`; where image
+// names ignore letter case (Windows), for any key equal to it but for case.
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase = imageNameCase());
 
 // The printed line of a run refused because the whitelist file holds something other
 // than a JSON object.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Platform/CaseFolding.hpp"
 #include "Platform/SystemFolders.hpp"
 
 namespace quorvane {
@@ -17,18 +18,19 @@ bool PathNotFromWindowsDir(std::string_view exePath) {
     return !inSystemFolder(exePath);
 }
 
-bool IsNotImportantName(const Platform& platform, std::string_view name) {
+bool IsNotImportantName(const Platform& platform, std::string_view name, NameCase nameCase) {
     auto list = platform.files.readWhole(kSystemProcessListPath);
     if (!list.ok()) {
         platform.console.out("Erro ao ler o arquivo: " + *list.error + "\n");
         return false;
     }
+    if (nameCase == NameCase::IgnoreCase) return !containsIgnoringCase(list.value, name);
     return list.value.find(name) == std::string::npos;
 }
 
-bool isCandidate(const Platform& platform, const ProcessInfo& process) {
+bool isCandidate(const Platform& platform, const ProcessInfo& process, NameCase nameCase) {
     return HasPath(process.ExePath) && HasUser(process.User) && PathNotFromWindowsDir(process.ExePath) &&
-           IsNotImportantName(platform, process.Name);
+           IsNotImportantName(platform, process.Name, nameCase);
 }
 
 }  // namespace quorvane

@@ -22,6 +22,13 @@ Error WindowsProcessLauncher::startInheritingStreams(const std::string& program,
     return windows::startChild(program, arguments, ChildStreams::InheritAll).error;
 }
 
+std::optional<StartFailure> WindowsProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
+    auto failure = windows::startInFolder(launch.program.empty() ? program : launch.program, launch.arguments,
+                                          launch.workingFolder);
+    if (!failure) return std::nullopt;
+    return StartFailure{failure->text, failure->code == ERROR_ELEVATION_REQUIRED};
+}
+
 Result<std::string> WindowsProcessLauncher::ownExecutablePath() const {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
