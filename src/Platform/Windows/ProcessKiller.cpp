@@ -167,7 +167,7 @@ Result<std::vector<ProcessIdentity>> WindowsProcessKiller::ownProcessesNamed(con
     if (!pids.ok()) return Found::failure(*pids.error);
     std::vector<ProcessIdentity> found;
     for (auto pid : pids.value) {
-        Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+        Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
         if (!process) continue;
         const auto started = creationTicks(process.get());
         if (started != 0 && stillRuns(process.get())) found.push_back({pid, started});
@@ -201,6 +201,8 @@ Result<LaunchRecord> WindowsProcessKiller::launchRecord(const ProcessIdentity& p
     wchar_t** words = line.value.empty() ? nullptr : CommandLineToArgvW(line.value.c_str(), &count);
     for (int i = 1; i < count; ++i) record.arguments.push_back(windows::toUtf8(words[i]));
     if (words != nullptr) LocalFree(words);
+    // The system keeps the folder with a backslash at its end; a drive's root needs it.
+    if (folder.value.size() > 3 && folder.value.back() == L'\\') folder.value.pop_back();
     record.workingFolder = windows::toUtf8(folder.value);
     return Result<LaunchRecord>::success(std::move(record));
 }
