@@ -1,6 +1,6 @@
 #pragma once
-#include "Gui/AppContext.hpp"
 #include "Optmizer/ProgramCloser.hpp"
+#include "Shell/AppContext.hpp"
 
 namespace quorvane::gui {
 

@@ -4,11 +4,13 @@
 
 #include <memory>
 
+#include "Contents/BatteryMainContent/BatteryPanelLayout.hpp"
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Widgets.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
+#include "LaptopVerifier/MissingRateWatch.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -25,21 +27,24 @@ struct PanelValues {
     QPointer<QLabel> percentage, left, lifeSpam, state, timeCaption;
 };
 
+QPoint at(const batterypanel::TextPlace& place) { return {place.x, place.y}; }
+
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
+    using namespace batterypanel;
     auto* frame = makeRectangle(panel, {530, 100}, {520, 270}, rgba(0, 0, 0, 150), Stroke{2, kGreen}, 10);
     frame->setObjectName("batteryBackground");
     const std::string& heading = t.text("battery info");
     named(makeText(panel, qs(heading), kGreen, 25, true, {headingX(heading), 110}), "batteryInformations");
-    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, {600, 170}), "percentage");
-    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, {850, 170}), "timeLeft");
-    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, {600, 270}), "lifeSpam");
-    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, {850, 270}), "state");
+    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, at(kChargeCaption)), "percentage");
+    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, at(kTimeCaption)), "timeLeft");
+    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, at(kHealthCaption)), "lifeSpam");
+    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, at(kStateCaption)), "state");
     PanelValues values;
     values.timeCaption = timeCaption;
-    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {600, 200}), "batteryPercentage");
-    values.left = named(makeText(panel, "N/A", kWhite, 15, false, {850, 200}), "batteryLeft");
-    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {600, 300}), "batteryLifeSpam");
-    values.state = named(makeText(panel, "N/A", kWhite, 15, false, {850, 300}), "batteryState");
+    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, at(kCharge)), "batteryPercentage");
+    values.left = named(makeText(panel, "N/A", kWhite, 15, false, at(kTime)), "batteryLeft");
+    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, at(kHealth)), "batteryLifeSpam");
+    values.state = named(makeText(panel, "N/A", kWhite, 15, false, at(kState)), "batteryState");
     return values;
 }
 
@@ -70,10 +75,12 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>()]() mutable {
+        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>(),
+         missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             if (history != nullptr) history->observe(list, platform.clock.secondsSinceEpoch());
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
+            missingRate.observe(list, platform.console, notices);
             auto texts = panelTextsOf(platform, list, *table);
             // The same four texts again would change no pixel; the GUI thread sleeps on.
             if (!texts || texts == posted) return true;
