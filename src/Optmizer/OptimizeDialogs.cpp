@@ -20,6 +20,37 @@ namespace {
 // How often the closing programs are looked at.
 constexpr int kLookIntervalMs = 50;
 
+// What Optimize saved: the mean power over the minute before the confirmation against
+// the mean over two minutes that start once the closed programs' last work has settled.
+constexpr std::int64_t kBeforeSeconds = 60;
+constexpr std::int64_t kSettleSeconds = 10;
+constexpr std::int64_t kAfterSeconds = 120;
+// The last reading of the window comes up to a second after its end.
+constexpr int kLastReadingMs = 1500;
+
+std::optional<double> powerBefore(AppContext& context) {
+    if (context.batteryHistory == nullptr) return std::nullopt;
+    const auto now = context.platform.clock.secondsSinceEpoch();
+    return context.batteryHistory->recentPower().averageWatts(now - kBeforeSeconds, now);
+}
+
+// Once the window after the run has passed, the notice line says what was saved, or that
+// nothing could be measured (no battery, or charging).
+void reportPowerSaving(AppContext& context, std::optional<double> before) {
+    if (context.batteryHistory == nullptr) return;
+    const auto endedAt = context.platform.clock.secondsSinceEpoch();
+    const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
+    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt] {
+        const auto after = context.batteryHistory->recentPower().averageWatts(endedAt + kSettleSeconds,
+                                                                              endedAt + kSettleSeconds + kAfterSeconds);
+        const auto& texts = context.resourceLanguage;
+        const auto figures = powerSavingFigures(before, after);
+        context.window.notices().showText(
+            figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
+                    : qs(texts.text("notice optimize unmeasured")));
+    });
+}
+
 // True when the user confirmed.
 bool confirmOptimize(AppContext& context) {
     const auto& texts = context.resourceLanguage;
@@ -147,6 +178,7 @@ void waitWithProgress(AppContext& context, ProgramCloser& closer) {
 
 void showOptimizeDialog(AppContext& context) {
     if (!confirmOptimize(context)) return;
+    const auto before = powerBefore(context);
     auto plan = planOptimize(context.platform);
     if (plan.outcome.stop) stopProcess(context.platform, *plan.outcome.stop);
     if (plan.outcome.notice) context.window.notices().show(*plan.outcome.notice);
@@ -157,6 +189,7 @@ void showOptimizeDialog(AppContext& context) {
     closer.askAll(ProgramCloser::Clock::now());
     waitWithProgress(context, closer);
     if (auto notice = recordEnded(context.platform, closer)) context.window.notices().show(*notice);
+    reportPowerSaving(context, before);
     FeedbackDialog dFeedback(context, closer);
     dFeedback.exec();
 }

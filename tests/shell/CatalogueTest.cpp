@@ -47,7 +47,8 @@ TEST_P(ShippedTranslations, HoldEveryKeyWithAText) {
 // editor's tools and the overlay program's labels.
 const char* const kAddedKeys[] = {
     "time to full", "dialog closed none", "dialog closing", "dialog still open", "dialog force close",
-    "notice reopen elevation", "notice overlay start", "notice overlay not listed", "notice pipe open",
+    "notice reopen elevation", "notice optimize power", "notice optimize unmeasured", "notice overlay start",
+    "notice overlay not listed", "notice pipe open",
     "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
     "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice language write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
