@@ -3,6 +3,7 @@
 
 #include "Optmizer/ProgramCloser.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/TestNames.hpp"
 
 namespace quorvane {
 namespace {
@@ -69,12 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"all end, the last after three looks", {0, 3, 1}, {"a", "b", "c"}, {}, 4},
                       WaitCase{"some end", {0, -1, 2}, {"a", "c"}, {"b"}, 6},
                       WaitCase{"none end", {-1, -1, -1}, {}, {"a", "b", "c"}, 6}),
-    [](const auto& testInfo) {
-        std::string name = testInfo.param.label;
-        for (auto& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const auto& testInfo) { return testing::testNameOf(testInfo.param.label); });
 
 TEST(ProgramCloser, AnIdGivenToAnotherProcessWhileWaitingIsNeverSignalled) {
     FakePlatform fp;

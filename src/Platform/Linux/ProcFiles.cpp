@@ -112,25 +112,32 @@ Result<std::int32_t> parentPid(const std::string& root, std::int32_t pid) {
     return statusNumber<std::int32_t>(root, pid, "PPid:");
 }
 
+std::vector<std::string_view> statFieldsAfterCommand(std::string_view stat) {
+    std::vector<std::string_view> fields;
+    auto close = stat.rfind(')');
+    if (close == std::string_view::npos) return fields;
+    std::string_view rest = stat.substr(close + 1);
+    for (;;) {
+        auto begin = rest.find_first_not_of(" \n");
+        if (begin == std::string_view::npos) return fields;
+        rest.remove_prefix(begin);
+        auto field = rest.substr(0, rest.find_first_of(" \n"));
+        fields.push_back(field);
+        rest.remove_prefix(field.size());
+    }
+}
+
 Result<StatMarks> statMarks(const std::string& root, std::int32_t pid) {
-    constexpr int kStarttimeField = 19;  // counted from the state, 0-based
+    constexpr std::size_t kStarttimeField = 19;  // counted from the state, 0-based
     auto stat = readFile(pidFolder(root, pid) + "/stat");
     if (!stat.ok()) return Result<StatMarks>::failure(*stat.error);
-    std::string_view rest(stat.value);
-    auto close = rest.rfind(')');
-    if (close == std::string_view::npos) return Result<StatMarks>::failure("malformed stat of " + std::to_string(pid));
-    rest.remove_prefix(close + 1);
+    const auto fields = statFieldsAfterCommand(stat.value);
     StatMarks marks;
-    for (int index = 0; index <= kStarttimeField; ++index) {
-        auto begin = rest.find_first_not_of(' ');
-        if (begin == std::string_view::npos) break;
-        rest.remove_prefix(begin);
-        auto field = rest.substr(0, rest.find(' '));
-        rest.remove_prefix(field.size());
-        if (index == 0) marks.state = field.empty() ? '?' : field.front();
-        if (index != kStarttimeField) continue;
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), marks.started);
-        if (error == std::errc{} && end == field.data() + field.size()) return Result<StatMarks>::success(marks);
+    if (fields.size() > kStarttimeField) {
+        const auto started = fields[kStarttimeField];
+        marks.state = fields[0].empty() ? '?' : fields[0].front();
+        auto [end, error] = std::from_chars(started.data(), started.data() + started.size(), marks.started);
+        if (error == std::errc{} && end == started.data() + started.size()) return Result<StatMarks>::success(marks);
     }
     return Result<StatMarks>::failure("malformed stat of " + std::to_string(pid));
 }
@@ -168,25 +175,15 @@ Result<std::string> workingFolder(const std::string& root, std::int32_t pid) {
 
 bool isKernelThread(const std::string& root, std::int32_t pid) {
     constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
-    constexpr int kFlagsField = 6;                            // counted from the state, 0-based
+    constexpr std::size_t kFlagsField = 6;                    // counted from the state, 0-based
     auto stat = readFile(pidFolder(root, pid) + "/stat");
     if (!stat.ok()) return false;
-    std::string_view rest(stat.value);
-    auto close = rest.rfind(')');
-    if (close == std::string_view::npos) return false;
-    rest.remove_prefix(close + 1);
-    for (int index = 0; index <= kFlagsField; ++index) {
-        auto begin = rest.find_first_not_of(' ');
-        if (begin == std::string_view::npos) return false;
-        rest.remove_prefix(begin);
-        auto field = rest.substr(0, rest.find(' '));
-        rest.remove_prefix(field.size());
-        if (index != kFlagsField) continue;
-        unsigned long flags = 0;
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), flags);
-        return error == std::errc{} && (flags & kKernelThreadFlag) != 0;
-    }
-    return false;
+    const auto fields = statFieldsAfterCommand(stat.value);
+    if (fields.size() <= kFlagsField) return false;
+    unsigned long flags = 0;
+    const auto field = fields[kFlagsField];
+    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), flags);
+    return error == std::errc{} && (flags & kKernelThreadFlag) != 0;
 }
 
 }  // namespace quorvane::procfs
