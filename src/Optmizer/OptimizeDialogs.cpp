@@ -19,6 +19,7 @@ namespace {
 
 // How often the closing programs are looked at.
 constexpr int kLookIntervalMs = 50;
+constexpr int kProgressDelayMs = 400;
 
 // What Optimize saved: the mean power over the minute before the confirmation against
 // the mean over two minutes that start once the closed programs' last work has settled.
@@ -159,12 +160,14 @@ void waitWithProgress(AppContext& context, ProgramCloser& closer) {
     progress.setLabelText(closing);
     progress.setCancelButton(nullptr);
     progress.setRange(0, static_cast<int>(closer.programCount()));
-    progress.setValue(static_cast<int>(closer.endedCount()));
-    progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setWindowModality(Qt::WindowModal);
-    progress.show();
+    // Programs that end at once never flash a dialog: it comes up once the wait has
+    // taken a moment (a value at the minimum starts that delay).
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setValue(0);
+    progress.setValue(static_cast<int>(closer.endedCount()));
     QEventLoop waiting;
     QTimer looks;
     QObject::connect(&looks, &QTimer::timeout, &progress, [&] {

@@ -22,17 +22,6 @@ wait_running() {
         *) e2e_fail "wait_running: $2 is neither yes nor no" ;;
     esac
 }
-# The newest visible window of process $1 titled $3, other than $2; waits at most $4 s.
-wait_dialog_titled() {
-    local id
-    for _ in $(seq 1 $(($4 * 10))); do
-        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2"); do
-            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$3" ] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
 # The words of /proc/$1/cmdline, one a line.
 command_line() { tr '\0' '\n' < "/proc/$1/cmdline"; }
 e2e_data_tree
@@ -84,7 +73,7 @@ e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stay
 wait_running drafter no 5 || e2e_fail "drafter still runs after it was asked to close: $(cat out.txt)"
 [ "$(cat progs/saved.txt)" = "one two words
 $programs" ] || e2e_fail "drafter did not save what it was given: $(cat progs/saved.txt 2>&1)"
-feedback=$(wait_dialog_titled "$app" "$window" "$(e2e_english_text "dialog complete")" 20) ||
+feedback=$(e2e_wait_dialog_titled "$app" "$window" "$(e2e_english_text "dialog complete")" 20) ||
     e2e_fail "no information dialog after the run"
 is_running stubborn || e2e_fail "stubborn was ended without the user's word"
 is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
