@@ -42,10 +42,15 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
 
     Notice notice;
     if (settings.settings.optimizeWhenAGameStarts) {
-        std::vector<ProcessInfo> closed;
-        OptimizeOutcome outcome = optimizeWithout(platform_, isGame, closed);
-        for (const auto& program : closed) session.closedPaths.push_back(program.ExePath);
-        notice.parts.push_back({"notice game started closed", "", {game, std::to_string(closed.size())}});
+        std::vector<std::string> stillRunning;
+        OptimizeOutcome outcome = optimizeWithout(platform_, isGame, session.closed, stillRunning);
+        notice.parts.push_back({"notice game started closed", "", {game, std::to_string(session.closed.size())}});
+        // Nobody is there to agree to a force, so what did not close is only named.
+        if (!stillRunning.empty()) {
+            std::string names;
+            for (const auto& name : stillRunning) names += (names.empty() ? "" : ", ") + name;
+            notice.parts.push_back({"notice game still open", names});
+        }
         // Nobody asked for this run, so a failure that would end a tapped one is told.
         if (outcome.stop) notice.parts.push_back({"notice game optimize failed", outcome.stop->message});
         append(notice, std::move(outcome.notice));
@@ -81,8 +86,9 @@ void GameSessionRunner::end() {
     const GameSessionRecord recorded = record(session);
     Notice notice = sessionEndedNotice(recorded);
     const SettingsRead settings = readSettings(platform_);
-    if (settings.settings.reopenWhenTheGameEnds && !session.closedPaths.empty()) {
-        const ReopenOutcome reopened = reopenPrograms(platform_, session.closedPaths);
+    if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
+        ReopenOutcome reopened;
+        reopenPrograms(platform_, session.closed, &reopened);
         append(notice, reopenNotice(reopened));
     }
     if (session.startedOverlay && hooks_.stopOverlay) hooks_.stopOverlay();

@@ -44,7 +44,7 @@ private:
         std::string game;
         std::int64_t start = 0;
         BatterySnapshot batteries;
-        std::vector<std::string> closedPaths;
+        std::vector<ClosedProgram> closed;
         bool startedOverlay = false;
     };
     GameSessionRecord record(const Session& session);

@@ -1,9 +1,12 @@
 #include "Optmizer/Optimizer.hpp"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Platform/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {
@@ -43,12 +46,11 @@ std::string ownImageName(const Platform& platform) {
 }
 
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
-                                         const WhitelistMap& whitelist, const ProtectedName& isProtected) {
+                                         const WhitelistMap& whitelist) {
     const std::string ownName = ownImageName(platform);
     std::vector<ProcessInfo> toClose;
     for (auto& process : runningProcess) {
         if (!isCandidate(platform, process) || !NotInWhitelist(process.Name, whitelist)) continue;
-        if (isProtected && isProtected(process.Name)) continue;
         // Closing ourselves would end the run half done; one that cannot be logged could
         // not be reopened.
         if ((!ownName.empty() && process.Name == ownName) || !loggable(process)) continue;
@@ -57,57 +59,87 @@ std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<P
     return toClose;
 }
 
-OptimizeOutcome runOptimizer(const Platform& platform, const ProtectedName& isProtected,
-                             std::vector<ProcessInfo>& closed) {
+}  // namespace
+
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase) {
+    if (nameCase == NameCase::Exact) {
+        auto entry = whitelist.find(name);
+        return entry == whitelist.end() || !isWhitelisted(entry->second);
+    }
+    return std::none_of(whitelist.begin(), whitelist.end(), [&](const auto& entry) {
+        return isWhitelisted(entry.second) && equalIgnoringCase(entry.first, name);
+    });
+}
+
+OptimizePlan planOptimize(const Platform& platform) {
     auto runningProcess = ProcessVerifier_function(platform);
-    if (!runningProcess.ok()) return {Stop::printed(), std::nullopt};
-    if (auto error = ensureLogExists(platform)) return {Stop::logged(*error), std::nullopt};
+    if (!runningProcess.ok()) return {{Stop::printed(), std::nullopt}, {}};
+    if (auto error = ensureLogExists(platform)) return {{Stop::logged(*error), std::nullopt}, {}};
     auto whitelist = readWhitelist(platform);
-    if (!whitelist.ok()) return {Stop::logged(*whitelist.error), std::nullopt};
+    if (!whitelist.ok()) return {{Stop::logged(*whitelist.error), std::nullopt}, {}};
     if (!whitelist.value) {
         platform.console.out(std::string(kBrokenWhitelistMessage) + "\n");
-        return {std::nullopt, failureNotice("notice whitelist broken", ""), false};
+        return {{std::nullopt, failureNotice("notice whitelist broken", ""), false}, {}};
     }
-    auto toClose = programsToClose(platform, std::move(runningProcess.value), *whitelist.value, isProtected);
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
-        return {Stop::logged(*error), std::nullopt};
-    std::vector<ProcessInfo> ended;
-    for (const auto& program : toClose) {
-        if (auto error = platform.killer.killByImageName(program.Name)) {
-            platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
-            continue;
-        }
-        ended.push_back(program);
-    }
-    closed = ended;
-    if (ended.size() == toClose.size()) return {};
+    return {{}, programsToClose(platform, std::move(runningProcess.value), *whitelist.value)};
+}
+
+Error recordBeforeClosing(const Platform& platform, const ProgramCloser& closer) {
+    return writeClosedPrograms(platform, closer.toClose());
+}
+
+std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser& closer) {
+    // Before a force, a run where all ended has the log it wrote before the asks.
+    if (!closer.wasForced() && closer.endedCount() == closer.programCount()) return std::nullopt;
     // Reopen must not start what this run did not close.
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(ended))) {
+    if (auto error = writeClosedPrograms(platform, closer.ended())) {
         platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
                              " os programas que não foram encerrados: " + *error + "\n");
-        return {std::nullopt, failureNotice("notice log not corrected", *error)};
+        return failureNotice("notice log not corrected", *error);
     }
-    return {};
+    return std::nullopt;
+}
+
+namespace {
+
+// Asks the planned programs to close and waits, forcing nothing.
+OptimizeOutcome closePlanned(const Platform& platform, const std::vector<ProcessInfo>& toClose,
+                             const ClosingPace& pace, std::vector<ClosedProgram>& closed,
+                             std::vector<std::string>& stillRunning) {
+    ProgramCloser closer(platform, toClose);
+    if (auto error = recordBeforeClosing(platform, closer)) return {Stop::logged(*error), std::nullopt};
+    closer.askAll(pace.now());
+    while (!closer.step(pace.now())) {
+        if (pace.pause) pace.pause();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    closed = closer.ended();
+    for (const auto& program : closer.stillRunning()) stillRunning.push_back(program.Name);
+    return {std::nullopt, recordEnded(platform, closer)};
 }
 
 }  // namespace
 
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
-    auto entry = whitelist.find(name);
-    return entry == whitelist.end() || !isWhitelisted(entry->second);
-}
-
-OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed) {
-    std::vector<ProcessInfo> ended;
-    OptimizeOutcome outcome = runOptimizer(platform, {}, ended);
-    if (closed != nullptr)
-        for (const auto& program : ended) closed->push_back(program.Name);
+OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed,
+                                   std::vector<std::string>* stillRunning, const ClosingPace& pace) {
+    auto plan = planOptimize(platform);
+    if (plan.outcome.stop || !plan.outcome.ran) return plan.outcome;
+    std::vector<ClosedProgram> ended;
+    std::vector<std::string> running;
+    OptimizeOutcome outcome = closePlanned(platform, plan.toClose, pace, ended, running);
+    for (const auto& program : ended)
+        if (closed != nullptr) closed->push_back(program.program.Name);
+    if (stillRunning != nullptr) *stillRunning = std::move(running);
     return outcome;
 }
 
 OptimizeOutcome optimizeWithout(const Platform& platform, const ProtectedName& isProtected,
-                                std::vector<ProcessInfo>& closed) {
-    return runOptimizer(platform, isProtected, closed);
+                                std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning,
+                                const ClosingPace& pace) {
+    auto plan = planOptimize(platform);
+    if (plan.outcome.stop || !plan.outcome.ran) return plan.outcome;
+    std::erase_if(plan.toClose, [&](const ProcessInfo& program) { return isProtected && isProtected(program.Name); });
+    return closePlanned(platform, plan.toClose, pace, closed, stillRunning);
 }
 
 }  // namespace quorvane

@@ -112,7 +112,7 @@ TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
     fp.clock.epochSeconds += 2520;
     fp.battery.set(oneBattery(21800));
     runner.end();
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     EXPECT_TRUE(fp.launcher.starts.empty());
     EXPECT_EQ(overlayStarts + overlayStops, 0);
     // The record is the one file written.
@@ -133,7 +133,8 @@ TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
 TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
     switchesOn(true, false, false);
     runner.begin("game.exe", isGame);
-    EXPECT_EQ(fp.killer.killedNames, (Names{"chat.exe"}));
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"chat.exe"}));
+    EXPECT_TRUE(fp.killer.forced.empty()) << "nobody is there to agree to a force";
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].parts.at(0).key, "notice game started closed");
     EXPECT_EQ(notices[0].parts.at(0).arguments, (Names{"game.exe", "1"}));
@@ -143,7 +144,7 @@ TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
 
 TEST_F(SessionRun, TheEndReopensOnlyWhatThisSessionClosed) {
     switchesOn(true, false, true);
-    fp.killer.failingNames["chat.exe"] = "no such process";
+    fp.killer.endedPids.insert(2);  // chat.exe ended by itself before the ask
     fp.processes.processes.push_back(running(4, "music.exe", "/apps/music.exe", 2.0));
     runner.begin("game.exe", isGame);
     // A tap of Optimize during the session closes more; the session's reopen leaves it.
@@ -173,7 +174,7 @@ TEST_F(SessionRun, AFailedRunIsToldAndQuorvaneGoesOn) {
     switchesOn(true, false, false);
     fp.files.files.erase(kWhitelistPath);
     runner.begin("game.exe", isGame);
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     ASSERT_EQ(notices.size(), 1u);
     ASSERT_EQ(notices[0].parts.size(), 2u);
     EXPECT_EQ(notices[0].parts[1].key, "notice game optimize failed");
@@ -197,7 +198,7 @@ TEST_F(SessionRun, ASessionRunningAtCloseIsRecordedWithoutReopening) {
 TEST_F(SessionRun, ABrokenSettingsFileMeansEverythingOffAndIsTold) {
     fp.files.files[kSettingsPath] = "{\"optimizeWhenAGameStarts\":tr";
     runner.begin("game.exe", isGame);
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].parts.back().key, "notice settings broken");
 }

@@ -52,7 +52,7 @@ protected:
                    list.end());
     }
     bool recorded() { return !parseSessions(fp.files.files[kGameSessionsPath]).empty(); }
-    bool chatClosed() const { return !fp.killer.killedNames.empty(); }
+    bool chatClosed() const { return !fp.killer.asked.empty(); }
 
     FakePlatform fp;
     TranslationTable texts;
@@ -83,7 +83,7 @@ TEST_F(GameWatchTest, ASessionRunsFromTheGamesStartToItsEnd) {
     EXPECT_TRUE(watch->polling());
     startGame();
     ASSERT_TRUE(waitUntil([&] { return chatClosed(); }, kWaitMs));
-    EXPECT_EQ(fp.killer.killedNames, std::vector<std::string>{"chat.exe"});
+    EXPECT_EQ(fp.killer.askedNames(), std::vector<std::string>{"chat.exe"});
     EXPECT_EQ(overlayTaps, 1);
     endGame();
     ASSERT_TRUE(waitUntil([&] { return recorded(); }, kWaitMs));
