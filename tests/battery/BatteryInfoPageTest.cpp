@@ -25,13 +25,6 @@ const char* const kDetailLines[] = {
     "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
 };
 
-TranslationTable languageTable(const char* code) {
-    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
-    std::stringstream content;
-    content << file.rdbuf();
-    return parseTranslationFile(content.str()).table;
-}
-
 class BatteryInfoPage : public ::testing::Test {
 protected:
     void SetUp() override {

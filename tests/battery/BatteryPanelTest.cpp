@@ -177,6 +177,45 @@ TEST_F(BatteryPanel, HeadingAtSevenHundredOnlyForExactlyBatteryInfo) {
     }
 }
 
+// The frame's inside ends at 1048; the right column starts at 850.
+TEST_F(BatteryPanel, EveryCaptionEndsInsideTheFrameInEachLanguage) {
+    constexpr int kFrameInside = 1048, kRightColumn = 850;
+    const BatteryState states[] = {BatteryState::Charging, BatteryState::Discharging};
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        ASSERT_FALSE(table.empty()) << code;
+        for (BatteryState state : states) {
+            fp.battery.set(batteries({batteryPack(state)}));
+            QWidget* p = build(table);
+            const char* timeKey = state == BatteryState::Charging ? "time to full" : "time left";
+            ASSERT_TRUE(waitForText(p, "timeLeft", table.text(timeKey))) << code << " " << timeKey;
+            const std::pair<const char*, int> captions[] = {
+                {"batteryInformations", kFrameInside}, {"percentage", kRightColumn - 1}, {"timeLeft", kFrameInside},
+                {"lifeSpam", kRightColumn - 1}, {"state", kFrameInside}};
+            for (const auto& [name, limit] : captions) {
+                auto* label = child<QLabel>(p, name);
+                ASSERT_NE(label, nullptr);
+                const int right = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_LT(right, limit) << code << " " << name << " \"" << label->text().toStdString() << "\"";
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << code << " " << name;
+            }
+        }
+    }
+}
+
+TEST_F(BatteryPanel, OnlyACaptionTooLongForItsRoomShrinks) {
+    const TranslationTable table(std::unordered_map<std::string, std::string>{
+        {"percentage", "Charge"}, {"time left", "A time caption far too long for the right column"}});
+    QWidget* p = build(table);
+    auto* shortCaption = child<QLabel>(p, "percentage");
+    auto* longCaption = child<QLabel>(p, "timeLeft");
+    ASSERT_NE(shortCaption, nullptr);
+    ASSERT_NE(longCaption, nullptr);
+    EXPECT_EQ(shortCaption->font().pixelSize(), 20);
+    EXPECT_LT(longCaption->font().pixelSize(), 20);
+    EXPECT_EQ(longCaption->text(), QString::fromUtf8(table.text("time left").c_str()));
+}
+
 TEST_F(BatteryPanel, DeletingThePanelEndsItsLoop) {
     fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
     build();

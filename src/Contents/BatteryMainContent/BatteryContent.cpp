@@ -25,21 +25,37 @@ struct PanelValues {
     QPointer<QLabel> percentage, left, lifeSpam, state, timeCaption;
 };
 
+// Every caption ends inside the frame (530 to 1050, its stroke 2 wide) with a margin,
+// and a left-column caption before the right column starts.
+constexpr int kFrameInnerRight = 1050 - 2 - 8;
+constexpr int kLeftColumn = 600;
+constexpr int kRightColumn = 850;
+constexpr int kColumnGap = 10;
+
+QLabel* caption(QWidget* panel, const std::string& text, int size, bool bold, QColor colour, QPoint at, int right,
+                const char* name) {
+    QLabel* label = named(makeText(panel, {}, colour, size, bold, at), name);
+    setFittedText(label, qs(text), size, right - at.x());
+    return label;
+}
+
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     auto* frame = makeRectangle(panel, {530, 100}, {520, 270}, rgba(0, 0, 0, 150), Stroke{2, kGreen}, 10);
     frame->setObjectName("batteryBackground");
     const std::string& heading = t.text("battery info");
-    named(makeText(panel, qs(heading), kGreen, 25, true, {headingX(heading), 110}), "batteryInformations");
-    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, {600, 170}), "percentage");
-    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, {850, 170}), "timeLeft");
-    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, {600, 270}), "lifeSpam");
-    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, {850, 270}), "state");
+    constexpr int leftRight = kRightColumn - kColumnGap;
+    caption(panel, heading, 25, true, kGreen, {headingX(heading), 110}, kFrameInnerRight, "batteryInformations");
+    caption(panel, t.text("percentage"), 20, false, kWhite, {kLeftColumn, 170}, leftRight, "percentage");
+    QLabel* timeCaption =
+        caption(panel, t.text("time left"), 20, false, kWhite, {kRightColumn, 170}, kFrameInnerRight, "timeLeft");
+    caption(panel, t.text("life spam"), 20, false, kWhite, {kLeftColumn, 270}, leftRight, "lifeSpam");
+    caption(panel, t.text("state"), 20, false, kWhite, {kRightColumn, 270}, kFrameInnerRight, "state");
     PanelValues values;
     values.timeCaption = timeCaption;
-    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {600, 200}), "batteryPercentage");
-    values.left = named(makeText(panel, "N/A", kWhite, 15, false, {850, 200}), "batteryLeft");
-    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {600, 300}), "batteryLifeSpam");
-    values.state = named(makeText(panel, "N/A", kWhite, 15, false, {850, 300}), "batteryState");
+    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {kLeftColumn, 200}), "batteryPercentage");
+    values.left = named(makeText(panel, "N/A", kWhite, 15, false, {kRightColumn, 200}), "batteryLeft");
+    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {kLeftColumn, 300}), "batteryLifeSpam");
+    values.state = named(makeText(panel, "N/A", kWhite, 15, false, {kRightColumn, 300}), "batteryState");
     return values;
 }
 
@@ -48,7 +64,7 @@ void show(const PanelValues& values, const PanelTexts& texts, const TranslationT
     setTextIfChanged(values.left, qs(texts.time));
     setTextIfChanged(values.lifeSpam, qs(texts.health));
     setTextIfChanged(values.state, qs(texts.state));
-    setTextIfChanged(values.timeCaption, qs(table.text(texts.timeCaptionKey)));
+    setFittedText(values.timeCaption, qs(table.text(texts.timeCaptionKey)), 20, kFrameInnerRight - kRightColumn);
 }
 
 }  // namespace
