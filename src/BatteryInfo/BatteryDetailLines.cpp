@@ -28,8 +28,10 @@ std::string cleaned(std::string_view text) {
 
 std::string formatPower(const BatteryReading& reading, const TranslationTable& resourceLanguage) {
     const double watts = powerWatts(reading);
-    if (!std::isfinite(watts) || watts <= 0) return kNotReported;
+    if (!std::isfinite(watts) || watts < 0) return kNotReported;
     std::string text = formatFixed2(watts, " W");
+    // No current flows (a full battery, one held at its charge limit): no direction.
+    if (watts == 0) return text;
     switch (powerFlow(reading)) {
         case PowerFlow::Charging: return text + ", " + resourceLanguage.text("power charging");
         case PowerFlow::Discharging: return text + ", " + resourceLanguage.text("power discharging");

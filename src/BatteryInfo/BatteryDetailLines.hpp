@@ -21,7 +21,7 @@ using DetailLines = std::array<std::string, kDetailLineCount>;
 extern const std::array<const char*, kDetailLineCount> kDetailLineKeys;
 
 // "12.00 W, " + key "power discharging" (or "power charging"); no direction when the
-// state gives none; "N/A" for a rate of 0 or one that is not finite.
+// state gives none, nor for 0 W; "N/A" for a rate that is not finite.
 std::string formatPower(const BatteryReading& reading, const TranslationTable& resourceLanguage);
 // "321"; "N/A" when absent or not positive.
 std::string formatCycleCount(std::optional<std::int64_t> cycles);

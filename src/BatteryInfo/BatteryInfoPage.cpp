@@ -65,9 +65,10 @@ void showDetail(const std::array<QPointer<QLabel>, kDetailLineCount>& labels, co
 }
 
 QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const TranslationTable& t,
-                                const Platform& platform) {
+                                const Platform& platform, bool laptop) {
     if (history == nullptr) return nullptr;
-    auto* graph = new HistoryGraph(*history, t, root);
+    // Without a battery no history will come; earlier records, if any, are still drawn.
+    auto* graph = new HistoryGraph(*history, t, root, laptop ? "no history yet" : "no history desktop");
     graph->setObjectName("historyGraph");
     graph->setGeometry(kGraphArea);
     graph->raise();
@@ -100,7 +101,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     addLines(page, initialInfoLines(resourceLanguage), kLineNames, views.info);
     addLines(page, initialDetailLines(resourceLanguage), kDetailLineNames, views.detail);
     page.finish();
-    views.graph = addGraph(root, history, resourceLanguage, platform);
+    views.graph = addGraph(root, history, resourceLanguage, platform, laptop);
 
     if (!laptop) {
         setText(views.info[0], qs(resourceLanguage.text("desktop")));

@@ -28,7 +28,9 @@ InfoLines batteryPieces(const BatteryReading& r, const TranslationTable& t) {
     return {
         "Estado: " + t.text(discharging ? "discharging" : "charging"),
         key(1) + ": " + formatFixed2(chargePercentage(r), "%"),
-        key(2) + ": " + formatHoursMinutes(discharging ? timeLeft : timeToFull),
+        // Named as the main panel names the same figure.
+        t.text(discharging ? "time left" : "time to full") + ": " +
+            formatHoursMinutes(discharging ? timeLeft : timeToFull),
         key(3) + ": " + formatFixed2(health(r), "%"),
         key(4) + ": " + formatFixed2(r.Current, " (mWh)"),
         key(5) + ": " + formatFixed2(r.Full, " (mWh)"),

@@ -139,6 +139,10 @@ TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
     EXPECT_EQ(labelText(page, "batteryChargeRate"), "Battery Current: N/A");
     EXPECT_EQ(labelText(page, "batteryPower"), "Power: N/A");
     EXPECT_EQ(labelText(page, "batteryChargeLimit"), "Charge Limit: N/A");
+    auto* graph = child<gui::HistoryGraph>(page, "historyGraph");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->emptyText().toStdString(), english.text("no history desktop"));
+    EXPECT_NE(english.text("no history desktop"), english.text("no history yet"));
     waitUntil([] { return false; }, 1200);
     EXPECT_EQ(fp.battery.calls(), 1);
     back(page);

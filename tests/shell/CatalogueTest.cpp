@@ -51,6 +51,7 @@ const char* const kAddedKeys[] = {
     "notice whitelist write", "notice language write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
     "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
+    "no history desktop",
 };
 
 TEST_P(ShippedTranslations, HoldEveryAddedKeyWithAText) {
