@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     if (!loaded.ok()) quorvane::loggedStop(platform, *loaded.error);
     resourceLanguage = std::move(loaded.value.table);
     window.notices().setTranslations(&resourceLanguage);
+    if (loaded.value.unknownCode)
+        window.notices().show(quorvane::failureNotice("notice language unknown", *loaded.value.unknownCode));
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     if (claim.instance) {

@@ -3,13 +3,21 @@
 // and translation files, read relative to the working directory Quorvane gives it.
 #include <QString>
 
+#include "Platform/OverlayWire.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::overlay {
 
 struct OverlayLabels {
     QString waiting, noFigures, desktopNote, charge, timeLeft, capacity, health;
+    // The record's state names and its time field's "Charging", in the user's words.
+    QString onBattery, pluggedIn, critical, desktop, charging;
 };
+
+// The state line for the state name a record carries: the panel's own words.
+QString stateText(const OverlayLabels& labels, const std::string& stateName);
+// The time field: "Charging" in the user's language, a time as sent.
+QString timeText(const OverlayLabels& labels, const std::string& timeField);
 
 // The texts the overlay falls back on: English.
 OverlayLabels englishLabels();

@@ -17,8 +17,8 @@ QString fromUtf8(const std::string& text) {
 }
 
 // An empty field (no readable battery) shows a dash rather than a bare caption.
-QString figure(const QString& caption, const std::string& value) {
-    return QStringLiteral("%1: %2").arg(caption, value.empty() ? QStringLiteral("–") : fromUtf8(value));
+QString figure(const QString& caption, const QString& value) {
+    return QStringLiteral("%1: %2").arg(caption, value.isEmpty() ? QStringLiteral("–") : value);
 }
 
 QLabel* makeLine(QWidget* parent, const char* name, const QColor& color, int pointSize, bool bold) {
@@ -58,12 +58,14 @@ OverlayWindow::OverlayWindow(OverlayLabels labels) : labels_(std::move(labels)) 
 
 void OverlayWindow::showRecord(const OverlayRecord& record) {
     if (isDesktopRecord(record)) {
-        showLines({fromUtf8(record[kStateField]), labels_.desktopNote, {}, {}, {}});
+        showLines({stateText(labels_, record[kStateField]), labels_.desktopNote, {}, {}, {}});
         return;
     }
-    showLines({record[kStateField].empty() ? labels_.noFigures : fromUtf8(record[kStateField]),
-               figure(labels_.charge, record[kChargeField]), figure(labels_.timeLeft, record[kTimeLeftField]),
-               figure(labels_.capacity, record[kCapacityField]), figure(labels_.health, record[kHealthField])});
+    showLines({record[kStateField].empty() ? labels_.noFigures : stateText(labels_, record[kStateField]),
+               figure(labels_.charge, fromUtf8(record[kChargeField])),
+               figure(labels_.timeLeft, timeText(labels_, record[kTimeLeftField])),
+               figure(labels_.capacity, fromUtf8(record[kCapacityField])),
+               figure(labels_.health, fromUtf8(record[kHealthField]))});
 }
 
 void OverlayWindow::showProblem(const QString& reason) {

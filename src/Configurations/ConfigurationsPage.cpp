@@ -47,7 +47,7 @@ QWidget* makeListArea(QListView* list) {
 
 // The filter field, and a field and button that whitelist a name that is not listed.
 QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFilterProxyModel* filter,
-                       QListView* list) {
+                       QListView* list, NoticeLine* notices) {
     auto* tools = new QWidget;
     tools->setObjectName("whitelistTools");
     auto* row = new QHBoxLayout(tools);
@@ -63,9 +63,12 @@ QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFi
     nameField->setPlaceholderText(qs(t.text("whitelist add hint")));
     auto* add = new QPushButton(qs(t.text("whitelist add")));
     add->setObjectName("whitelistAdd");
-    auto addName = [nameField, model, filter, list] {
+    auto addName = [nameField, model, filter, list, notices] {
         const std::string name = nameField->text().trimmed().toStdString();
-        if (name.empty() || !model->addName(name)) return;
+        if (name.empty()) return notices->show(Notice{{NoticePart{"whitelist add empty", ""}}});
+        // A listed name is ticked rather than added twice; the user hears which it was.
+        if (model->rowOf(name) >= 0) notices->show(failureNotice("whitelist add listed", name));
+        if (!model->addName(name)) return;
         nameField->clear();
         list->scrollTo(filter->mapFromSource(model->index(model->rowOf(name))));
     };
@@ -110,7 +113,7 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     QListView* list = makeWhitelistView(model, filter, qs(resourceLanguage.text("whitelist remove")), kListCell);
     page.add(makeListFrame());
     page.add(makeListArea(list));
-    page.add(makeListTools(resourceLanguage, model, filter, list));
+    page.add(makeListTools(resourceLanguage, model, filter, list, notices));
     page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));

@@ -21,6 +21,8 @@ bool reopenProgram(const Platform& platform, const std::string& exePath, ReopenO
 }  // namespace
 
 Notice reopenNotice(const ReopenOutcome& outcome) {
+    // No log yet, or one that names no program: "0 started" would read as a failure.
+    if (outcome.started == 0 && outcome.failed.empty()) return Notice{{NoticePart{"notice reopen nothing", ""}}};
     Notice notice{{NoticePart{"notice reopen started", std::to_string(outcome.started)}}};
     if (outcome.failed.empty()) return notice;
     std::string failed;

@@ -34,7 +34,9 @@ const TranslationTable kTexts({{"back", "Back"},
                                {"make sure...", "Make sure the game is in the list."},
                                {"select language", "Select language"},
                                {"whitelist remove", "Remove"},
-                               {"notice whitelist write", "Could not save the White List"}});
+                               {"notice whitelist write", "Could not save the White List"},
+                               {"whitelist add empty", "Type a program name first"},
+                               {"whitelist add listed", "Already in the White List"}});
 
 // Sends a left click, press and release, at `at` in `widget`.
 void clickAt(QWidget* widget, QPoint at) {
@@ -306,6 +308,7 @@ TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen
 TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatIs) {
     whitelist() = R"({"B.exe":"false"})";
     openPage({});
+    window.notices().setTranslations(&kTexts);
     auto* name = child<QLineEdit>(page, "whitelistAddName");
     auto* add = child<QPushButton>(page, "whitelistAdd");
     name->setText("  Launcher.exe ");
@@ -315,15 +318,20 @@ TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatI
     EXPECT_TRUE(box("Launcher.exe")->isChecked());
     EXPECT_TRUE(name->text().isEmpty());
 
+    EXPECT_FALSE(window.notices().isVisible());
+
     name->setText("B.exe");
     add->click();
     EXPECT_EQ(whitelist(), R"({"B.exe":"true","Launcher.exe":"true"})");
     EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(window.notices().text(), "Already in the White List: B.exe");
 
     const int writes = fp.files.writes;
     name->setText("   ");
     add->click();
     EXPECT_EQ(fp.files.writes, writes);
+    EXPECT_TRUE(window.notices().isVisible());
+    EXPECT_EQ(window.notices().text(), "Type a program name first");
 }
 
 TEST_F(ConfigurationsPageTest, OnlyANameThatIsNotRunningCanBeRemoved) {

@@ -51,7 +51,8 @@ const char* const kAddedKeys[] = {
     "notice whitelist write", "notice language write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
     "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
-    "no history desktop",
+    "no history desktop", "notice reopen nothing", "whitelist add empty", "whitelist add listed",
+    "notice language unknown", "overlay critical", "overlay charging",
 };
 
 TEST_P(ShippedTranslations, HoldEveryAddedKeyWithAText) {
