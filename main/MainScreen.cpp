@@ -85,7 +85,7 @@ QWidget* buildButtons(AppContext& context) {
 
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
         return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory,
-                            window.notices().sink());
+                            window.notices().sink(), context.batteryWatch);
     });
     QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
         ReopenOutcome outcome;
@@ -127,7 +127,7 @@ QWidget* buildMainScreen(AppContext& context) {
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
     QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage,
-                                    context.batteryHistory, context.window.notices().sink());
+                                    context.batteryHistory, context.window.notices().sink(), context.batteryWatch);
     panel->setObjectName("batteryContent");
     QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
     gauge->setObjectName("liquidImage");

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
+    quorvane::BatteryWatch batteryWatch(&batteryHistory);
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         context.releaseInstance = [&claim] { claim.instance->release(); };
     }
     context.batteryHistory = &batteryHistory;
+    context.batteryWatch = &batteryWatch;
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 

@@ -40,6 +40,9 @@ public:
     // UPower's records from before the first of them (first battery only).
     HistorySeries series(std::size_t battery, std::int64_t from, std::int64_t now);
 
+    // Battery `battery`'s own recorded samples from `from` on, oldest first.
+    std::vector<HistorySample> samplesSince(std::size_t battery, std::int64_t from, std::int64_t now);
+
     // Changes whenever a sample is recorded.
     std::uint64_t version() const { return version_.load(); }
 

@@ -41,6 +41,9 @@ struct BatteryReading {
     // The system's discharging flag as it stands, also when a critical charge names the
     // state "Empty": what is shown follows the flow of current, the name stays.
     bool Discharging = false;
+    // External power is connected (a charger, a dock): with the discharging flag, the
+    // charger does not keep up with the load.
+    bool PowerOnline = false;
     BatteryDetail Detail{};
 };
 

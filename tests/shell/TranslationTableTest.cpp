@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"line_end_after_code", "en\n", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
         LoadCase{"blanks_and_crlf_after_code", "en \t\r\n", kEnPath, R"({"info":"info"})", false,
                  {{"info", "info"}}, 1},
-        LoadCase{"blank_before_code", " en", kEnPath, R"({"info":"info"})", true, {}, 0},
+        // " en" names no file: English stands in for it.
+        LoadCase{"blank_before_code", " en", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
         LoadCase{"other_code_with_its_file", "fr", "src/Translations/fr.json", R"({"info":"infos"})", false,
                  {{"info", "infos"}}, 1},
         LoadCase{"empty_language_file", "", "src/Translations/.json", R"({"info":"dot"})", false,

@@ -70,7 +70,8 @@ void show(const PanelValues& values, const PanelTexts& texts, const TranslationT
 }  // namespace
 
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
-                        const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices) {
+                        const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices,
+                        BatteryWatch* watch) {
     QWidget* panel = makeFreeContainer(nullptr);
     const PanelValues values = buildPanel(panel, resourceLanguage);
     const LaptopCheck check = LaptopVerifier_function(platform);
@@ -86,9 +87,12 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>()]() mutable {
+        [platform, table, shown, loop, history, notices, watch, posted = std::optional<PanelTexts>()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
-            if (history != nullptr) history->observe(list, platform.clock.secondsSinceEpoch());
+            const std::int64_t now = platform.clock.secondsSinceEpoch();
+            if (history != nullptr) history->observe(list, now);
+            if (watch != nullptr)
+                if (auto told = watch->observe(list, now); told && notices) notices(std::move(*told));
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             auto texts = panelTextsOf(platform, list, *table);
             // The same four texts again would change no pixel; the GUI thread sleeps on.

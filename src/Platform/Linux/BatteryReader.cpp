@@ -175,10 +175,11 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
         batteries.add(readBattery(folder, withDetail));
     });
     // A battery whose state waited for the external supplies: full while one is online.
-    if (externalPower)
-        for (RawBattery& battery : batteries.all())
-            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState])
-                battery.reading.State = BatteryState::Full;
+    for (RawBattery& battery : batteries.all()) {
+        battery.reading.PowerOnline = externalPower;
+        if (externalPower && battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState])
+            battery.reading.State = BatteryState::Full;
+    }
     return assembleBatteryList(std::span<const RawBattery>(batteries.all()));
 }
 
