@@ -19,9 +19,10 @@ Flow flowOf(BatteryState state, bool dischargingFlag) {
 RateSample rateSample(const BatteryReading& r, bool readFailed, std::int64_t now) {
     RateSample sample{now, kNotReported, kNotReported, flowOf(r.State, r.Discharging)};
     if (std::isfinite(r.Current) && r.Current > 0) sample.energyWh = r.Current / 1000;
-    // A failed field holds 0: after a failed read only a rate above 0 is a reading.
+    // A failed field holds 0: after a failed read only a rate above 0 is a reading. A
+    // battery that reports no rate leaves the energy change alone to tell.
     const double power = signedPowerWatts(r);
-    if (std::isfinite(power) && (!readFailed || r.ChargeRate > 0)) sample.powerW = power;
+    if (r.RateReported && std::isfinite(power) && (!readFailed || r.ChargeRate > 0)) sample.powerW = power;
     return sample;
 }
 

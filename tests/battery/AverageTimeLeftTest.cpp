@@ -175,6 +175,9 @@ TEST(RecentReadings, StartFromTheHistoryAndTakeEachReading) {
                                          true, kNow + 1);
     EXPECT_TRUE(std::isnan(failed.powerW));
     EXPECT_DOUBLE_EQ(failed.energyWh, 29);
+    BatteryReading noRate{BatteryState::Discharging, 29000, 60000, 60000, 0, 12, 12, true};
+    noRate.RateReported = false;
+    EXPECT_TRUE(std::isnan(rateSample(noRate, false, kNow + 1).powerW));
 }
 
 TEST(RecentReadings, ALimitSetsWhereCharging) {

@@ -109,9 +109,33 @@ TEST_P(UnknownMarkers, GiveZeroAndUnknownValueReceived) {
 INSTANTIATE_TEST_SUITE_P(Table, UnknownMarkers,
     ::testing::Values(
         UnknownCase{"capacity", {kDischarging, kUnknownCapacity, 11400, -9000}, {1}, "[{Current:Unknown value received}]"},
-        UnknownCase{"rate", {kDischarging, 30000, 11400, kUnknownRate}, {4}, "[{ChargeRate:Unknown value received}]"},
         UnknownCase{"voltage", {kDischarging, 30000, kUnknownVoltage, -9000}, {5, 6},
                     "[{Voltage:Unknown value received DesignVoltage:Unknown value received}]"}));
+
+// Drivers drop the rate while no current flows: the battery is still read, with a rate of
+// 0 at rest on line, and with no rate (its times not available) while current may flow.
+TEST(BatteryConversion, AnUnknownRateIsNoFailure) {
+    struct Case {
+        const char* what;
+        std::uint32_t powerState;
+        bool rateReported;
+    };
+    const Case cases[] = {
+        {"on line, neither charging nor discharging", kPowerOnLine, true},
+        {"discharging", kDischarging, false},
+        {"charging on line", kPowerOnLine | kCharging, false},
+        {"on line but discharging", kPowerOnLine | kDischarging, false},
+    };
+    for (const Case& c : cases) {
+        const BatteryList list = assembleBatteryList({toRawBattery(recorded({c.powerState, 30000, 11400, kUnknownRate}))});
+        EXPECT_FALSE(list.error.has_value()) << c.what << ": " << list.error.value_or("");
+        ASSERT_EQ(list.readings.size(), 1u) << c.what;
+        ASSERT_TRUE(list.readings[0]) << c.what;
+        EXPECT_DOUBLE_EQ(list.readings[0]->ChargeRate, 0) << c.what;
+        EXPECT_EQ(list.readings[0]->RateReported, c.rateReported) << c.what;
+        EXPECT_DOUBLE_EQ(list.readings[0]->Current, 30000) << c.what;
+    }
+}
 
 TEST(BatteryConversion, UnknownMarkersAreComparedBeforeArithmetic) {
     RawBattery raw = toRawBattery(recorded({kDischarging, kUnknownCapacity, kUnknownVoltage, kUnknownRate}));

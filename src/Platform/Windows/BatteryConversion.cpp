@@ -44,7 +44,10 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     }
 
     if (record.Rate == kUnknownRate) {
-        raw.fieldErrors[ChargeRate] = kUnknownValueText;
+        // Drivers drop the rate while no current flows; a battery on line that neither
+        // charges nor discharges has a rate of 0, any other one a rate it does not report.
+        const bool atRest = (record.PowerState & kPowerOnLine) != 0 && (record.PowerState & (kCharging | kDischarging)) == 0;
+        raw.reading.RateReported = atRest;
     } else {
         raw.reading.ChargeRate = std::fabs(static_cast<double>(record.Rate));
     }
