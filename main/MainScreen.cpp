@@ -127,7 +127,8 @@ QWidget* buildMainScreen(AppContext& context) {
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
     QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage,
-                                    context.batteryHistory, context.window.notices().sink(), context.batteryWatch);
+                                    context.batteryHistory, context.window.notices().sink(), context.batteryWatch,
+                                    context.desktopNotices);
     panel->setObjectName("batteryContent");
     QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
     gauge->setObjectName("liquidImage");

@@ -10,7 +10,9 @@
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
 #include "DataTree/DataTree.hpp"
+#include "Configurations/SettingsFile.hpp"
 #include "Gui/AppContext.hpp"
+#include "Gui/DesktopNotifier.hpp"
 #include "Gui/InstanceClaim.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Theme.hpp"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
+    // Before the window, so the main panel's loop, which posts to it, ends first.
+    std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);
@@ -77,6 +81,11 @@ int main(int argc, char** argv) {
     }
     context.batteryHistory = &batteryHistory;
     context.batteryWatch = &batteryWatch;
+    const quorvane::SettingsRead settings = quorvane::readSettings(platform);
+    if (settings.notice) window.notices().show(*settings.notice);
+    batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);
+    desktopNotifier = quorvane::gui::makeDesktopNotifier(resourceLanguage, platform.console);
+    context.desktopNotices = desktopNotifier->sink();
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 

@@ -10,11 +10,18 @@ Notice chargerDrainNotice(double watts) {
     return Notice{{NoticePart{"notice charger draining", figure}}};
 }
 
-std::optional<Notice> BatteryWatch::observe(const BatteryList& list, std::int64_t now) {
+WatchNews BatteryWatch::observe(const BatteryList& list, std::int64_t now) {
     recent_.observe(list, now);
     std::lock_guard lock(mutex_);
-    if (const auto watts = drain_.observe(list, now)) return chargerDrainNotice(*watts);
-    return std::nullopt;
+    WatchNews news;
+    if (const auto watts = drain_.observe(list, now)) news.drain = chargerDrainNotice(*watts);
+    news.alert = alerts_.observe(list);
+    return news;
+}
+
+void BatteryWatch::setAlertPercents(std::vector<int> percents) {
+    std::lock_guard lock(mutex_);
+    alerts_.setPercents(std::move(percents));
 }
 
 bool BatteryWatch::drainingOnCharger() const {

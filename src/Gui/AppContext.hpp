@@ -29,6 +29,8 @@ struct AppContext {
     BatteryHistory* batteryHistory = nullptr;
     // Fed by the main panel's loop: the average time left, a charger that cannot keep up.
     BatteryWatch* batteryWatch = nullptr;
+    // The desktop's notifications (low-battery alerts); may be called from any thread.
+    NoticeSink desktopNotices;
 };
 
 }  // namespace quorvane::gui

@@ -73,7 +73,7 @@ TEST(ChargerDrain, TheNoticeNamesTheDrain) {
     BatteryWatch watch(nullptr);
     const BatteryList list = listOf({pack(BatteryState::Discharging, 12500, true)});
     std::optional<Notice> told;
-    for (std::int64_t t = 0; t <= 60 && !told; ++t) told = watch.observe(list, kStart + t);
+    for (std::int64_t t = 0; t <= 60 && !told; ++t) told = watch.observe(list, kStart + t).drain;
     ASSERT_TRUE(told);
     EXPECT_EQ(noticeText(*told, texts), "Plugged in, but the battery is draining 12.5 W: the charger cannot keep up");
     EXPECT_TRUE(watch.drainingOnCharger());

@@ -54,6 +54,8 @@ const char* const kAddedKeys[] = {
     "no history desktop", "notice reopen nothing", "whitelist add empty", "whitelist add listed",
     "notice language unknown", "overlay critical", "overlay charging", "average time left", "average time to full",
     "average collecting", "average no flow", "average no battery", "power draining", "notice charger draining",
+    "notice battery low", "alerts heading", "alerts explain", "alerts save", "notice alerts saved",
+    "notice alerts invalid", "notice alerts write",
 };
 
 TEST_P(ShippedTranslations, HoldEveryAddedKeyWithAText) {

@@ -60,6 +60,14 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     return values;
 }
 
+void tell(const WatchNews& news, const NoticeSink& notices, const NoticeSink& desktop) {
+    if (news.drain && notices) notices(*news.drain);
+    if (!news.alert) return;
+    const Notice alert = lowBatteryNotice(*news.alert);
+    if (notices) notices(alert);
+    if (desktop) desktop(alert);
+}
+
 void show(const PanelValues& values, const PanelTexts& texts, const TranslationTable& table) {
     setTextIfChanged(values.percentage, qs(texts.charge));
     setTextIfChanged(values.left, qs(texts.time));
@@ -72,7 +80,7 @@ void show(const PanelValues& values, const PanelTexts& texts, const TranslationT
 
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
                         const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices,
-                        BatteryWatch* watch) {
+                        BatteryWatch* watch, NoticeSink desktop) {
     QWidget* panel = makeFreeContainer(nullptr);
     const PanelValues values = buildPanel(panel, resourceLanguage);
     const LaptopCheck check = LaptopVerifier_function(platform);
@@ -88,13 +96,12 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, notices, watch, posted = std::optional<PanelTexts>(),
+        [platform, table, shown, loop, history, notices, watch, desktop, posted = std::optional<PanelTexts>(),
          missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             const std::int64_t now = platform.clock.secondsSinceEpoch();
             if (history != nullptr) history->observe(list, now);
-            if (watch != nullptr)
-                if (auto told = watch->observe(list, now); told && notices) notices(std::move(*told));
+            if (watch != nullptr) tell(watch->observe(list, now), notices, desktop);
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             missingRate.observe(list, platform.console, notices);
             auto texts = panelTextsOf(platform, list, *table);
