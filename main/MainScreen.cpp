@@ -95,7 +95,9 @@ QWidget* buildButtons(AppContext& context) {
     QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
     connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
         return Configurations_function(window, previous, context.resourceLanguage, context.platform,
-                                       context.releaseInstance);
+                                       context.releaseInstance, [&context](std::vector<int> percents) {
+                                           if (context.batteryWatch) context.batteryWatch->setAlertPercents(percents);
+                                       });
     });
     connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {
         return Informations_function(window, previous, context.resourceLanguage);

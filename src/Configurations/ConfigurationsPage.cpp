@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Configurations/LanguageSelectorWidget.hpp"
+#include "Configurations/LowBatteryAlertsWidget.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Configurations/WhitelistView.hpp"
@@ -115,6 +116,8 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeListArea(list));
     page.add(makeListTools(resourceLanguage, model, filter, list, notices));
     page.add(makeSpace("space", 6));
+    page.add(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved));
+    page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));
     page.add(Change_language(myWindow, platform, sources.restart));
@@ -123,14 +126,16 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart) {
+                                 std::function<void()> beforeRestart,
+                                 std::function<void(std::vector<int>)> alertsSaved) {
     auto candidates = [&platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
         return std::move(names.value);
     };
     ConfigurationsSources sources{candidates,
-                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); }};
+                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
+                                  std::move(alertsSaved)};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 
