@@ -1,5 +1,7 @@
 #include "OverlayLabels.hpp"
 
+#include "BatteryWatch/LowBatteryAlerts.hpp"
+
 #include <QFile>
 
 #include <cstdio>
@@ -58,6 +60,10 @@ OverlayLabels labelsFrom(const TranslationTable& table) {
     pick(labels.desktop, table, "desktop");
     pick(labels.charging, table, "overlay charging");
     return labels;
+}
+
+std::optional<int> loadWarningPercent() {
+    return warningPercentOf(readWhole(kAlertSettingsPath).value_or(std::string()));
 }
 
 OverlayLabels loadLabels() {

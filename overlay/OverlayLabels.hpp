@@ -3,6 +3,8 @@
 // and translation files, read relative to the working directory Quorvane gives it.
 #include <QString>
 
+#include <optional>
+
 #include "Platform/OverlayWire.hpp"
 #include "Translations/TranslationTable.hpp"
 
@@ -27,5 +29,9 @@ OverlayLabels labelsFrom(const TranslationTable& resourceLanguage);
 // Reads the language file and its translation file; English when either cannot be
 // read or parsed, with one line on standard error saying why.
 OverlayLabels loadLabels();
+
+// The charge below which the figures take the warning colour, from the low-battery
+// alerts of the settings file (its defaults when the file is missing or broken).
+std::optional<int> loadWarningPercent();
 
 }  // namespace quorvane::overlay

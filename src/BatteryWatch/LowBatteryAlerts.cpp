@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Configurations/SettingsFile.hpp"
 #include "LaptopVerifier/BatteryFigures.hpp"
 
 namespace quorvane {
@@ -19,6 +20,12 @@ std::optional<int> warningPercent(const std::vector<int>& alerts) {
     std::vector<int> sorted = alerts;
     std::sort(sorted.begin(), sorted.end());
     return sorted.size() == 1 ? sorted[0] : sorted[1];
+}
+
+const char* const kAlertSettingsPath = kSettingsPath;
+
+std::optional<int> warningPercentOf(std::string_view settingsContent) {
+    return warningPercent(settingsFromContent(settingsContent).lowBatteryAlerts);
 }
 
 std::optional<double> combinedCharge(const BatteryList& list) {

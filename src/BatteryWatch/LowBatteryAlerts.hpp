@@ -3,6 +3,7 @@
 // while the batteries discharge, once per percentage per discharge. A discharge that
 // starts (or a program that starts) below some of them gives one alert, for the lowest.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Platform/BatteryReader.hpp"
@@ -21,6 +22,10 @@ Notice lowBatteryNotice(const LowBatteryAlert& alert);
 // Below this charge the overlay shows its figures in its warning colour: the lowest
 // alert but one, the only one when there is one, none without alerts.
 std::optional<int> warningPercent(const std::vector<int>& alerts);
+
+// The same for the settings file's content, as the overlay reads it, and that file.
+std::optional<int> warningPercentOf(std::string_view settingsContent);
+extern const char* const kAlertSettingsPath;
 
 // The charge of every battery together (their energies summed), when the read gives one.
 std::optional<double> combinedCharge(const BatteryList& list);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "BatteryWatch/LowBatteryAlerts.hpp"
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
 #include "TestPipe.hpp"
@@ -199,6 +200,27 @@ TEST(OverlayLabels, EveryStateNameIsShownInTheUsersWords) {
     OverlayWindow window(labels);
     window.showRecord({"Charging", "55.00%", "Charging", "2000.00 mA/h", "90.00%"});
     EXPECT_EQ(window.shownTexts().mid(0, 3), (QStringList{"Na tomada", "Carga: 55.00%", "Tempo restante: Carregando"}));
+}
+
+// Below the lowest alert but one (10 % of 20, 10, 5) the figures turn to the warning colour.
+TEST(OverlayWarning, TheFiguresWarnBelowTheLowestAlertButOne) {
+    OverlayWindow window(englishLabels(), warningPercentOf(R"({"lowBatteryAlerts":[5,20,10]})"));
+    const std::pair<const char*, bool> cases[] = {
+        {"50.00%", false}, {"10.00%", false}, {"9.99%", true}, {"4.00%", true}, {"", false}, {"N/A", false},
+    };
+    for (const auto& [charge, warns] : cases) {
+        window.showRecord({"Discharging", charge, "0 h 20 min", "250.00 mA/h", "80.00%"});
+        EXPECT_EQ(window.warns(), warns) << charge;
+        const QLabel* figure = window.findChild<QLabel*>("charge");
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->palette().color(QPalette::WindowText) != QColor(245, 248, 250), warns) << charge;
+    }
+    window.showRecord({"Desktop", "0", "0", "0", "0"});
+    EXPECT_FALSE(window.warns());
+    // A file without alerts warns at the defaults' 10 %; an empty list never warns.
+    EXPECT_EQ(warningPercentOf(""), 10);
+    EXPECT_EQ(warningPercentOf("not json"), 10);
+    EXPECT_EQ(warningPercentOf(R"({"lowBatteryAlerts":[]})"), std::nullopt);
 }
 
 TEST(OverlayLabels, AKeyTheTableLacksKeepsItsEnglishText) {

@@ -3,7 +3,7 @@
 #   core code (src/ but src/Platform and the gui side) includes no gui-side header;
 #   nothing in src/ includes the shell (main/) or the overlay program (overlay/);
 #   overlay/ includes from src/ only the shared wire, the pipe name, the termination
-#   signal and the translation table;
+#   signal, the translation table and the low-battery alert rule;
 #   every quoted include names a file of the tree, and no headers include each other in
 #   a circle.
 # The gui side: src/Gui and every file named ...Page, ...View, ...Dialogs, ...Widget or
@@ -17,7 +17,8 @@ set(overlay_may_include
     src/Platform/OverlayWire.hpp
     src/Platform/PipeName.hpp
     src/Platform/TerminationSignal.hpp
-    src/Translations/TranslationTable.hpp)
+    src/Translations/TranslationTable.hpp
+    src/BatteryWatch/LowBatteryAlerts.hpp)
 
 function(layer_of path out)
     get_filename_component(stem "${path}" NAME_WE)
