@@ -10,7 +10,7 @@ QUORVANE_BUILD_PACKAGES=(
 )
 QUORVANE_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick util-linux procps tesseract-ocr tesseract-ocr-eng
+    xvfb xdotool x11-utils imagemagick util-linux procps tesseract-ocr tesseract-ocr-eng dbus-daemon
 )
 QUORVANE_PACKAGE_PACKAGES=(
     dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin

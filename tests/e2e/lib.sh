@@ -258,6 +258,26 @@ e2e_keep() {
     echo "$folder"
 }
 
+# The advanced page's column of lines in screenshot $1, enlarged and as dark text on
+# light, read by OCR into lines.txt and printed.
+e2e_page_lines() {
+    convert "$1" -crop 600x600+4+34 +repage -negate -resize 200% lines.png
+    tesseract lines.png lines >/dev/null 2>&1
+    cat lines.txt
+}
+
+# Waits (at most $3 tries, 20 by default, half a second apart) until the advanced page
+# in window $1 reads $2; leaves its picture in page.png and its text in lines.txt.
+e2e_wait_page_text() {
+    local tries=${3:-20}
+    for _ in $(seq 1 "$tries"); do
+        e2e_screenshot "$1" page.png
+        e2e_page_lines page.png | grep -qF "$2" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 # The text of translation key $1 in the data tree's English file.
 e2e_english_text() { sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}\$/\1/p" src/Translations/en.json; }
 
