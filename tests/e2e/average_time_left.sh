@@ -8,14 +8,10 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-e2e_require_fake_supplies
-command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
-
-e2e_data_tree
-fake="$E2E_WORK/power_supply"
+e2e_start_on_fake_battery 0
+fake=$E2E_FAKE
 e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
     energy_now 30000000 energy_full 60000000 energy_full_design 60000000 power_now 60000000 voltage_now 12000000
-e2e_write_supply "$fake/AC" type Mains online 0
 
 # A sample every 10 s from 5 min to 55 s ago: the program's own next minute sample is due
 # 5 s after it starts, and one more a minute later.

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
-command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
+e2e_require_ocr
 
 e2e_data_tree
 fake="$E2E_WORK/power_supply"

@@ -5,18 +5,14 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-e2e_require_fake_supplies
-command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
-
-e2e_data_tree
-fake="$E2E_WORK/power_supply"
-e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+# The charger online from the start.
+e2e_start_on_fake_battery 1
+e2e_write_supply "$E2E_FAKE/BAT0" type Battery status Discharging present 1 capacity_level Normal \
     energy_now 40000000 energy_full 60000000 energy_full_design 60000000 power_now 25000000 voltage_now 12000000
-e2e_write_supply "$fake/AC" type Mains online 1
 
 e2e_xvfb
 started=$(date +%s)
-e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
+e2e_launch_on_fake_supplies "$E2E_FAKE" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 e2e_click "$window" $((4 + 755)) $((4 + 425))

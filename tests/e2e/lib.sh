@@ -73,6 +73,22 @@ e2e_require_fake_supplies() {
     [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
 }
 
+# Fails unless tesseract can read the screen.
+e2e_require_ocr() {
+    command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
+}
+
+# The start of a script that reads a fake battery's figures off the screen: it needs the
+# fake supplies and tesseract, and a fresh data tree; E2E_FAKE names the fake
+# power_supply folder in it, with a Mains supply online when $1 is 1 (else offline).
+e2e_start_on_fake_battery() {
+    e2e_require_fake_supplies
+    e2e_require_ocr
+    e2e_data_tree
+    E2E_FAKE="$E2E_WORK/power_supply"
+    e2e_write_supply "$E2E_FAKE/AC" type Mains online "${1:-0}"
+}
+
 # A command prefix: "${E2E_ON_FAKE_SUPPLIES[@]}" FOLDER COMMAND ARGS... runs the command
 # in a mount namespace of its own, where FOLDER is bind-mounted over /sys/class/power_supply.
 E2E_ON_FAKE_SUPPLIES=(unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && shift && exec "$@"' _)

@@ -7,20 +7,16 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-e2e_require_fake_supplies
-command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
 command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/packages.sh installs it)"
-
-e2e_data_tree
+e2e_start_on_fake_battery 0
 printf '{"lowBatteryAlerts":[10]}\n' >src/Configurations/settings.json
-fake="$E2E_WORK/power_supply"
+fake=$E2E_FAKE
 # $1 µWh of 60 Wh, 10 W out of it.
 battery() {
     e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
         energy_now "$1" energy_full 60000000 energy_full_design 60000000 power_now 10000000 voltage_now 12000000
 }
 battery 5400000
-e2e_write_supply "$fake/AC" type Mains online 0
 
 e2e_xvfb
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
