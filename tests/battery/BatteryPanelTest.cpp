@@ -216,6 +216,36 @@ TEST_F(BatteryPanel, OnlyACaptionTooLongForItsRoomShrinks) {
     EXPECT_EQ(longCaption->text(), QString::fromUtf8(table.text("time left").c_str()));
 }
 
+// The panel's loop feeds the watch: a low battery is told on the notice line and on the
+// desktop, once.
+TEST_F(BatteryPanel, ALowBatteryAlertGoesToTheNoticeLineAndTheDesktop) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging, 3000)}));  // 7.5 %
+    BatteryWatch watch(nullptr, {20, 10, 5});
+    std::mutex desktopMutex;
+    std::vector<Notice> desktop;
+    NoticeSink sink = [this](Notice notice) {
+        std::lock_guard lock(noticesMutex);
+        notices.push_back(std::move(notice));
+    };
+    panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), kEnglish, nullptr, sink, &watch,
+                                    [&](Notice notice) {
+                                        std::lock_guard lock(desktopMutex);
+                                        desktop.push_back(std::move(notice));
+                                    }));
+    const auto desktopCount = [&] {
+        std::lock_guard lock(desktopMutex);
+        return desktop.size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return desktopCount() == 1 && fp.battery.calls() >= 3; }, 4000));
+    panel.reset();
+    ASSERT_EQ(desktopCount(), 1u);
+    EXPECT_EQ(desktop[0].parts.at(0).key, "notice battery low");
+    EXPECT_EQ(desktop[0].parts.at(0).detail, "7%");
+    std::lock_guard lock(noticesMutex);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parts.at(0).key, "notice battery low");
+}
+
 TEST_F(BatteryPanel, DeletingThePanelEndsItsLoop) {
     fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
     build();
