@@ -26,8 +26,8 @@ e2e_xvfb
 e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
-# The advanced page: the main screen's "advanced info" button (630, 400, 250 x 50).
-e2e_click "$window" $((4 + 755)) $((4 + 425))
+# The advanced page.
+e2e_tap "$window" advanced
 
 e2e_wait_page_text "$window" "Average time left (last 5 min): 1 h" 40 ||
     e2e_fail "no average time left of an hour and some minutes: $(cat lines.txt) (kept: $(e2e_keep page.png))"

@@ -4,6 +4,7 @@
 # namespace. The history of a run of a few hours is seeded into the temp data tree, so
 # the test takes seconds; the run itself adds the samples of a state change.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
@@ -37,8 +38,8 @@ e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 
-# The advanced page: the main screen's "advanced info" button (630, 400, 250 x 50).
-e2e_click "$window" $((4 + 755)) $((4 + 425))
+# The advanced page.
+e2e_tap "$window" advanced
 
 e2e_wait_page_text "$window" "Power: 12.00 W" || e2e_fail "the advanced page did not show the power; it reads: $(cat lines.txt)"
 cp page.png "$BUILD_DIR/battery_history_discharging.png"
@@ -58,10 +59,7 @@ charge_pixels() {
 
 # Plugged in: the change of state is recorded at once, and the page keeps its line.
 battery Charging 38000000
-for i in $(seq 1 50); do
-    grep -qP '\t3$' "$history" && break
-    sleep 0.2
-done
+e2e_wait_until 10 grep -qP '\t3$' "$history" || true  # the checks below say what is wrong
 grep -qP '^\d+\t76\.00\t12\.00\t3$' "$history" || e2e_fail "no sample of the change to charging: $(tail -n 3 "$history")"
 [ "$(wc -l <"$history")" -gt "$seeded" ] || e2e_fail "nothing was appended to the seeded history"
 [ "$(head -n "$seeded" "$history")" = "$(seed)" ] || e2e_fail "the seeded samples changed"

@@ -15,7 +15,7 @@ started=$(date +%s)
 e2e_launch_on_fake_supplies "$E2E_FAKE" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
-e2e_click "$window" $((4 + 755)) $((4 + 425))
+e2e_tap "$window" advanced
 e2e_wait_page_text "$window" "Power: 25.00 W, discharging" ||
     e2e_fail "the page did not show the discharge: $(cat lines.txt)"
 

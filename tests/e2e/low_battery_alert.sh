@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/packages.sh installs it)"
+command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/lib/packages.bash lists it)"
 e2e_start_on_fake_battery 0
 printf '{"lowBatteryAlerts":[10]}\n' >src/Configurations/settings.json
 fake=$E2E_FAKE

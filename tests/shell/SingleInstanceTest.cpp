@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "Gui/SingleInstance.hpp"
+#include "Shell/SingleInstance.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Contents/BatteryMainContent/BatteryPanelLayout.hpp"
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
@@ -26,37 +27,38 @@ struct PanelValues {
     QPointer<QLabel> percentage, left, lifeSpam, state, timeCaption;
 };
 
+QPoint at(const batterypanel::TextPlace& place) { return {place.x, place.y}; }
+
 // Every caption ends inside the frame (530 to 1050, its stroke 2 wide) with a margin,
 // and a left-column caption before the right column starts.
 constexpr int kFrameInnerRight = 1050 - 2 - 8;
-constexpr int kLeftColumn = 600;
-constexpr int kRightColumn = 850;
 constexpr int kColumnGap = 10;
+constexpr int kLeftColumnRight = batterypanel::kTimeCaption.x - kColumnGap;
 
-QLabel* caption(QWidget* panel, const std::string& text, int size, bool bold, QColor colour, QPoint at, int right,
-                const char* name) {
-    QLabel* label = named(makeText(panel, {}, colour, size, bold, at), name);
-    setFittedText(label, qs(text), size, right - at.x());
+QLabel* caption(QWidget* panel, const std::string& text, int size, bool bold, QColor colour, QPoint corner,
+                int right, const char* name) {
+    QLabel* label = named(makeText(panel, {}, colour, size, bold, corner), name);
+    setFittedText(label, qs(text), size, right - corner.x());
     return label;
 }
 
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
+    using namespace batterypanel;
     auto* frame = makeRectangle(panel, {530, 100}, {520, 270}, rgba(0, 0, 0, 150), Stroke{2, kGreen}, 10);
     frame->setObjectName("batteryBackground");
     const std::string& heading = t.text("battery info");
-    constexpr int leftRight = kRightColumn - kColumnGap;
     caption(panel, heading, 25, true, kGreen, {headingX(heading), 110}, kFrameInnerRight, "batteryInformations");
-    caption(panel, t.text("percentage"), 20, false, kWhite, {kLeftColumn, 170}, leftRight, "percentage");
+    caption(panel, t.text("percentage"), 20, false, kWhite, at(kChargeCaption), kLeftColumnRight, "percentage");
     QLabel* timeCaption =
-        caption(panel, t.text("time left"), 20, false, kWhite, {kRightColumn, 170}, kFrameInnerRight, "timeLeft");
-    caption(panel, t.text("life spam"), 20, false, kWhite, {kLeftColumn, 270}, leftRight, "lifeSpam");
-    caption(panel, t.text("state"), 20, false, kWhite, {kRightColumn, 270}, kFrameInnerRight, "state");
+        caption(panel, t.text("time left"), 20, false, kWhite, at(kTimeCaption), kFrameInnerRight, "timeLeft");
+    caption(panel, t.text("life spam"), 20, false, kWhite, at(kHealthCaption), kLeftColumnRight, "lifeSpam");
+    caption(panel, t.text("state"), 20, false, kWhite, at(kStateCaption), kFrameInnerRight, "state");
     PanelValues values;
     values.timeCaption = timeCaption;
-    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {kLeftColumn, 200}), "batteryPercentage");
-    values.left = named(makeText(panel, "N/A", kWhite, 15, false, {kRightColumn, 200}), "batteryLeft");
-    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {kLeftColumn, 300}), "batteryLifeSpam");
-    values.state = named(makeText(panel, "N/A", kWhite, 15, false, {kRightColumn, 300}), "batteryState");
+    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, at(kCharge)), "batteryPercentage");
+    values.left = named(makeText(panel, "N/A", kWhite, 15, false, at(kTime)), "batteryLeft");
+    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, at(kHealth)), "batteryLifeSpam");
+    values.state = named(makeText(panel, "N/A", kWhite, 15, false, at(kState)), "batteryState");
     return values;
 }
 
@@ -73,7 +75,8 @@ void show(const PanelValues& values, const PanelTexts& texts, const TranslationT
     setTextIfChanged(values.left, qs(texts.time));
     setTextIfChanged(values.lifeSpam, qs(texts.health));
     setTextIfChanged(values.state, qs(texts.state));
-    setFittedText(values.timeCaption, qs(table.text(texts.timeCaptionKey)), 20, kFrameInnerRight - kRightColumn);
+    setFittedText(values.timeCaption, qs(table.text(texts.timeCaptionKey)), 20,
+                  kFrameInnerRight - batterypanel::kTimeCaption.x);
 }
 
 }  // namespace

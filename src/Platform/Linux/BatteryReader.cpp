@@ -17,7 +17,7 @@ namespace quorvane {
 namespace {
 
 using P = SupplyProperty;
-enum Field : std::size_t { kState, kCurrent, kFull, kDesign, kChargeRate, kVoltage, kDesignVoltage };
+using F = BatteryField;
 
 // The power_supply folder, open for one call: entries are read relative to it.
 class RootFolder {
@@ -85,7 +85,7 @@ Result<std::optional<BatteryState>> readState(SupplyFolder& folder) {
 }
 
 // Stores value x scale in the field, or the failure's cause.
-void setField(RawBattery& battery, Field field, double& target, const Result<std::int64_t>& raw, double scale) {
+void setField(RawBattery& battery, BatteryField field, double& target, const Result<std::int64_t>& raw, double scale) {
     if (!raw.ok()) {
         battery.fieldErrors[field] = raw.error;
         return;
@@ -94,7 +94,7 @@ void setField(RawBattery& battery, Field field, double& target, const Result<std
 }
 
 // A charge (µAh) or current (µA) times a voltage (µV): mWh or mW.
-void setProduct(RawBattery& b, Field field, double& target, const Result<std::int64_t>& charge,
+void setProduct(RawBattery& b, BatteryField field, double& target, const Result<std::int64_t>& charge,
                 const Result<std::int64_t>& microvolts) {
     if (!charge.ok()) b.fieldErrors[field] = charge.error;
     else if (!microvolts.ok()) b.fieldErrors[field] = microvolts.error;
@@ -114,7 +114,7 @@ void readRate(RawBattery& b, SupplyFolder& folder, bool currentFirst, const Resu
             if (!firstFailure) firstFailure = power.error;
             return false;
         }
-        setField(b, kChargeRate, b.reading.ChargeRate, power, 1e-3);
+        setField(b, F::ChargeRate, b.reading.ChargeRate, power, 1e-3);
         return true;
     };
     const auto fromCurrent = [&] {
@@ -123,30 +123,30 @@ void readRate(RawBattery& b, SupplyFolder& folder, bool currentFirst, const Resu
             if (!firstFailure) firstFailure = current.error;
             return false;
         }
-        setProduct(b, kChargeRate, b.reading.ChargeRate, current, voltageNow);
+        setProduct(b, F::ChargeRate, b.reading.ChargeRate, current, voltageNow);
         return true;
     };
     b.reading.RateReported = currentFirst ? fromCurrent() || fromPower() : fromPower() || fromCurrent();
     b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
-    if (!b.reading.RateReported && b.fieldErrors[kState]) {
-        b.fieldErrors[kChargeRate] = firstFailure;
+    if (!b.reading.RateReported && b.fieldErrors[F::State]) {
+        b.fieldErrors[F::ChargeRate] = firstFailure;
         b.reading.RateReported = true;
     }
 }
 
 void readEnergyFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& energyNow) {
-    setField(b, kCurrent, b.reading.Current, energyNow, 1e-3);
-    setField(b, kFull, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
-    setField(b, kDesign, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
+    setField(b, F::Current, b.reading.Current, energyNow, 1e-3);
+    setField(b, F::Full, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
+    setField(b, F::Design, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
 }
 
 void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& chargeNow,
                       const Result<std::int64_t>& voltageNow) {
     auto designVolts = folder.integer(P::VoltageMinDesign);
     if (!designVolts.ok()) designVolts = voltageNow;
-    setProduct(b, kCurrent, b.reading.Current, chargeNow, designVolts);
-    setProduct(b, kFull, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
-    setProduct(b, kDesign, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
+    setProduct(b, F::Current, b.reading.Current, chargeNow, designVolts);
+    setProduct(b, F::Full, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
+    setProduct(b, F::Design, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
 }
 
 // No current flows through a battery that is full or held from charging.
@@ -157,13 +157,13 @@ RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
     RawBattery b;
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
-    b.fieldErrors[kState] = state.error;
+    b.fieldErrors[F::State] = state.error;
     const auto status = folder.text(P::Status);
     b.reading.Discharging = status.ok() && status.value == "Discharging";
 
     const auto voltageNow = folder.integerOr(P::VoltageNow, P::VoltageAvg);
-    setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);
-    setField(b, kDesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
+    setField(b, F::Voltage, b.reading.Voltage, voltageNow, 1e-6);
+    setField(b, F::DesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
 
     // The energy family unless only the charge family is there.
     const auto energyNow = folder.integerOr(P::EnergyNow, P::EnergyAvg);
@@ -213,7 +213,7 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
     // and then at rest, so a rate it does not report is 0.
     for (RawBattery& battery : batteries.all()) {
         battery.reading.PowerOnline = externalPower;
-        if (externalPower && battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState]) {
+        if (externalPower && battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[F::State]) {
             battery.reading.State = BatteryState::Full;
             battery.reading.RateReported = true;
         }

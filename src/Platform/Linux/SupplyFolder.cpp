@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr std::array<std::string_view, kSupplyPropertyCount> kAttributeNames = {
     "charge_control_end_threshold", "power_avg", "current_avg", "energy_avg", "charge_avg",
     "voltage_avg",
 };
+static_assert(std::ranges::none_of(kAttributeNames, &std::string_view::empty),
+              "every SupplyProperty up to the last has an attribute name");
 
 constexpr std::string_view kPropertyPrefix = "POWER_SUPPLY_";
 
