@@ -155,6 +155,8 @@ TEST_F(BatteryInfoPage, TheAverageTimeLeftFollowsTheLastFiveMinutesNotThisSecond
         << average;
     EXPECT_EQ(labelText(page, "batteryLeft"), "Time Left: 0 h 30 min");
     EXPECT_EQ(labelText(page, "batteryPower"), "Power: 60.00 W, discharging");
+    // The page's loop reads `watch`, which ends with this scope: the page must go first.
+    delete page;
 }
 
 // A watch that has seen a minute of discharging with the charger online.
@@ -172,6 +174,7 @@ TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
     ASSERT_TRUE(waitForText(page, "batteryPower", "Power: 6.00 W, draining")) << labelText(page, "batteryPower");
     EXPECT_EQ(labelText(page, "batteryAverageLeft"),
               "Average time left (last 5 min): \xE2\x80\x94 (collecting readings: 2 min of one state needed)");
+    delete page;
 }
 
 TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
