@@ -200,6 +200,8 @@ TEST_F(BatteryPanel, EveryCaptionEndsInsideTheFrameInEachLanguage) {
                 EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << code << " " << name;
             }
         }
+        // The panel's loop reads `table`, which ends with this round: the panel goes first.
+        panel.reset();
     }
 }
 
