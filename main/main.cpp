@@ -13,6 +13,7 @@
 #include "Configurations/SettingsFile.hpp"
 #include "Gui/DesktopNotifier.hpp"
 #include "Gui/NoticeLine.hpp"
+#include "Gui/ScreenFit.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     quorvane::Platform platform = os->ports();
     auto dataTree = quorvane::enterDataTree(platform);
     if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
-    auto claim = quorvane::gui::claimInstance(dataTree.value, platform);
+    auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
     if (claim.anotherRuns) return 0;
     // Only now: another instance in this tree may be in the middle of a replace.
     quorvane::removeLeftoverTempFiles(platform, quorvane::replacedFileFolders());
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
+    // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen.
+    const QMargins frame =
+        quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
@@ -90,7 +94,9 @@ int main(int argc, char** argv) {
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 
+    quorvane::gui::centreOnScreen(window, frame);
     window.show();
+    if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();
     return 0;
 }

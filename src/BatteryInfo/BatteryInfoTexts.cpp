@@ -32,9 +32,9 @@ InfoLines batteryPieces(const BatteryReading& r, const TranslationTable& t) {
         t.text(discharging ? "time left" : "time to full") + ": " +
             formatHoursMinutes(discharging ? timeLeft : timeToFull),
         key(3) + ": " + formatFixed2(health(r), "%"),
-        key(4) + ": " + formatFixed2(r.Current, " (mWh)"),
-        key(5) + ": " + formatFixed2(r.Full, " (mWh)"),
-        key(6) + ": " + formatFixed2(r.Design, " (mWh)"),
+        key(4) + ": " + formatFixed2(presentEnergy(r), " (mWh)"),
+        key(5) + ": " + formatFixed2(fullChargeEnergy(r), " (mWh)"),
+        key(6) + ": " + formatFixed2(designEnergy(r), " (mWh)"),
         key(7) + ": " + formatFixed2(presentCapacity(r), " (mA/h)"),
         key(8) + ": " + formatFixed2(fullChargeCapacity(r), " (mA/h)"),
         key(9) + ": " + formatFixed2(designCapacity(r), " (mA/h)"),

@@ -71,6 +71,7 @@ struct AverageTime {
 inline constexpr const char* kAverageCollecting = "average collecting";
 inline constexpr const char* kAverageNoFlow = "average no flow";
 inline constexpr const char* kAverageNoBattery = "average no battery";
+inline constexpr const char* kAverageNoEnergy = "average no energy";
 
 // The average over `traces` and the batteries' `levels` (one per trace, same order).
 AverageTime averageTime(std::span<const RateTrace> traces, std::span<const BatteryLevel> levels, std::int64_t now);

@@ -9,7 +9,8 @@ namespace quorvane {
 double drainOnCharger(const BatteryList& list) {
     double watts = 0;
     for (const auto& reading : list.readings)
-        if (reading && reading->PowerOnline && isDischarging(*reading) && std::isfinite(reading->ChargeRate))
+        if (reading && reading->PowerOnline && isDischarging(*reading) && std::isfinite(reading->ChargeRate) &&
+            !reading->RelativeCapacity)
             watts += powerWatts(*reading);
     return watts >= kLeastDrainW ? watts : 0;
 }

@@ -16,7 +16,7 @@ inline constexpr double kLeastDrainW = 0.5;
 inline constexpr std::int64_t kLongestReadGapSeconds = 5;
 
 // Watts leaving the batteries that discharge while external power is connected; 0 when
-// none does.
+// none does. A battery in relative units gives no watts.
 double drainOnCharger(const BatteryList& list);
 
 class ChargerDrain {

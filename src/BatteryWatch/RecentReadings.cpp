@@ -67,6 +67,9 @@ void RecentReadings::observe(const BatteryList& list, std::int64_t now) {
 }
 
 AverageTime RecentReadings::average(const BatteryList& present, std::int64_t now) const {
+    // Figures in the battery's own units: no energy to count down, no watts to compare.
+    for (const auto& reading : present.readings)
+        if (reading && reading->RelativeCapacity) return {AverageTime::Kind::Unknown, 0, kAverageNoEnergy};
     std::vector<BatteryLevel> levels;
     std::vector<RateTrace> traces;
     {

@@ -26,7 +26,8 @@ public:
     explicit RecentReadings(BatteryHistory* history) : history_(history) {}
 
     void observe(const BatteryList& list, std::int64_t now);
-    // The average for the batteries as they stand in `present`.
+    // The average for the batteries as they stand in `present`; none for a battery whose
+    // figures are in relative units.
     AverageTime average(const BatteryList& present, std::int64_t now) const;
 
 private:

@@ -180,6 +180,15 @@ TEST(RecentReadings, StartFromTheHistoryAndTakeEachReading) {
     EXPECT_TRUE(std::isnan(rateSample(noRate, false, kNow + 1).powerW));
 }
 
+TEST(RecentReadings, ABatteryInRelativeUnitsHasNoAverage) {
+    RecentReadings recent(nullptr);
+    BatteryReading relative{BatteryState::Discharging, 50, 100, 100, 20, 12, 12, true};
+    relative.RelativeCapacity = true;
+    const BatteryList list{{relative}, std::nullopt};
+    for (std::int64_t t = kNow - 400; t <= kNow; ++t) recent.observe(list, t);
+    EXPECT_EQ(recent.average(list, kNow).reasonKey, kAverageNoEnergy);
+}
+
 TEST(RecentReadings, ALimitSetsWhereCharging) {
     BatteryReading r{BatteryState::Charging, 30000, 60000, 60000, 6000, 12, 12};
     EXPECT_DOUBLE_EQ(batteryLevel(r).targetWh, 60);

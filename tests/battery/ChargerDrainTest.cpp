@@ -44,6 +44,13 @@ TEST(ChargerDrain, ToldOnceAfterAMinuteOfDrainingOnTheCharger) {
         {"charging", listOf({pack(BatteryState::Charging, 20000, true)}), {}},
         {"one of two batteries drains",
          listOf({pack(BatteryState::Full, 0, true), pack(BatteryState::Discharging, 4000, true)}), {60}},
+        {"a battery in relative units gives no watts",
+         listOf({[] {
+             BatteryReading r = pack(BatteryState::Discharging, 12500, true);
+             r.RelativeCapacity = true;
+             return r;
+         }()}),
+         {}},
         {"every read fails", listOf({pack(BatteryState::Discharging, 12500, true)}, "[{State:EIO}]"), {}},
     };
     for (const Case& c : cases) {

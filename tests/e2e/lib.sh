@@ -19,6 +19,7 @@
 #   e2e_hover WINDOW NAME     moves the pointer there without a click
 #   e2e_tap_back WINDOW       clicks the back button of the page shown
 #   e2e_tap_optimize PID WINDOW  taps optimize until the confirmation shows; prints it
+#   e2e_optimize_confirmed PID WINDOW  taps optimize, confirms, prints the information dialog once the run is over
 # Processes:
 #   e2e_launch CMD...         starts the program, waits for its window (E2E_PID, E2E_WINDOW)
 #   e2e_alive PID / e2e_ended PID   running (not a zombie) / ended or a zombie
@@ -135,7 +136,8 @@ e2e_launch_on_fake_supplies() {
 }
 
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
-# running side by side never race for a number; exports DISPLAY. -noreset: by default
+# running side by side never race for a number; exports DISPLAY. Its screen is
+# E2E_SCREEN (WxHxDEPTH), 1400x900x24 unless set. -noreset: by default
 # the server resets whenever its last client leaves (each xdotool or xdpyinfo call), and
 # a client connecting during a reset is refused, which a loaded machine makes likely.
 e2e_xvfb() {
@@ -146,7 +148,7 @@ e2e_xvfb() {
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
     local number_file
     number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
-    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1400x900x24}" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     E2E_PIDS+=("$!")
     for _ in $(seq 1 100); do
         [ -s "$number_file" ] && break
@@ -301,6 +303,16 @@ e2e_tap_optimize() {
         dialog=$(e2e_wait_dialog "$1" "$2" 3) && { echo "$dialog"; return 0; }
     done
     return 1
+}
+
+# Taps optimize in window $2 of process $1, confirms the run and prints the information
+# dialog's id once the run is over; says on standard error which step did not come.
+e2e_optimize_confirmed() {
+    local confirm
+    confirm=$(e2e_tap_optimize "$1" "$2") || { echo "no confirmation dialog after optimize" >&2; return 1; }
+    e2e_press_return_in "$confirm"
+    e2e_wait_dialog_gone "$confirm" "$1" || { echo "the confirmation dialog stayed open" >&2; return 1; }
+    e2e_wait_dialog "$1" "$2" || { echo "no information dialog after the run" >&2; return 1; }
 }
 
 # Closes a window the way a window manager does (WM_DELETE_WINDOW).

@@ -284,7 +284,7 @@ TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {
     EXPECT_NEAR(inside.blue(), 24 * 155 / 255, 1);
 }
 
-TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeSaysWhy) {
+TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeAndStandardErrorSayWhy) {
     whitelist() = R"({"A.exe":"false","B.exe":"true"})";
     window.notices().setTranslations(&kTexts);
     openPage({});
@@ -296,6 +296,8 @@ TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeSaysWhy
     EXPECT_EQ(whitelist(), R"({"A.exe":"false","B.exe":"true"})");
     EXPECT_TRUE(window.notices().isVisible());
     EXPECT_EQ(window.notices().text(), "Could not save the White List: disk full");
+    EXPECT_EQ(fp.console.errText(), "Falha ao gravar src/Configurations/whitelist.json: disk full\n"
+                                    "Falha ao gravar src/Configurations/whitelist.json: disk full\n");
 }
 
 TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen) {

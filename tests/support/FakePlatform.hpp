@@ -41,6 +41,9 @@ private:
     BatteryList list_;
 };
 
+// Where the fake launcher's executable puts the overlay Quorvane starts.
+inline constexpr const char* kFakeOverlayPath = "/opt/quorvane/Overlay.exe";
+
 struct FakeProcess {
     std::int32_t pid = 0;
     Result<std::string> name;

@@ -125,6 +125,18 @@ TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {
     auto cpu = reader.QueryCPUUsage({pids[0]});
     ASSERT_TRUE(cpu.ok()) << *cpu.error;
     EXPECT_GE(cpu.value, 0);
+    // The file it runs, in any letter case; a copy of it is another file.
+    const struct {
+        std::string path;
+        bool runs;
+    } files[] = {{child.string(), true}, {lower(child.string()), true},
+                 {testing::privateChildCopy(folder, "find2").string(), false}};
+    for (const auto& file : files) {
+        auto runs = reader.runsExecutable({pids[0]}, file.path);
+        ASSERT_TRUE(runs.ok()) << file.path << ": " << runs.error.value_or("");
+        EXPECT_EQ(runs.value, file.runs) << file.path;
+    }
+    EXPECT_FALSE(reader.runsExecutable({pids[0]}, folder.file("absent.exe")).ok());
 
     EXPECT_FALSE(killer.terminate(pids[0]));
     EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";

@@ -1,5 +1,7 @@
 #include "Platform/Linux/ProcessReader.hpp"
 
+#include <sys/stat.h>
+
 #include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -107,6 +109,15 @@ Result<std::string> LinuxProcessReader::QueryExePath(ProcessHandle process) cons
     // A replaced or removed executable cannot be started again.
     if (path.ends_with(" (deleted)")) return Result<std::string>::failure("executable deleted: " + path);
     return Result<std::string>::success(std::move(path));
+}
+
+Result<bool> LinuxProcessReader::runsExecutable(ProcessHandle process, const std::string& path) const {
+    const std::string link = folder(process) + "/exe";
+    struct stat running {};
+    if (::stat(link.c_str(), &running) != 0) return Result<bool>::failure("stat " + link + ": " + std::strerror(errno));
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return Result<bool>::failure("stat " + path + ": " + std::strerror(errno));
+    return Result<bool>::success(running.st_dev == file.st_dev && running.st_ino == file.st_ino);
 }
 
 Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle process) const {
