@@ -40,6 +40,7 @@ void BatteryHistory::report(Battery& battery, const Error& failure) {
 }
 
 void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
+    power_.observe(list, now);
     if (list.error) return;
     std::lock_guard lock(mutex_);
     for (std::size_t index = 0; index < list.readings.size(); ++index) {

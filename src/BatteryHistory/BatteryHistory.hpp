@@ -12,6 +12,7 @@
 
 #include "BatteryHistory/HistoryLog.hpp"
 #include "BatteryHistory/HistorySeries.hpp"
+#include "BatteryHistory/PowerWindow.hpp"
 #include "BatteryHistory/UPowerHistory.hpp"
 #include "Platform/BatteryReader.hpp"
 #include "Platform/Console.hpp"
@@ -43,6 +44,9 @@ public:
     // Battery `battery`'s own recorded samples from `from` on, oldest first.
     std::vector<HistorySample> samplesSince(std::size_t battery, std::int64_t from, std::int64_t now);
 
+    // The power of every reading of the last minutes.
+    const PowerWindow& recentPower() const { return power_; }
+
     // Changes whenever a sample is recorded.
     std::uint64_t version() const { return version_.load(); }
 
@@ -57,6 +61,7 @@ private:
     FileSystem& files_;
     Console& console_;
     UPowerHistory upower_;
+    PowerWindow power_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Battery>> batteries_;
     std::optional<HistorySeries> earlier_;

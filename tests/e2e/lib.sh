@@ -273,6 +273,18 @@ e2e_wait_until() {
     return 1
 }
 
+# A visible window of process $1 titled $3, other than $2; waits at most $4 s (10).
+# Optimize shows its progress before the information dialog: the title tells them apart.
+e2e_wait_dialog_titled() {
+    local id
+    for _ in $(seq 1 $((${4:-10} * 10))); do
+        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2"); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$3" ] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
 # The newest visible window of process $1 other than $2; waits at most $3 s (10).
 e2e_wait_dialog() {
     local pid=$1 main=$2 limit=${3:-10} id

@@ -30,27 +30,18 @@ struct CpuTicks {
 };
 
 Result<CpuTicks> parseStat(std::string_view text) {
-    auto close = text.rfind(')');
-    if (close == std::string_view::npos) return Result<CpuTicks>::failure("malformed stat");
-    std::string_view rest = text.substr(close + 1);
+    const auto fields = procfs::statFieldsAfterCommand(text);
+    if (fields.size() <= kStarttimeField) return Result<CpuTicks>::failure("malformed stat");
     CpuTicks ticks;
-    for (int index = 0; index <= kStarttimeField; ++index) {
-        auto begin = rest.find_first_not_of(' ');
-        if (begin == std::string_view::npos) break;
-        rest.remove_prefix(begin);
-        auto field = rest.substr(0, rest.find(' '));
-        rest.remove_prefix(field.size());
-        if (index != kUtimeField && index != kStimeField && index != kStarttimeField) continue;
+    for (int index : {kUtimeField, kStimeField, kStarttimeField}) {
+        const auto field = fields[static_cast<std::size_t>(index)];
         unsigned long long value = 0;
         auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (error != std::errc{}) return Result<CpuTicks>::failure("malformed stat");
-        if (index == kStarttimeField) {
-            ticks.start = static_cast<double>(value);
-            return Result<CpuTicks>::success(ticks);
-        }
-        ticks.busy += static_cast<double>(value);
+        if (index == kStarttimeField) ticks.start = static_cast<double>(value);
+        else ticks.busy += static_cast<double>(value);
     }
-    return Result<CpuTicks>::failure("malformed stat");
+    return Result<CpuTicks>::success(ticks);
 }
 
 std::string hostName() {
