@@ -1,5 +1,7 @@
 #include "Configurations/ConfigurationsPage.hpp"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -9,6 +11,7 @@
 
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/LanguageSelectorWidget.hpp"
+#include "Configurations/LowBatteryAlertsWidget.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Common/WriteFailure.hpp"
 #include "Configurations/WhitelistEditor.hpp"
@@ -49,7 +52,7 @@ QWidget* makeListArea(QListView* list) {
 
 // The filter field, and a field and button that whitelist a name that is not listed.
 QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFilterProxyModel* filter,
-                       QListView* list) {
+                       QListView* list, NoticeLine* notices) {
     auto* tools = new QWidget;
     tools->setObjectName("whitelistTools");
     auto* row = new QHBoxLayout(tools);
@@ -65,9 +68,12 @@ QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFi
     nameField->setPlaceholderText(qs(t.text("whitelist add hint")));
     auto* add = new QPushButton(qs(t.text("whitelist add")));
     add->setObjectName("whitelistAdd");
-    auto addName = [nameField, model, filter, list] {
+    auto addName = [nameField, model, filter, list, notices] {
         const std::string name = nameField->text().trimmed().toStdString();
-        if (name.empty() || !model->addName(name)) return;
+        if (name.empty()) return notices->show(Notice{{NoticePart{"whitelist add empty", ""}}});
+        // A listed name is ticked rather than added twice; the user hears which it was.
+        if (model->rowOf(name) >= 0) notices->show(failureNotice("whitelist add listed", name));
+        if (!model->addName(name)) return;
         nameField->clear();
         list->scrollTo(filter->mapFromSource(model->index(model->rowOf(name))));
     };
@@ -77,6 +83,41 @@ QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFi
     row->addWidget(nameField, 1);
     row->addWidget(add);
     return tools;
+}
+
+// The games section opens in a dialog of its own: the page's column is full.
+void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform& platform,
+                     const std::vector<std::string>& running, const NoticeSink& notices,
+                     const std::function<void()>& gamesChanged) {
+    QDialog dialog(parent->window());
+    dialog.setObjectName("gamesDialog");
+    dialog.setWindowTitle(qs(t.text("games title")));
+    dialog.setMinimumWidth(900);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+// The alerts row with the button that opens the games section at its end.
+QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const Platform& platform,
+                               const std::vector<std::string>& running, NoticeSink notices,
+                               std::function<void()> gamesChanged) {
+    auto* row = new QWidget;
+    row->setObjectName("alertsAndGamesRow");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(alerts, 1);
+    auto* games = new QPushButton(qs(t.text("games open")));
+    games->setObjectName("gamesButton");
+    QObject::connect(games, &QPushButton::clicked, games,
+                     [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged)] {
+                         openGamesDialog(games, t, platform, running, notices, gamesChanged);
+                     });
+    layout->addWidget(games);
+    return row;
 }
 
 QWidget* makeListFrame() {
@@ -116,19 +157,21 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     QListView* list = makeWhitelistView(model, filter, qs(resourceLanguage.text("whitelist remove")), kListCell);
     page.add(makeListFrame());
     page.add(makeListArea(list));
-    page.add(makeListTools(resourceLanguage, model, filter, list));
+    page.add(makeListTools(resourceLanguage, model, filter, list, notices));
+    page.add(makeSpace("space", 6));
+    page.add(makeAlertsAndGamesRow(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved),
+                                   resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
     page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));
     page.add(Change_language(myWindow, platform, sources.restart));
-    page.add(makeSpace("space", 6));
-    page.add(makeGamesSection(resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
     return page.finish();
 }
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart, std::function<void()> gamesChanged) {
+                                 std::function<void()> beforeRestart, std::function<void()> gamesChanged,
+                                 std::function<void(std::vector<int>)> alertsSaved) {
     auto candidates = [&platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
@@ -136,7 +179,7 @@ QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
     };
     ConfigurationsSources sources{candidates,
                                   [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
-                                  std::move(gamesChanged)};
+                                  std::move(gamesChanged), std::move(alertsSaved)};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 

@@ -26,7 +26,13 @@ std::string noticeText(const Notice& notice, const TranslationTable& resourceLan
         const std::string& caption = resourceLanguage.text(part.key);
         if (caption.empty()) continue;
         if (!text.empty()) text += " \xC2\xB7 ";
-        text += withArguments(caption, part.arguments);
+        const std::string shown = withArguments(caption, part.arguments);
+        const std::size_t slot = shown.find(kNoticeDetailSlot);
+        if (slot != std::string::npos) {
+            text += shown.substr(0, slot) + part.detail + shown.substr(slot + kNoticeDetailSlot.size());
+            continue;
+        }
+        text += shown;
         if (!part.detail.empty()) text += ": " + part.detail;
     }
     return text;

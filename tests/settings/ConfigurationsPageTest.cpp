@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -5,10 +7,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +40,11 @@ const TranslationTable kTexts({{"back", "Back"},
                                {"make sure...", "Make sure the game is in the list."},
                                {"select language", "Select language"},
                                {"whitelist remove", "Remove"},
-                               {"notice whitelist write", "Could not save the White List"}});
+                               {"notice whitelist write", "Could not save the White List"},
+                               {"whitelist add empty", "Type a program name first"},
+                               {"whitelist add listed", "Already in the White List"},
+                               {"notice alerts saved", "Alerts saved"},
+                               {"notice alerts invalid", "Whole percentages only"}});
 
 // Sends a left click, press and release, at `at` in `widget`.
 void clickAt(QWidget* widget, QPoint at) {
@@ -215,11 +223,11 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     openPage({});
     const char* expectedOrder[] = {"",      "backButton",     "space2", "whiteListLabel", "space",
                                    "whiteListInfo", "space2", "whiteListInfo2", "space", "checkListBackGroundHolder",
-                                   "maxScroll", "whitelistTools", "space", "selectLanguage", "space",
-                                   "LanguageSelection"};
+                                   "maxScroll", "whitelistTools", "space", "alertsAndGamesRow", "space",
+                                   "selectLanguage", "space", "LanguageSelection"};
     QLayout* column = page->layout();
-    ASSERT_GE(column->count(), 16);
-    for (int i = 1; i < 16; ++i) {
+    ASSERT_GE(column->count(), 18);
+    for (int i = 1; i < 18; ++i) {
         ASSERT_NE(column->itemAt(i)->widget(), nullptr) << i;
         EXPECT_EQ(column->itemAt(i)->widget()->objectName(), expectedOrder[i]) << i;
     }
@@ -248,21 +256,36 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     }
 }
 
-// Below the language buttons and wholly inside the window: the last row the page has.
-TEST_F(ConfigurationsPageTest, TheGamesSectionFollowsTheLanguageButtonsWithinTheWindow) {
+// The page's column is full: the games section opens in a dialog from a button at the
+// end of the alerts row, which stays inside the window above the language heading.
+TEST_F(ConfigurationsPageTest, TheGamesSectionOpensFromAButtonBesideTheAlerts) {
     whitelist() = "{}";
     openPage({"game.exe"});
-    QWidget* games = child(page, "gamesSection");
-    ASSERT_NE(games, nullptr);
-    const QWidget* languages = child(page, "LanguageSelection");
-    EXPECT_GE(positionIn(games, &window).y(), positionIn(languages, &window).y() + languages->height());
-    EXPECT_LE(positionIn(games, &window).y() + games->height(), window.height());
-    EXPECT_TRUE(child(page, "reopenWhenTheGameEnds")->isVisible());
-    // The language buttons stay the lowest rows drawn in the window's column 100.
-    const QImage shot = grab(&window);
-    const int top = positionIn(games, &window).y();
-    for (int y = top; y < top + games->height(); ++y)
-        ASSERT_EQ(QColor(shot.pixel(100, y)), QColor(11, 16, 24)) << "drawn at row " << y;
+    EXPECT_EQ(child(page, "gamesSection"), nullptr);
+    auto* open = qobject_cast<QPushButton*>(child(page, "gamesButton"));
+    ASSERT_NE(open, nullptr);
+    const QWidget* heading = child(page, "selectLanguage");
+    EXPECT_LE(positionIn(open, &window).y() + open->height(), positionIn(heading, &window).y());
+    EXPECT_LE(positionIn(open, &window).x() + open->width(), window.width());
+
+    bool sawSection = false, sawSwitch = false;
+    int polls = 0;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != "gamesDialog" || !dialog->isVisible()) {
+            if (++polls < 1000) QTimer::singleShot(10, &window, answer);
+            return;
+        }
+        sawSection = dialog->findChild<QWidget*>("gamesSection") != nullptr;
+        auto* box = dialog->findChild<QWidget*>("reopenWhenTheGameEnds");
+        sawSwitch = box != nullptr && box->isVisibleTo(dialog);
+        dialog->reject();
+    };
+    QTimer::singleShot(0, &window, answer);
+    open->click();
+    EXPECT_TRUE(sawSection);
+    EXPECT_TRUE(sawSwitch);
+    // Opening and closing it writes nothing.
     EXPECT_EQ(fp.files.files.count(kGamesPath), 0u);
     EXPECT_EQ(fp.files.files.count(kSettingsPath), 0u);
 }
@@ -329,6 +352,7 @@ TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen
 TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatIs) {
     whitelist() = R"({"B.exe":"false"})";
     openPage({});
+    window.notices().setTranslations(&kTexts);
     auto* name = child<QLineEdit>(page, "whitelistAddName");
     auto* add = child<QPushButton>(page, "whitelistAdd");
     name->setText("  Launcher.exe ");
@@ -338,15 +362,58 @@ TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatI
     EXPECT_TRUE(box("Launcher.exe")->isChecked());
     EXPECT_TRUE(name->text().isEmpty());
 
+    EXPECT_FALSE(window.notices().isVisible());
+
     name->setText("B.exe");
     add->click();
     EXPECT_EQ(whitelist(), R"({"B.exe":"true","Launcher.exe":"true"})");
     EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(window.notices().text(), "Already in the White List: B.exe");
 
     const int writes = fp.files.writes;
     name->setText("   ");
     add->click();
     EXPECT_EQ(fp.files.writes, writes);
+    EXPECT_TRUE(window.notices().isVisible());
+    EXPECT_EQ(window.notices().text(), "Type a program name first");
+}
+
+TEST_F(ConfigurationsPageTest, TheAlertsRowEditsTheListInTheSettingsFile) {
+    whitelist() = "{}";
+    std::string& settings = fp.files.files["src/Configurations/settings.json"];
+    settings = R"({"lowBatteryAlerts":[30,15],"mine":1})";
+    std::vector<std::vector<int>> heard;
+    ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {}, {},
+                                  [&heard](std::vector<int> percents) { heard.push_back(std::move(percents)); }};
+    page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
+    window.setContent(page);
+    window.notices().setTranslations(&kTexts);
+    auto* field = child<QLineEdit>(page, "lowBatteryAlerts");
+    auto* save = child<QPushButton>(page, "lowBatteryAlertsSave");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(field->text(), "30, 15");
+
+    field->setText("5 20,10");
+    save->click();
+    EXPECT_EQ(field->text(), "20, 10, 5");
+    EXPECT_NE(settings.find(R"("lowBatteryAlerts":[20,10,5])"), std::string::npos) << settings;
+    EXPECT_NE(settings.find(R"("mine":1)"), std::string::npos) << "a key of another program is kept: " << settings;
+    EXPECT_EQ(heard, (std::vector<std::vector<int>>{{20, 10, 5}}));
+    EXPECT_EQ(window.notices().text(), "Alerts saved");
+
+    const std::string before = settings;
+    for (const char* wrong : {"ten", "0", "101", "12.5", "20;10"}) {
+        field->setText(wrong);
+        save->click();
+        EXPECT_EQ(settings, before) << wrong;
+        EXPECT_EQ(window.notices().text(), "Whole percentages only") << wrong;
+    }
+    EXPECT_EQ(heard.size(), 1u);
+
+    field->setText("  ");
+    save->click();
+    EXPECT_NE(settings.find(R"("lowBatteryAlerts":[])"), std::string::npos) << "empty: no alert: " << settings;
 }
 
 TEST_F(ConfigurationsPageTest, OnlyANameThatIsNotRunningCanBeRemoved) {
