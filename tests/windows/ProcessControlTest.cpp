@@ -179,9 +179,13 @@ TEST_F(ProcessControl, PoliteCloseReachesTheWindowAndTheProgramEnds) {
     ASSERT_FALSE(launcher.startDetached(child.string(), {"window", marker.string()}));
     const auto processes = heldProcesses(killer, child.filename().string());
     ASSERT_EQ(processes.size(), 1u);
-    // taskkill finds a window only once the program has made it.
-    ASSERT_TRUE(testing::waitUntil([&] { return !killer.askToClose(processes); })) << "no window took the ask";
-    EXPECT_TRUE(testing::waitUntil([&] { return killer.hasEnded(processes[0]); })) << "still running after the ask";
+    // taskkill finds a window only once the program has made it, which under a loaded Wine
+    // can take longer than the usual limit: each try is a taskkill start of its own.
+    constexpr std::chrono::seconds kWindowLimit(60);
+    ASSERT_TRUE(testing::waitUntil([&] { return !killer.askToClose(processes); }, kWindowLimit))
+        << "no window took the ask";
+    EXPECT_TRUE(testing::waitUntil([&] { return killer.hasEnded(processes[0]); }, kWindowLimit))
+        << "still running after the ask";
     EXPECT_EQ(fileText(marker), "WM_CLOSE");
 }
 
