@@ -111,7 +111,7 @@ void addSessionsSwitch(QWidget* root, QPointer<HistoryGraph> graph, const Transl
 
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
                       const Platform& platform, BatteryHistory* history, NoticeSink notices,
-                      const BatteryWatch* watch) {
+                      const BatteryWatch* watch, const std::string& lastOptimizeSaving) {
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");
@@ -133,6 +133,11 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     addLines(page, initialInfoLines(resourceLanguage), kLineNames, views.info);
     addLines(page, initialDetailLines(resourceLanguage), kDetailLineNames, views.detail);
     addLines(page, std::array<std::string, 1>{initialAverageLine(resourceLanguage)}, kAverageLineName, views.average);
+    if (!lastOptimizeSaving.empty()) {
+        QLabel* saving = makeText(nullptr, qs(lastOptimizeSaving), rgba(255, 255, 255), 20, false, {0, 0});
+        saving->setObjectName("batteryLastOptimize");
+        page.add(saving);
+    }
     page.finish();
     views.graph = addGraph(root, history, resourceLanguage, platform, laptop);
     addSessionsSwitch(root, views.graph, resourceLanguage, platform);

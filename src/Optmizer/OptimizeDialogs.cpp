@@ -46,9 +46,11 @@ void reportPowerSaving(AppContext& context, std::optional<double> before) {
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
         const auto& texts = context.resourceLanguage;
         const auto figures = powerSavingFigures(before, after);
-        context.window.notices().showText(
+        const QString said =
             figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
-                    : qs(texts.text("notice optimize unmeasured")));
+                    : qs(texts.text("notice optimize unmeasured"));
+        context.lastOptimizeSaving = said.toStdString();
+        context.window.notices().showText(said);
     });
 }
 

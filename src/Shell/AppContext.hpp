@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <stop_token>
+#include <string>
 
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
@@ -33,6 +34,8 @@ struct AppContext {
     std::function<void()> beforeClose;
     // Fed by the main panel's loop: the average time left, a charger that cannot keep up.
     BatteryWatch* batteryWatch = nullptr;
+    // What the notice line last said Optimize saved, kept for the advanced page.
+    std::string lastOptimizeSaving;
     // The desktop's notifications (low-battery alerts); may be called from any thread.
     NoticeSink desktopNotices;
 };

@@ -34,8 +34,9 @@ protected:
         window->setContent(mainScreen);
         window->show();
     }
-    QWidget* open(const TranslationTable& table) {
-        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports(), &history);
+    QWidget* open(const TranslationTable& table, const std::string& lastOptimizeSaving = {}) {
+        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports(), &history, {}, nullptr,
+                                          lastOptimizeSaving);
         window->setContent(page);
         QApplication::processEvents();
         return page;
@@ -241,6 +242,28 @@ TEST_F(BatteryInfoPage, BackStopsTheLoopAtOnce) {
     const int calls = fp.battery.calls();
     waitUntil([] { return false; }, 1300);
     EXPECT_EQ(fp.battery.calls(), calls);
+}
+
+// The notice line's last word on what Optimize saved stays on the page, below the other
+// lines, left of the graph and above the bottom strip; without one there is no such line.
+TEST_F(BatteryInfoPage, KeepsTheLastOptimizeSavingBelowTheLines) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging)}));
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        const std::string said = "Optimize: 24.1 W before, 19.8 W after (\u22124.3 W)";
+        QWidget* page = open(table, said);
+        auto* saving = child<QLabel>(page, "batteryLastOptimize");
+        ASSERT_NE(saving, nullptr) << code;
+        EXPECT_EQ(saving->text().toStdString(), said) << code;
+        EXPECT_GT(saving->y(), child<QLabel>(page, "batteryAverageLeft")->geometry().bottom()) << code;
+        EXPECT_LE(saving->geometry().bottom(), page->height() - 30) << code;
+        EXPECT_LT(saving->x() + saving->fontMetrics().horizontalAdvance(saving->text()),
+                  child<gui::HistoryGraph>(page, "historyGraph")->geometry().left())
+            << code;
+        back(page);
+        EXPECT_EQ(child<QLabel>(open(table), "batteryLastOptimize"), nullptr) << code;
+        back(window->findChild<QWidget*>("batteryInfoContent"));
+    }
 }
 
 TEST_F(BatteryInfoPage, TheGraphSitsBesideTheLinesInsideTheWindowAndAboveItsBottomStrip) {
