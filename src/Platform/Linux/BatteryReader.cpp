@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -101,35 +102,36 @@ void setProduct(RawBattery& b, BatteryField field, double& target, const Result<
     else target = std::fabs(static_cast<double>(charge.value)) * static_cast<double>(microvolts.value) / 1e9;
 }
 
+// One rate attribute, its `_now` value or else its hardware average, or nullopt when the
+// supply has neither (`missing` then keeps the first such failure's text).
+std::optional<Result<std::int64_t>> rateAttribute(SupplyFolder& folder, P now, P average, Error& missing) {
+    auto value = folder.integerOr(now, average);
+    if (!folder.lacks(now) || !folder.lacks(average)) return value;
+    if (!missing) missing = value.error;
+    return std::nullopt;
+}
+
 // The rate in mW from power (µW), else from current (µA) times the present voltage, in the
 // order the family prefers; each `_now` value falls back to its hardware average. The sign
 // says the direction, which comes from status instead. A battery whose status reads and
 // that reports neither leaves the rate unreported, which is no failure: many drivers drop
 // it while no current flows. Without a status the missing rate is a failed field.
 void readRate(RawBattery& b, SupplyFolder& folder, bool currentFirst, const Result<std::int64_t>& voltageNow) {
-    Error firstFailure;
+    Error missing;
     const auto fromPower = [&] {
-        const auto power = folder.integerOr(P::PowerNow, P::PowerAvg);
-        if (folder.lacks(P::PowerNow) && folder.lacks(P::PowerAvg)) {
-            if (!firstFailure) firstFailure = power.error;
-            return false;
-        }
-        setField(b, F::ChargeRate, b.reading.ChargeRate, power, 1e-3);
-        return true;
+        const auto power = rateAttribute(folder, P::PowerNow, P::PowerAvg, missing);
+        if (power) setField(b, F::ChargeRate, b.reading.ChargeRate, *power, 1e-3);
+        return power.has_value();
     };
     const auto fromCurrent = [&] {
-        const auto current = folder.integerOr(P::CurrentNow, P::CurrentAvg);
-        if (folder.lacks(P::CurrentNow) && folder.lacks(P::CurrentAvg)) {
-            if (!firstFailure) firstFailure = current.error;
-            return false;
-        }
-        setProduct(b, F::ChargeRate, b.reading.ChargeRate, current, voltageNow);
-        return true;
+        const auto current = rateAttribute(folder, P::CurrentNow, P::CurrentAvg, missing);
+        if (current) setProduct(b, F::ChargeRate, b.reading.ChargeRate, *current, voltageNow);
+        return current.has_value();
     };
     b.reading.RateReported = currentFirst ? fromCurrent() || fromPower() : fromPower() || fromCurrent();
     b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
     if (!b.reading.RateReported && b.fieldErrors[F::State]) {
-        b.fieldErrors[F::ChargeRate] = firstFailure;
+        b.fieldErrors[F::ChargeRate] = missing;
         b.reading.RateReported = true;
     }
 }
