@@ -10,10 +10,8 @@ namespace quorvane {
 
 std::optional<HistorySample> historySample(const BatteryReading& reading, std::int64_t now) {
     const double charge = chargePercentage(reading);
-    if (!std::isfinite(charge)) return std::nullopt;
-    const double power = signedPowerWatts(reading);
-    return HistorySample{now, static_cast<float>(charge), std::isfinite(power) ? static_cast<float>(power) : 0.0f,
-                         reading.State};
+    if (!plausibleCharge(charge)) return std::nullopt;
+    return HistorySample{now, static_cast<float>(charge), recordedPower(signedPowerWatts(reading)), reading.State};
 }
 
 bool sampleDue(const HistorySample* last, const HistorySample& next) {
@@ -28,7 +26,11 @@ BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int
     while (batteries_.size() <= battery)
         batteries_.push_back(std::make_unique<Battery>(Battery{HistoryLog(files_, historyFilePath(batteries_.size()))}));
     Battery& found = *batteries_[battery];
-    if (Error failed = found.log.load(now)) report(found, failed);
+    if (!found.log.loaded()) {
+        if (Error failed = found.log.load(now)) report(found, failed);
+        publish(battery);
+        ++version_;
+    }
     return found;
 }
 
@@ -39,9 +41,23 @@ void BatteryHistory::report(Battery& battery, const Error& failure) {
     battery.failing = failure.has_value();
 }
 
+// A copy for the readers, made before their lock is taken: a minute's work of a
+// thread that writes, so the reader's lock is held for a pointer's swap only.
+void BatteryHistory::publish(std::size_t battery) {
+    auto samples = std::make_shared<const std::vector<HistorySample>>(batteries_[battery]->log.samples());
+    std::lock_guard lock(publishedMutex_);
+    if (published_.size() <= battery) published_.resize(battery + 1);
+    published_[battery] = std::move(samples);
+}
+
+BatteryHistory::Samples BatteryHistory::published(std::size_t battery) {
+    std::lock_guard lock(publishedMutex_);
+    return battery < published_.size() ? published_[battery] : nullptr;
+}
+
 void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
     if (list.error) return;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(filesMutex_);
     for (std::size_t index = 0; index < list.readings.size(); ++index) {
         if (!list.readings[index]) continue;
         const auto sample = historySample(*list.readings[index], now);
@@ -50,6 +66,7 @@ void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
         const auto& samples = battery.log.samples();
         if (!sampleDue(samples.empty() ? nullptr : &samples.back(), *sample)) continue;
         report(battery, battery.log.append(*sample, now));
+        publish(index);
         ++version_;
     }
 }
@@ -64,15 +81,29 @@ void appendBetween(const std::vector<HistoryPoint>& points, std::int64_t from, s
 
 }  // namespace
 
+const HistorySeries& BatteryHistory::earlier(std::int64_t now) {
+    if (!earlier_) earlier_ = upower_.read(now);
+    return *earlier_;
+}
+
 HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    const std::vector<HistorySample>& own = batteryAt(battery, now).log.samples();
+    Samples shared = published(battery);
+    if (!shared) {
+        // The file is read by this caller only when no write holds the files: a file
+        // that will not answer then delays the graph, not the window.
+        std::unique_lock files(filesMutex_, std::try_to_lock);
+        if (files.owns_lock()) batteryAt(battery, now);
+        shared = published(battery);
+    }
+    static const std::vector<HistorySample> kNone;
+    const std::vector<HistorySample>& own = shared ? *shared : kNone;
     HistorySeries series;
     if (battery == 0) {
-        if (!earlier_) earlier_ = upower_.read(now);
+        std::lock_guard lock(earlierMutex_);
+        const HistorySeries& before = earlier(now);
         const std::int64_t ownStart = own.empty() ? std::numeric_limits<std::int64_t>::max() : own.front().time;
-        appendBetween(earlier_->charge, from, ownStart, series.charge);
-        appendBetween(earlier_->power, from, ownStart, series.power);
+        appendBetween(before.charge, from, ownStart, series.charge);
+        appendBetween(before.power, from, ownStart, series.power);
     }
     const auto first = std::lower_bound(own.begin(), own.end(), from,
                                         [](const HistorySample& s, std::int64_t t) { return s.time < t; });

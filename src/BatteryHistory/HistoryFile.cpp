@@ -14,8 +14,9 @@ std::string historyFilePath(std::size_t battery) { return "logs/batteryHistory" 
 
 namespace {
 
-void appendFixed2(std::string& out, float value) {
-    std::array<char, 32> buffer{};
+void appendFixed2(std::string& out, double value) {
+    // Room for any float in fixed notation: 39 digits, the sign, the point and two decimals.
+    std::array<char, 64> buffer{};
     const double shown = std::isfinite(value) ? value : 0.0;
     auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, 2);
     if (error != std::errc()) return out.push_back('0');
@@ -53,18 +54,24 @@ std::optional<HistorySample> parseLine(std::string_view line) {
     const auto charge = parseNumber<float>(fields[1]);
     const auto power = parseNumber<float>(fields[2]);
     const auto state = parseNumber<int>(fields[3]);
-    if (!time || !charge || !power || !state || !std::isfinite(*charge) || !std::isfinite(*power)) return std::nullopt;
-    return HistorySample{*time, *charge, *power, stateFromCode(*state)};
+    if (!time || !charge || !power || !state || !plausibleCharge(*charge) || !std::isfinite(*power)) return std::nullopt;
+    return HistorySample{*time, *charge, recordedPower(*power), stateFromCode(*state)};
 }
 
 }  // namespace
+
+bool plausibleCharge(double percent) { return std::isfinite(percent) && percent >= 0 && percent <= kMaxHistoryCharge; }
+
+float recordedPower(double watts) {
+    return std::isfinite(watts) && std::abs(watts) <= kMaxHistoryPowerWatts ? static_cast<float>(watts) : 0.0f;
+}
 
 std::string formatSample(const HistorySample& sample) {
     std::string line = std::to_string(sample.time);
     line.push_back('\t');
     appendFixed2(line, sample.charge);
     line.push_back('\t');
-    appendFixed2(line, sample.power);
+    appendFixed2(line, recordedPower(sample.power));
     line.push_back('\t');
     line += std::to_string(static_cast<int>(sample.state));
     line.push_back('\n');
@@ -94,12 +101,16 @@ ParsedHistory parseHistory(std::string_view text, std::int64_t now) {
         const auto sample = parseLine(line);
         if (!sample) ++parsed.malformed;
         else if (sample->time < now - kHistoryKeptSeconds) ++parsed.expired;
-        else if (sample->time > now + kHistoryFutureSlackSeconds) ++parsed.future;
-        else parsed.samples.push_back(*sample);
+        else if (sample->time > now + kHistoryFutureSlackSeconds) {
+            ++parsed.future;
+            parsed.later.push_back(*sample);
+        } else {
+            parsed.samples.push_back(*sample);
+        }
     }
     const auto byTime = [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; };
-    if (!std::is_sorted(parsed.samples.begin(), parsed.samples.end(), byTime))
-        std::stable_sort(parsed.samples.begin(), parsed.samples.end(), byTime);
+    for (auto* samples : {&parsed.samples, &parsed.later})
+        if (!std::is_sorted(samples->begin(), samples->end(), byTime)) std::stable_sort(samples->begin(), samples->end(), byTime);
     return parsed;
 }
 
