@@ -1,5 +1,7 @@
 #include "Configurations/WhitelistEditor.hpp"
 
+#include "Common/FileBackup.hpp"
+
 namespace quorvane {
 
 Result<std::shared_ptr<WhitelistEditor>> WhitelistEditor::open(const Platform& platform,
@@ -89,39 +91,10 @@ Error WhitelistEditor::write(const WhitelistMap& entries) { return writeText(ser
 
 Error WhitelistEditor::writeText(const std::string& text) {
     if (brokenContentOnDisk_) {
-        if (auto failure = backUpBrokenContent()) return failure;
+        if (auto failure = backUpBrokenContent(platform_, kWhitelistPath, brokenContent_)) return failure;
+        brokenContentOnDisk_ = false;
     }
     return platform_.files.replaceWhole(kWhitelistPath, text);
-}
-
-// A copy rather than a rename: the whitelist file exists at every moment, so a failed
-// write afterwards cannot leave the application without one. An earlier backup may
-// hold the only copy of older choices, so each backup takes a name of its own.
-Error WhitelistEditor::backUpBrokenContent() {
-    auto backup = freeBackupPath();
-    if (!backup.ok()) return backup.error;
-    if (auto failure = platform_.files.replaceWhole(backup.value, brokenContent_)) {
-        platform_.console.out(std::string("Falha ao guardar o conteúdo de ") + kWhitelistPath + " em " + backup.value +
-                              ": " + *failure + "\n");
-        return failure;
-    }
-    brokenContentOnDisk_ = false;
-    platform_.console.out(std::string("O arquivo ") + kWhitelistPath + " não continha um objeto JSON; o conteúdo foi "
-                          "guardado em " + backup.value + "\n");
-    return std::nullopt;
-}
-
-// whitelist.json.bak, else whitelist.json.bak.1, .2, ...: the first that does not exist.
-Result<std::string> WhitelistEditor::freeBackupPath() const {
-    constexpr int kMaxBackups = 1000;
-    for (int number = 0; number < kMaxBackups; ++number) {
-        std::string path = kWhitelistBackupPath;
-        if (number > 0) path.append(".").append(std::to_string(number));
-        auto status = platform_.files.status(path);
-        if (!status.ok()) return Result<std::string>::failure(*status.error);
-        if (status.value == FileStatus::Missing) return Result<std::string>::success(std::move(path));
-    }
-    return Result<std::string>::failure(std::string("no free backup name beside ") + kWhitelistPath);
 }
 
 }  // namespace quorvane

@@ -50,8 +50,6 @@ private:
     Error fillEmptyFile(const std::vector<std::string>& candidates);
     Error write(const WhitelistMap& entries);
     Error writeText(const std::string& text);
-    Error backUpBrokenContent();
-    Result<std::string> freeBackupPath() const;
 
     Platform platform_;
     WhitelistMap merged_;

@@ -1,0 +1,29 @@
+#include "Common/FileBackup.hpp"
+
+namespace quorvane {
+
+Result<std::string> freeBackupPath(const FileSystem& files, const std::string& path) {
+    constexpr int kMaxBackups = 1000;
+    for (int number = 0; number < kMaxBackups; ++number) {
+        std::string backup = path + ".bak";
+        if (number > 0) backup.append(".").append(std::to_string(number));
+        auto status = files.status(backup);
+        if (!status.ok()) return Result<std::string>::failure(*status.error);
+        if (status.value == FileStatus::Missing) return Result<std::string>::success(std::move(backup));
+    }
+    return Result<std::string>::failure("no free backup name beside " + path);
+}
+
+Error backUpBrokenContent(const Platform& platform, const std::string& path, const std::string& content) {
+    auto backup = freeBackupPath(platform.files, path);
+    if (!backup.ok()) return backup.error;
+    if (auto failure = platform.files.replaceWhole(backup.value, content)) {
+        platform.console.out("Falha ao guardar o conteúdo de " + path + " em " + backup.value + ": " + *failure + "\n");
+        return failure;
+    }
+    platform.console.out("O arquivo " + path + " não continha um objeto JSON; o conteúdo foi guardado em " +
+                         backup.value + "\n");
+    return std::nullopt;
+}
+
+}  // namespace quorvane

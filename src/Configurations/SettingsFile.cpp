@@ -1,0 +1,119 @@
+#include "Configurations/SettingsFile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "Common/FileBackup.hpp"
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
+
+namespace quorvane {
+namespace {
+
+using Members = WhitelistMap;
+
+// What the file holds: its members, or why there are none to read.
+struct FileContent {
+    Members members;
+    // The file exists but cannot be read; nothing may replace it.
+    Error unreadable;
+    // The file holds content that is not a JSON object (kept in `text`).
+    bool broken = false;
+    std::string text;
+};
+
+FileContent readContent(const Platform& platform) {
+    FileContent content;
+    auto status = platform.files.status(kSettingsPath);
+    if (status.ok() && status.value == FileStatus::Missing) return content;
+    auto text = platform.files.readWhole(kSettingsPath);
+    if (!text.ok()) {
+        content.unreadable = text.error;
+        return content;
+    }
+    if (text.value.empty()) return content;
+    if (auto parsed = parseWhitelist(text.value)) {
+        content.members = std::move(*parsed);
+        return content;
+    }
+    content.broken = true;
+    content.text = std::move(text.value);
+    return content;
+}
+
+void readSwitch(const Members& members, const char* key, bool& into) {
+    auto found = members.find(key);
+    if (found != members.end() && found->second.is_boolean()) into = found->second.get<bool>();
+}
+
+Settings settingsFrom(const Members& members) {
+    Settings settings;
+    readSwitch(members, kOptimizeWhenAGameStartsKey, settings.optimizeWhenAGameStarts);
+    readSwitch(members, kStartOverlayWithAGameKey, settings.startOverlayWithAGame);
+    readSwitch(members, kReopenWhenTheGameEndsKey, settings.reopenWhenTheGameEnds);
+    if (auto found = members.find(kLowBatteryAlertsKey); found != members.end()) {
+        if (auto alerts = alertPercentages(found->second)) settings.lowBatteryAlerts = std::move(*alerts);
+    }
+    return settings;
+}
+
+void writeInto(Members& members, const Settings& settings) {
+    members[kOptimizeWhenAGameStartsKey] = settings.optimizeWhenAGameStarts;
+    members[kStartOverlayWithAGameKey] = settings.startOverlayWithAGame;
+    members[kReopenWhenTheGameEndsKey] = settings.reopenWhenTheGameEnds;
+    // Through the reader's own rule, so the file never holds a list it would refuse.
+    auto alerts = alertPercentages(nlohmann::json(settings.lowBatteryAlerts));
+    members[kLowBatteryAlertsKey] = alerts ? *alerts : Settings{}.lowBatteryAlerts;
+}
+
+std::optional<int> alertPercent(const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number != std::floor(number)) return std::nullopt;
+    if (number < kLowestAlertPercent || number > kHighestAlertPercent) return std::nullopt;
+    return static_cast<int>(number);
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> alertPercentages(const nlohmann::json& value) {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<int> percents;
+    for (const auto& item : value) {
+        auto percent = alertPercent(item);
+        if (!percent) return std::nullopt;
+        percents.push_back(*percent);
+    }
+    std::sort(percents.begin(), percents.end(), std::greater<>());
+    percents.erase(std::unique(percents.begin(), percents.end()), percents.end());
+    return percents;
+}
+
+SettingsRead readSettings(const Platform& platform) {
+    FileContent content = readContent(platform);
+    if (content.unreadable) {
+        platform.console.out("Erro ao ler " + std::string(kSettingsPath) + ": " + *content.unreadable +
+                             "; valem as configurações padrão.\n");
+        return {Settings{}, failureNotice("notice settings unreadable", *content.unreadable)};
+    }
+    if (content.broken) {
+        platform.console.out("O arquivo " + std::string(kSettingsPath) +
+                             " não contém um objeto JSON; valem as configurações padrão.\n");
+        return {Settings{}, failureNotice("notice settings broken", "")};
+    }
+    return {settingsFrom(content.members), std::nullopt};
+}
+
+Error updateSettings(const Platform& platform, const std::function<void(Settings&)>& edit) {
+    FileContent content = readContent(platform);
+    if (content.unreadable) return content.unreadable;
+    if (content.broken) {
+        if (auto failure = backUpBrokenContent(platform, kSettingsPath, content.text)) return failure;
+    }
+    Settings settings = settingsFrom(content.members);
+    edit(settings);
+    writeInto(content.members, settings);
+    return platform.files.replaceWhole(kSettingsPath, serializeWhitelist(content.members));
+}
+
+}  // namespace quorvane
