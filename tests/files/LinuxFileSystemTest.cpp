@@ -321,8 +321,11 @@ TEST_F(Folder, OwnLinksAreFollowedByAppendsAndFolderCreation) {
 }
 
 // A child replaces a file over and over and is killed at some point of a replace; the
-// parent waits for a given number of finished replaces before each kill.
-TEST_F(Folder, KillsDuringReplacesLeaveNoTempFile) {
+// parent waits for a given number of finished replaces before each kill. The new content
+// gets a name only once it is whole, so the one thing a kill can leave (between the link
+// to a temp name and the rename over the file, two system calls apart) is a whole temp
+// file, which the sweep at start removes.
+TEST_F(Folder, KillsDuringReplacesLeaveNoPartialFile) {
     const std::string content(1 << 20, 'x');
     for (int round = 0; round < 20; ++round) {
         int ready[2];
@@ -343,6 +346,9 @@ TEST_F(Folder, KillsDuringReplacesLeaveNoTempFile) {
         ::waitpid(child, nullptr, 0);
         ::close(ready[0]);
     }
+    for (const std::string& name : leftovers())
+        EXPECT_EQ(files.readWhole(folder.file(name)).value.size(), content.size()) << name;
+    EXPECT_EQ(files.removeLeftoverTempFiles(root.string()), std::nullopt);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_EQ(files.readWhole(folder.file("whitelist.json")).value.size(), content.size());
 }

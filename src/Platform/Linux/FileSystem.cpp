@@ -269,12 +269,10 @@ Error replaceThroughUnnamed(FileDescriptor& fd, const Spot& spot, const std::str
     if (auto error = writeContent(fd.get(), path, content, mode)) return error;
     auto named = linkUnnamed(fd.get(), spot, path);
     if (!named.ok()) return named.error;
-    if (!fd.reset()) {
-        int code = errno;
-        if (named.value != spot.name) ::unlinkat(spot.folder.get(), named.value.c_str(), 0);
-        return errnoText("close", path, code);
-    }
-    return moveOver(spot, named.value, path);
+    // Renamed at once: a kill between the link and the rename leaves the temp name.
+    if (auto error = moveOver(spot, named.value, path)) return error;
+    if (!fd.reset()) return errnoText("close", path, errno);
+    return std::nullopt;
 }
 
 // For file systems without unnamed files: a named temp file, removed on failure.
