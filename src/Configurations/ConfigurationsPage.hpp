@@ -9,6 +9,8 @@
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
+
 namespace quorvane::gui {
 
 // The settings page: the whitelist editor and the language selector. A confirmed
@@ -21,6 +23,8 @@ QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
 struct ConfigurationsSources {
     std::function<std::vector<std::string>()> candidates;
     std::function<void()> restart;
+    // The file watched for changes another program makes: the whitelist file.
+    std::string watchedFile = kWhitelistPath;
 };
 
 // The same page with its candidate list and restart given by the caller.
