@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "LaptopVerifier/BatteryFigures.hpp"
 
@@ -27,7 +28,7 @@ BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int
         batteries_.push_back(std::make_unique<Battery>(Battery{HistoryLog(files_, historyFilePath(batteries_.size()))}));
     Battery& found = *batteries_[battery];
     if (!found.log.loaded()) {
-        if (Error failed = found.log.load(now)) report(found, failed);
+        if (Error failed = report(found, found.log.load(now)); failed && !newFailure_) newFailure_ = failed;
         publish(battery);
         ++version_;
     }
@@ -35,10 +36,11 @@ BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int
 }
 
 // One line when writing starts to fail, not one a minute.
-void BatteryHistory::report(Battery& battery, const Error& failure) {
-    if (failure && !battery.failing)
-        console_.out("Erro no histórico da bateria em " + battery.log.path() + ": " + *failure + "\n");
+Error BatteryHistory::report(Battery& battery, const Error& failure) {
+    const bool starts = failure && !battery.failing;
+    if (starts) console_.out("Erro no histórico da bateria em " + battery.log.path() + ": " + *failure + "\n");
     battery.failing = failure.has_value();
+    return starts ? failure : std::nullopt;
 }
 
 // A copy for the readers, made before their lock is taken: a minute's work of a
@@ -55,9 +57,10 @@ BatteryHistory::Samples BatteryHistory::published(std::size_t battery) {
     return battery < published_.size() ? published_[battery] : nullptr;
 }
 
-void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
-    if (list.error) return;
+Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
+    if (list.error) return std::nullopt;
     std::lock_guard lock(filesMutex_);
+    newFailure_.reset();
     for (std::size_t index = 0; index < list.readings.size(); ++index) {
         if (!list.readings[index]) continue;
         const auto sample = historySample(*list.readings[index], now);
@@ -65,10 +68,11 @@ void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
         Battery& battery = batteryAt(index, now);
         const auto& samples = battery.log.samples();
         if (!sampleDue(samples.empty() ? nullptr : &samples.back(), *sample)) continue;
-        report(battery, battery.log.append(*sample, now));
+        if (Error failed = report(battery, battery.log.append(*sample, now)); failed && !newFailure_) newFailure_ = failed;
         publish(index);
         ++version_;
     }
+    return std::exchange(newFailure_, std::nullopt);
 }
 
 namespace {

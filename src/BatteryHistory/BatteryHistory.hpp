@@ -34,8 +34,9 @@ public:
     BatteryHistory(FileSystem& files, Console& console, std::string upowerFolder);
 
     // One read of the batteries. A read with an error records nothing: its failed fields
-    // hold 0, which would show as a fall to 0 %.
-    void observe(const BatteryList& list, std::int64_t now);
+    // hold 0, which would show as a fall to 0 %. Gives the failure of a file when writing
+    // it starts to fail (once, until it works again), for the notice line.
+    Error observe(const BatteryList& list, std::int64_t now);
 
     // Battery `battery`'s points from `from` on: the recorded samples, preceded by
     // UPower's records from before the first of them (first battery only). A battery
@@ -54,7 +55,8 @@ private:
     };
     // Under filesMutex_.
     Battery& batteryAt(std::size_t battery, std::int64_t now);
-    void report(Battery& battery, const Error& failure);
+    // Prints a failure when it starts; gives it then.
+    Error report(Battery& battery, const Error& failure);
     void publish(std::size_t battery);
     Samples published(std::size_t battery);
     const HistorySeries& earlier(std::int64_t now);
@@ -65,6 +67,7 @@ private:
     // Held by whoever reads or writes a history file, never by a reader that must not wait.
     std::mutex filesMutex_;
     std::vector<std::unique_ptr<Battery>> batteries_;
+    Error newFailure_;  // the first failure that started during this observe
     // Held only to swap or copy a pointer: each battery's samples as last recorded.
     std::mutex publishedMutex_;
     std::vector<Samples> published_;

@@ -150,7 +150,12 @@ TEST_F(Recording, AFileItCannotReadIsAddedToButNeverRewritten) {
 
 TEST_F(Recording, AWriteThatFailsPrintsOneLineUntilWritingWorksAgain) {
     files.unwritable[kFile] = "open logs/batteryHistory0.tsv: No such file or directory";
-    for (std::int64_t t = kStart; t < kStart + 300; t += 60) history.observe(readings({pack(BatteryState::Discharging)}), t);
+    // The failure comes back once, for the notice line, like the printed line.
+    std::vector<Error> given;
+    for (std::int64_t t = kStart; t < kStart + 300; t += 60)
+        given.push_back(history.observe(readings({pack(BatteryState::Discharging)}), t));
+    EXPECT_EQ(given, (std::vector<Error>{"open logs/batteryHistory0.tsv: No such file or directory", std::nullopt,
+                                         std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_EQ(console.outText(), "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
                                  "open logs/batteryHistory0.tsv: No such file or directory\n");
     // The samples still reach the graph.

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <vector>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryGuiFixture.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Gui/Widgets.hpp"
@@ -17,12 +18,12 @@ const TranslationTable kEnglish({
 
 class BatteryPanel : public ::testing::Test {
 protected:
-    QWidget* build(const TranslationTable& table = kEnglish) {
+    QWidget* build(const TranslationTable& table = kEnglish, BatteryHistory* history = nullptr) {
         NoticeSink sink = [this](Notice notice) {
             std::lock_guard lock(noticesMutex);
             notices.push_back(std::move(notice));
         };
-        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, nullptr, sink));
+        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, history, sink));
         panel->resize(1092, 692);
         panel->show();
         return panel.get();
@@ -143,6 +144,20 @@ TEST_F(BatteryPanel, AFailedReadAlsoGoesToTheNoticeLine) {
     ASSERT_EQ(notices.front().parts.size(), 1u);
     EXPECT_EQ(notices.front().parts[0].key, "notice battery read");
     EXPECT_EQ(notices.front().parts[0].detail, "[{State:EIO}]");
+}
+
+TEST_F(BatteryPanel, AHistoryFileThatCannotBeWrittenGoesToTheNoticeLineOnce) {
+    testing::MemoryFileSystem files;
+    files.unwritable["logs/batteryHistory0.tsv"] = "write logs/batteryHistory0.tsv: not following the symbolic link";
+    testing::CapturingConsole console;
+    BatteryHistory history(files, console, "");
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    build(kEnglish, &history);
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() > 0; }, 2500));
+    std::lock_guard lock(noticesMutex);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().parts[0].key, "notice history write");
+    EXPECT_EQ(notices.front().parts[0].detail, "write logs/batteryHistory0.tsv: not following the symbolic link");
 }
 
 TEST_F(BatteryPanel, DesktopShowsNotAvailableAndStartsNoLoop) {

@@ -48,7 +48,7 @@ TEST_P(ShippedTranslations, HoldEveryKeyWithAText) {
 const char* const kAddedKeys[] = {
     "time to full", "dialog closed none", "notice overlay start", "notice overlay not listed", "notice pipe open",
     "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
-    "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice language write", "notice restart prompt", "whitelist add",
+    "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice language write", "notice history write", "notice restart prompt", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
     "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
 };

@@ -72,7 +72,10 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
         std::chrono::seconds(1),
         [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
-            if (history != nullptr) history->observe(list, platform.clock.secondsSinceEpoch());
+            if (history != nullptr) {
+                const Error failed = history->observe(list, platform.clock.secondsSinceEpoch());
+                if (failed && notices) notices(failureNotice("notice history write", *failed));
+            }
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             auto texts = panelTextsOf(platform, list, *table);
             // The same four texts again would change no pixel; the GUI thread sleeps on.
