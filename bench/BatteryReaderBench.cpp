@@ -1,11 +1,11 @@
 // One whole read (detail included) of a kernel-like two-battery tree (every attribute in its own file
 // and again in `uevent`, the make and model included, beside an offline charger) on tmpfs,
-// which lives in memory as sysfs does: the lean reader against today's reader, kept in
+// which lives in memory as sysfs does: the lean reader against the previous reader, kept in
 // bench/reference, in the same run. Both must give the same readings.
 // Two trees: in "probed" the uevent does not list the charge limit, as with the platform
 // drivers that add it as a plain attribute, so the lean reader also tries its file (which
 // is absent); in "listed" the uevent lists it, as with drivers that register it as a
-// supply property. Today's reader reads no charge limit at all.
+// supply property. The previous reader reads no charge limit at all.
 // The loops read without the detail, which skips that file.
 // Prints the ratios and fails, outside --smoke, when the lean read of the listed tree is
 // not under 30 µs.
@@ -18,7 +18,7 @@
 #include <string>
 
 #include "Platform/Linux/BatteryReader.hpp"
-#include "reference/TodayBatteryReader.hpp"
+#include "reference/PreviousBatteryReader.hpp"
 #include "support/FakeSysfs.hpp"
 
 namespace {
@@ -75,11 +75,11 @@ void BM_FiguresRead(benchmark::State& state) {
         benchmark::DoNotOptimize(list);
     }
 }
-using Today = quorvane::reference::TodayBatteryReader;
+using Previous = quorvane::reference::PreviousBatteryReader;
 using Lean = quorvane::LinuxBatteryReader;
-BENCHMARK_TEMPLATE(BM_Read, Today, false)->Name("BM_TodayReader/probed");
+BENCHMARK_TEMPLATE(BM_Read, Previous, false)->Name("BM_PreviousReader/probed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, false)->Name("BM_LeanReader/probed");
-BENCHMARK_TEMPLATE(BM_Read, Today, true)->Name("BM_TodayReader/listed");
+BENCHMARK_TEMPLATE(BM_Read, Previous, true)->Name("BM_PreviousReader/listed");
 BENCHMARK_TEMPLATE(BM_Read, Lean, true)->Name("BM_LeanReader/listed");
 BENCHMARK(BM_FiguresRead)->Name("BM_FiguresRead/probed");
 
@@ -97,9 +97,9 @@ bool sameFigures(const quorvane::BatteryList& a, const quorvane::BatteryList& b)
 
 // Both readers agree, and the lean one fills the detail too.
 bool readersAgree(bool limitListed) {
-    const auto today = Today(tree(limitListed).root()).ListBatteries();
+    const auto previous = Previous(tree(limitListed).root()).ListBatteries();
     const auto lean = Lean(tree(limitListed).root()).ListBatteriesWithDetail();
-    if (today.readings.size() != 2 || !sameFigures(today, lean)) return false;
+    if (previous.readings.size() != 2 || !sameFigures(previous, lean)) return false;
     const auto& detail = lean.readings[1]->Detail;
     return detail.CycleCount == 321 && detail.Manufacturer == "Sunwoda" && detail.Model == "5B10W138" &&
            detail.Chemistry == "Li-ion" && detail.ChargeLimitPercent == (limitListed ? std::optional(80) : std::nullopt);
@@ -109,18 +109,19 @@ bool readersAgree(bool limitListed) {
 
 int main(int argc, char** argv) {
     if (!readersAgree(false) || !readersAgree(true)) {
-        std::fprintf(stderr, "the lean reader and today's reader disagree on the fake tree\n");
+        std::fprintf(stderr, "the lean reader and the previous reader disagree on the fake tree\n");
         return 1;
     }
     const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv);
 
     bool ran = true;
     for (const char* tree : {"probed", "listed"}) {
-        const double today = run[std::string("BM_TodayReader/") + tree];
+        const double previous = run[std::string("BM_PreviousReader/") + tree];
         const double lean = run[std::string("BM_LeanReader/") + tree];
-        ran = ran && today > 0 && lean > 0;
-        if (ran) std::printf("%s tree: today's reader %.1f us, lean reader %.1f us, ratio %.2fx\n", tree, today * 1e6,
-                             lean * 1e6, today / lean);
+        ran = ran && previous > 0 && lean > 0;
+        if (ran)
+            std::printf("%s tree: the previous reader %.1f us, lean reader %.1f us, ratio %.2fx\n", tree,
+                        previous * 1e6, lean * 1e6, previous / lean);
     }
     if (!ran) {
         std::fprintf(stderr, "a benchmark did not run\n");
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }
-    std::printf("the loops' read without the detail, probed tree: %.1f us, ratio to today's reader %.2fx\n",
-                figures * 1e6, run["BM_TodayReader/probed"] / figures);
+    std::printf("the loops' read without the detail, probed tree: %.1f us, ratio to the previous reader %.2fx\n",
+                figures * 1e6, run["BM_PreviousReader/probed"] / figures);
     const double listed = run["BM_LeanReader/listed"] * 1e6;
     std::printf("target: the lean read of the listed tree under %.0f us\n", kTargetMicroseconds);
     if (!run.smoke && listed >= kTargetMicroseconds) {

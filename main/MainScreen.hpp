@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "Gui/AppContext.hpp"
+#include "Shell/AppContext.hpp"
 
 namespace quorvane::gui {
 

@@ -10,14 +10,15 @@
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
 #include "DataTree/DataTree.hpp"
-#include "Gui/AppContext.hpp"
-#include "Gui/InstanceClaim.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "Shell/AppContext.hpp"
+#include "Shell/InstanceClaim.hpp"
 #include "Translations/TranslationTable.hpp"
 #include "MainScreen.hpp"
+#include "ReplacedFileFolders.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 
 namespace {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     auto claim = quorvane::gui::claimInstance(dataTree.value, platform);
     if (claim.anotherRuns) return 0;
     // Only now: another instance in this tree may be in the middle of a replace.
-    quorvane::removeLeftoverTempFiles(platform);
+    quorvane::removeLeftoverTempFiles(platform, quorvane::replacedFileFolders());
 
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;

@@ -1,15 +1,10 @@
 #include "Common/LeftoverTempFiles.hpp"
 
-#include "DataTree/DataTree.hpp"
-#include "Optmizer/Optimizer.hpp"
-#include "Optmizer/Whitelist/WhitelistJson.hpp"
-#include "Translations/TranslationTable.hpp"
-
 namespace quorvane {
 
-void removeLeftoverTempFiles(const Platform& platform) {
-    for (const char* written : {kWhitelistPath, kLanguageFilePath, kClosedProcessLogPath}) {
-        if (auto error = platform.files.removeLeftoverTempFiles(parentFolder(written)))
+void removeLeftoverTempFiles(const Platform& platform, std::span<const std::string> folders) {
+    for (const std::string& folder : folders) {
+        if (auto error = platform.files.removeLeftoverTempFiles(folder))
             platform.console.out("Erro ao remover arquivos temporários: " + *error + "\n");
     }
 }

@@ -5,7 +5,7 @@
 
 namespace quorvane {
 
-std::string loggedStopLine(const std::tm& t, std::string_view message) {
+std::string datedLine(const std::tm& t, std::string_view message) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
@@ -16,7 +16,7 @@ std::string loggedStopLine(const std::tm& t, std::string_view message) {
 }
 
 void loggedStop(const Platform& platform, std::string_view message) {
-    platform.console.fatal(loggedStopLine(platform.clock.localNow(), message));
+    platform.console.fatal(datedLine(platform.clock.localNow(), message));
     platform.processExit.exitNow(1);
     std::abort();  // exitNow never returns; this keeps the promise visible to the compiler
 }

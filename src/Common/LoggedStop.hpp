@@ -7,8 +7,9 @@
 
 namespace quorvane {
 
-// "YYYY/MM/DD HH:MM:SS message\n" in local time.
-std::string loggedStopLine(const std::tm& localTime, std::string_view message);
+// "YYYY/MM/DD HH:MM:SS message\n" in local time: the line of a logged stop, and of the
+// notes printed the same way that do not stop.
+std::string datedLine(const std::tm& localTime, std::string_view message);
 
 // Writes the dated line on standard error (Console::fatal) and ends the process with
 // status 1. Called only at the edges: page builders, dialog and tap handlers, the close

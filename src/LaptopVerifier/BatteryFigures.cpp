@@ -22,9 +22,17 @@ bool isDischarging(const BatteryReading& reading) {
     return stateName(reading.State) == "Discharging" || (reading.State == BatteryState::Empty && reading.Discharging);
 }
 
+namespace {
+
+// The rate the formulas divide by: not a number when the battery reports none while
+// current may flow, so every figure made from it prints "N/A" instead of a made-up 0.
+double rateOf(const BatteryReading& r) { return r.RateReported ? r.ChargeRate : std::nan(""); }
+
+}  // namespace
+
 double chargePercentage(const BatteryReading& r) { return r.Current / r.Full * 100; }
 double ampHour(const BatteryReading& r) { return r.Current / r.Voltage / 1000; }
-double amp(const BatteryReading& r) { return r.ChargeRate / 1000 / r.Voltage; }
+double amp(const BatteryReading& r) { return rateOf(r) / 1000 / r.Voltage; }
 double batteryTimeLeft(const BatteryReading& r) { return ampHour(r) / amp(r); }
 double remainingCharge(const BatteryReading& r) { return (r.Full - r.Current) / r.Voltage / 1000; }
 double batteryTimeToFull(const BatteryReading& r) { return remainingCharge(r) / amp(r); }
@@ -32,7 +40,7 @@ double health(const BatteryReading& r) { return (r.Full / r.Voltage) / (r.Design
 double presentCapacity(const BatteryReading& r) { return r.Current / r.Voltage; }
 double fullChargeCapacity(const BatteryReading& r) { return r.Full / r.Voltage; }
 double designCapacity(const BatteryReading& r) { return r.Design / r.DesignVoltage; }
-double chargeCurrent(const BatteryReading& r) { return r.ChargeRate / r.Voltage; }
+double chargeCurrent(const BatteryReading& r) { return rateOf(r) / r.Voltage; }
 
 PowerFlow powerFlow(const BatteryReading& r) {
     switch (r.State) {
@@ -43,7 +51,7 @@ PowerFlow powerFlow(const BatteryReading& r) {
     }
 }
 
-double powerWatts(const BatteryReading& r) { return r.ChargeRate / 1000; }
+double powerWatts(const BatteryReading& r) { return rateOf(r) / 1000; }
 
 double signedPowerWatts(const BatteryReading& r) {
     switch (powerFlow(r)) {

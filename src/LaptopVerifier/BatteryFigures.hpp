@@ -1,6 +1,7 @@
 #pragma once
 // Every figure derived from a battery reading, and how each is printed. Formulas are
 // evaluated left to right in double precision; a figure that is not finite prints "N/A".
+// A reading whose rate is not reported gives no figure made from the rate (not a number).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Gui/AppContext.hpp"
+#include "Shell/AppContext.hpp"
 
 namespace quorvane::gui {
 

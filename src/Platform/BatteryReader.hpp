@@ -41,6 +41,10 @@ struct BatteryReading {
     // The system's discharging flag as it stands, also when a critical charge names the
     // state "Empty": what is shown follows the flow of current, the name stays.
     bool Discharging = false;
+    // False when the battery reports no rate at all while current may flow (charging or
+    // discharging): ChargeRate then holds 0, and the figures made from it are not known.
+    // A battery at rest (full, not charging) that reports none has a known rate of 0.
+    bool RateReported = true;
     BatteryDetail Detail{};
 };
 

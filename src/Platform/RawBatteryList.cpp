@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace {
 
-constexpr const char* kFieldNames[kBatteryFieldCount] = {
-    "State", "Current", "Full", "Design", "ChargeRate", "Voltage", "DesignVoltage",
-};
 constexpr const char* kAllFieldsFailed = "All fields had not nil errors";
 
 std::string outrightFailure(const std::string& cause) { return "Could not retrieve battery info: `" + cause + "`"; }
@@ -18,16 +15,24 @@ bool everyFieldFailed(const RawBattery& battery) {
 }
 
 // A failed field holds 0 (State: Unknown) whatever the reader left in it.
+void zeroField(BatteryReading& r, BatteryField field) {
+    switch (field) {
+        case BatteryField::State: r.State = BatteryState::Unknown; return;
+        case BatteryField::Current: r.Current = 0; return;
+        case BatteryField::Full: r.Full = 0; return;
+        case BatteryField::Design: r.Design = 0; return;
+        case BatteryField::ChargeRate: r.ChargeRate = 0; return;
+        case BatteryField::Voltage: r.Voltage = 0; return;
+        case BatteryField::DesignVoltage: r.DesignVoltage = 0; return;
+    }
+}
+
 BatteryReading zeroFailedFields(const RawBattery& battery) {
     BatteryReading r = battery.reading;
-    const auto& e = battery.fieldErrors;
-    if (e[0]) r.State = BatteryState::Unknown;
-    if (e[1]) r.Current = 0;
-    if (e[2]) r.Full = 0;
-    if (e[3]) r.Design = 0;
-    if (e[4]) r.ChargeRate = 0;
-    if (e[5]) r.Voltage = 0;
-    if (e[6]) r.DesignVoltage = 0;
+    for (std::size_t i = 0; i < kBatteryFieldCount; ++i) {
+        const auto field = static_cast<BatteryField>(i);
+        if (battery.fieldErrors[field]) zeroField(r, field);
+    }
     return r;
 }
 
@@ -35,11 +40,12 @@ BatteryReading zeroFailedFields(const RawBattery& battery) {
 std::string partialFailure(const RawBattery& battery) {
     std::string items;
     for (std::size_t i = 0; i < kBatteryFieldCount; ++i) {
-        if (!battery.fieldErrors[i]) continue;
+        const Error& error = battery.fieldErrors[static_cast<BatteryField>(i)];
+        if (!error) continue;
         if (!items.empty()) items.push_back(' ');
-        items += kFieldNames[i];
+        items += kBatteryFieldNames[i];
         items.push_back(':');
-        items += *battery.fieldErrors[i];
+        items += *error;
     }
     return items.empty() ? items : "{" + items + "}";
 }

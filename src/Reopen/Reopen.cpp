@@ -34,8 +34,8 @@ Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
     // Nothing optimized yet is normal: say so and keep running.
     auto status = platform.files.status(kClosedProcessLogPath);
     if (status.ok() && status.value == FileStatus::Missing) {
-        platform.console.err(loggedStopLine(platform.clock.localNow(),
-                                            std::string("open ") + kClosedProcessLogPath + ": no such file or directory"));
+        platform.console.err(datedLine(platform.clock.localNow(),
+                                       std::string("open ") + kClosedProcessLogPath + ": no such file or directory"));
         return std::nullopt;
     }
     auto log = platform.files.readWhole(kClosedProcessLogPath);

@@ -138,6 +138,14 @@ TEST(InfoLines, NonFiniteFiguresShowNotAvailable) {
     EXPECT_EQ(lines[7], "NowAmp: N/A");
     EXPECT_EQ(lines[11], "Current (mA): N/A");
     EXPECT_EQ(infoLines({}, kTexts), InfoLines{});
+
+    // A battery that reports no rate has no time and no current, whatever ChargeRate holds.
+    BatteryReading noRate = pack(BatteryState::Discharging);
+    noRate.RateReported = false;
+    const InfoLines unreported = infoLines({noRate}, kTexts);
+    EXPECT_EQ(unreported[1], "Charge Level: 75.00%");
+    EXPECT_EQ(unreported[2], "Time Left: N/A");
+    EXPECT_EQ(unreported[11], "Current (mA): N/A");
 }
 
 }  // namespace

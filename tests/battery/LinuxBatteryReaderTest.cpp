@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Platform/Linux/BatteryReader.hpp"
 #include "support/FakeSysfs.hpp"
 
@@ -58,6 +60,7 @@ void expectSame(const BatteryReading& actual, const BatteryReading& expected, co
     EXPECT_DOUBLE_EQ(actual.Voltage, expected.Voltage) << name;
     EXPECT_DOUBLE_EQ(actual.DesignVoltage, expected.DesignVoltage) << name;
     EXPECT_EQ(actual.Discharging, expected.Discharging) << name;
+    EXPECT_EQ(actual.RateReported, expected.RateReported) << name;
 }
 
 TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
@@ -120,14 +123,127 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
 
 TEST(LinuxBatteryReader, AMissingAttributeIsAFailedFieldWithTheOsText) {
     FakeSysfs sysfs;
-    sysfs.supply("BAT0", without(energyBattery(), "power_now"));
+    sysfs.supply("BAT0", without(energyBattery(), "energy_full"));
     const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
-    EXPECT_EQ(list.error, "[{ChargeRate:open " + sysfs.root() + "/BAT0/power_now: No such file or directory}]");
+    EXPECT_EQ(list.error, "[{Full:open " + sysfs.root() + "/BAT0/energy_full: No such file or directory}]");
     ASSERT_EQ(list.readings.size(), 1u);
     ASSERT_TRUE(list.readings[0].has_value());
     BatteryReading expected = kEnergyReading;
-    expected.ChargeRate = 0;
-    expectSame(*list.readings[0], expected, "missing power_now");
+    expected.Full = 0;
+    expectSame(*list.readings[0], expected, "missing energy_full");
+}
+
+// Shapes of real drivers that leave a value out or export hardware averages instead: the
+// battery is still read, shown on the panel and sent to the overlay.
+struct ShapeCase {
+    const char* name;
+    std::vector<std::pair<std::string, Attributes>> supplies;
+    BatteryReading expected;
+    PanelTexts panel;
+    OverlayRecord overlay;
+};
+
+BatteryReading unreported(BatteryReading r) {
+    r.ChargeRate = 0;
+    r.RateReported = false;
+    return r;
+}
+
+TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
+    const Attributes ac{{"type", "Mains"}, {"online", "1"}};
+    const Attributes noRate = without(energyBattery("Full"), "power_now");
+    const Attributes chargeNoRate = without(chargeBattery("Full"), "current_now");
+    Attributes averagesOnly{{"type", "Battery"},          {"status", "Discharging"}, {"energy_avg", "30000000"},
+                            {"energy_full", "50000000"},  {"energy_full_design", "60000000"},
+                            {"power_avg", "-10000000"},   {"voltage_avg", "12000000"}};
+    Attributes chargeAveragesOnly{{"type", "Battery"},        {"status", "Discharging"}, {"charge_avg", "2000000"},
+                                  {"charge_full", "4000000"}, {"charge_full_design", "5000000"},
+                                  {"current_avg", "1000000"}, {"voltage_avg", "12000000"},
+                                  {"voltage_min_design", "11000000"}};
+    BatteryReading zeroRateFull = withState(kEnergyReading, BatteryState::Full);
+    zeroRateFull.ChargeRate = 0;
+    BatteryReading chargeZeroRateFull = withState(kChargeReading, BatteryState::Full);
+    chargeZeroRateFull.ChargeRate = 0;
+    const PanelTexts fullPanel{"60.00 %", "N/A", "83.33 %", "Plugged In", "time to full"};
+    const OverlayRecord fullRecord{"Full", "60.00%", "Charging", "2500.00 mA/h", "83.33%"};
+    const ShapeCase cases[] = {
+        {"Full, energy family, no rate at all", {{"BAT0", noRate}}, zeroRateFull, fullPanel, fullRecord},
+        {"Full, charge family, no rate at all", {{"BAT0", without(chargeNoRate, "power_now")}}, chargeZeroRateFull,
+         {"50.00 %", "N/A", "80.00 %", "Plugged In", "time to full"},
+         {"Full", "50.00%", "Charging", "1833.33 mA/h", "80.00%"}},
+        {"Not charging, no rate at all", {{"BAT0", without(energyBattery("Not charging"), "power_now")}},
+         zeroRateFull, fullPanel, fullRecord},
+        {"Unknown on the charger, no rate at all", {{"AC", ac}, {"BAT0", without(energyBattery("Unknown"), "power_now")}},
+         zeroRateFull, fullPanel, fullRecord},
+        {"energy family with current but no power",
+         {{"BAT0", with(without(energyBattery(), "power_now"), "current_now", "-500000")}},
+         [] {
+             BatteryReading r = kEnergyReading;
+             r.ChargeRate = 6000;  // 0.5 A x 12 V
+             return r;
+         }(),
+         {"60.00 %", "5 h 0 min", "83.33 %", "On Battery", "time left"},
+         {"Discharging", "60.00%", "5 h 0 min", "2500.00 mA/h", "83.33%"}},
+        // 22 Wh at 12 V over 0.5 A is 3.666... h, and minutes truncate.
+        {"charge family with power but no current",
+         {{"BAT0", with(without(chargeBattery(), "current_now"), "power_now", "6000000")}},
+         [] {
+             BatteryReading r = kChargeReading;
+             r.ChargeRate = 6000;
+             return r;
+         }(),
+         {"50.00 %", "3 h 39 min", "80.00 %", "On Battery", "time left"},
+         {"Discharging", "50.00%", "3 h 39 min", "1833.33 mA/h", "80.00%"}},
+        {"energy family, averages only", {{"BAT0", averagesOnly}}, kEnergyReading,
+         {"60.00 %", "3 h 0 min", "83.33 %", "On Battery", "time left"},
+         {"Discharging", "60.00%", "3 h 0 min", "2500.00 mA/h", "83.33%"}},
+        {"charge family, averages only", {{"BAT0", chargeAveragesOnly}}, kChargeReading,
+         {"50.00 %", "1 h 49 min", "80.00 %", "On Battery", "time left"},
+         {"Discharging", "50.00%", "1 h 49 min", "1833.33 mA/h", "80.00%"}},
+        {"discharging with no rate at all", {{"BAT0", without(energyBattery(), "power_now")}},
+         unreported(kEnergyReading), {"60.00 %", "N/A", "83.33 %", "On Battery", "time left"},
+         {"Discharging", "60.00%", "N/A", "2500.00 mA/h", "83.33%"}},
+        {"charging with no rate at all", {{"BAT0", without(energyBattery("Charging"), "power_now")}},
+         unreported(withState(kEnergyReading, BatteryState::Charging)),
+         {"60.00 %", "N/A", "83.33 %", "Plugged In", "time to full"},
+         {"Charging", "60.00%", "Charging", "2500.00 mA/h", "83.33%"}},
+        {"Unknown off the charger, no rate at all",
+         {{"AC", with(ac, "online", "0")}, {"BAT0", without(energyBattery("Unknown"), "power_now")}},
+         unreported(withState(kEnergyReading, BatteryState::Undefined)),
+         {"60.00 %", "N/A", "83.33 %", "Plugged In", "time to full"},
+         {"Undefined", "60.00%", "Charging", "2500.00 mA/h", "83.33%"}},
+    };
+    const TranslationTable texts({{"charging", "Plugged In"}, {"discharging", "On Battery"}});
+    for (const auto& c : cases) {
+        for (const bool listed : {false, true}) {
+            const std::string name = std::string(c.name) + (listed ? " (uevent)" : " (files)");
+            FakeSysfs sysfs;
+            for (const auto& [supply, attributes] : c.supplies) {
+                if (listed) sysfs.kernelSupply(supply, attributes);
+                else sysfs.supply(supply, attributes);
+            }
+            const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+            EXPECT_FALSE(list.error.has_value()) << name << ": " << list.error.value_or("");
+            ASSERT_EQ(list.readings.size(), 1u) << name;
+            ASSERT_TRUE(list.readings[0].has_value()) << name;
+            expectSame(*list.readings[0], c.expected, name.c_str());
+            const PanelTexts panel = panelTexts(list.readings, texts);
+            EXPECT_EQ(panel.charge, c.panel.charge) << name;
+            EXPECT_EQ(panel.time, c.panel.time) << name;
+            EXPECT_EQ(panel.health, c.panel.health) << name;
+            EXPECT_EQ(panel.state, c.panel.state) << name;
+            EXPECT_EQ(panel.timeCaptionKey, c.panel.timeCaptionKey) << name;
+            EXPECT_EQ(laptopRecord(list), c.overlay) << name;
+        }
+    }
+}
+
+// A value the battery has but garbles is still a failed field, not a missing one.
+TEST(LinuxBatteryReader, AGarbledRateIsAFailedFieldEvenWithAnAverageBeside) {
+    FakeSysfs sysfs;
+    sysfs.supply("BAT0", with(with(energyBattery(), "power_now", "12ab"), "power_avg", "10000000"));
+    const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    EXPECT_EQ(list.error, "[{ChargeRate:parse " + sysfs.root() + "/BAT0/power_now: invalid number \"12ab\"}]");
 }
 
 TEST(LinuxBatteryReader, AMissingVoltageFailsBothVoltagesAndTheChargeFigures) {

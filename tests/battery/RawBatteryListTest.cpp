@@ -5,7 +5,7 @@
 namespace quorvane {
 namespace {
 
-enum Field { State, Current, Full, Design, ChargeRate, Voltage, DesignVoltage };
+using enum BatteryField;
 
 RawBattery complete(double current = 30000) {
     RawBattery b;
@@ -13,9 +13,9 @@ RawBattery complete(double current = 30000) {
     return b;
 }
 
-RawBattery withFailedFields(std::initializer_list<std::pair<Field, const char*>> failures) {
+RawBattery withFailedFields(std::initializer_list<std::pair<BatteryField, const char*>> failures) {
     RawBattery b = complete();
-    for (const auto& [field, cause] : failures) b.fieldErrors[static_cast<std::size_t>(field)] = cause;
+    for (const auto& [field, cause] : failures) b.fieldErrors[field] = cause;
     return b;
 }
 

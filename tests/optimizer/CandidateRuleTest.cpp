@@ -31,16 +31,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathTest,
                                            PathCase{"/opt/sbin/tool", true},
                                            PathCase{"/usr/bin/firefox", true}));
 
-#ifndef _WIN32
-// The system folders of a Linux desktop. Only the exact texts hold here; the Windows
-// build also knows the real Windows folder (tested with the Windows ports).
-INSTANTIATE_TEST_SUITE_P(LinuxFolders, PathTest,
-                         ::testing::Values(PathCase{R"(C:\WINDOWS\app.exe)", true},
-                                           PathCase{"/usr/libexec/gvfsd", false},
-                                           PathCase{"/usr/lib/systemd/systemd-logind", false},
-                                           PathCase{"/usr/sbin/NetworkManager", false},
-                                           PathCase{"/sbin/agetty", false}));
-#endif
+// The rule with system folders of a test's own: a path in one is never closable, and
+// only the exact texts hold outside them.
+bool inTestSystemFolder(std::string_view exePath) { return exePath.starts_with("/system-folder/"); }
+
+class TestFolderPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(TestFolderPathTest, APathInASystemFolderIsNeverClosable) {
+    EXPECT_EQ(PathNotFromWindowsDir(GetParam().path, &inTestSystemFolder), GetParam().closable) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFolders, TestFolderPathTest,
+                         ::testing::Values(PathCase{"/system-folder/daemon", false},
+                                           PathCase{R"(C:\WINDOWS\app.exe)", true},
+                                           PathCase{"/opt/system-folder/tool", true},
+                                           PathCase{"/usr/bin/firefox", true}));
 
 // A platform whose system process list holds `list`.
 struct RuleFixture : ::testing::Test {

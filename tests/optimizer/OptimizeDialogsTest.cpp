@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "Gui/AppContext.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Optmizer/Optimizer.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Shell/AppContext.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
-#include "Gui/AppContext.hpp"
 #include "Gui/NoticeLine.hpp"
+#include "Shell/AppContext.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 

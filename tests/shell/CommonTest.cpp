@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(LoggedStopLine, PadsDateAndTimeAndEndsTheLine) {
+TEST(DatedLine, PadsDateAndTimeAndEndsTheLine) {
     std::tm t{};
     t.tm_year = 2027 - 1900;
     t.tm_mon = 0;
@@ -22,7 +22,7 @@ TEST(LoggedStopLine, PadsDateAndTimeAndEndsTheLine) {
     t.tm_hour = 4;
     t.tm_min = 5;
     t.tm_sec = 6;
-    EXPECT_EQ(loggedStopLine(t, "Falha ao cirar o arquivo x"), "2027/01/03 04:05:06 Falha ao cirar o arquivo x\n");
+    EXPECT_EQ(datedLine(t, "Falha ao cirar o arquivo x"), "2027/01/03 04:05:06 Falha ao cirar o arquivo x\n");
 }
 
 struct Utf8Case {
@@ -102,10 +102,13 @@ TEST(PeriodicLoop, TickReturningFalseEndsTheLoop) {
 namespace quorvane {
 namespace {
 
-TEST(LeftoverTempFiles, EveryFolderWithReplacedFilesIsCleanedAtStart) {
+TEST(LeftoverTempFiles, EveryFolderGivenIsCleanedAndAFailureIsPrintedWithoutStopping) {
     testing::FakePlatform fp;
-    removeLeftoverTempFiles(fp.ports());
-    EXPECT_EQ(fp.files.cleanedFolders, (std::vector<std::string>{"src/Configurations", "src/Translations", "logs"}));
+    fp.files.unwritable["logs"] = "opendir logs: permission denied";
+    const std::vector<std::string> folders{"src/Configurations", "logs", "src/Translations"};
+    removeLeftoverTempFiles(fp.ports(), folders);
+    EXPECT_EQ(fp.files.cleanedFolders, folders);
+    EXPECT_EQ(fp.console.outText(), "Erro ao remover arquivos temporários: opendir logs: permission denied\n");
 }
 
 }  // namespace

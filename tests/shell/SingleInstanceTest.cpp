@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "Gui/SingleInstance.hpp"
+#include "Shell/SingleInstance.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
 

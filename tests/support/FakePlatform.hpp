@@ -178,6 +178,7 @@ public:
     // Folders created, in order; a folder listed in `unwritable` fails.
     std::vector<std::string> folders;
     int appends = 0;
+    // Folders cleaned of leftover temp files, in order; one listed in `unwritable` fails.
     std::vector<std::string> cleanedFolders;
     // Called before every replace, with what is about to be written.
     std::function<void(const std::string&, const std::string&)> beforeWrite;
@@ -241,6 +242,7 @@ public:
     }
     Error removeLeftoverTempFiles(const std::string& folder) override {
         cleanedFolders.push_back(folder);
+        if (auto bad = unwritable.find(folder); bad != unwritable.end()) return bad->second;
         return std::nullopt;
     }
 };

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "Gui/AppContext.hpp"
+#include "Shell/AppContext.hpp"
 #include "MainScreen.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"

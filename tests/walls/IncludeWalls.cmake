@@ -1,13 +1,15 @@
 # Checks the include walls of the tree at SOURCE_DIR and fails, naming every breach:
-#   src/Platform includes only src/Platform;
+#   the folders at the bottom of src/ include only the folders below them: src/Platform
+#   only itself, src/Common only src/Platform, the widget toolbox src/Gui only
+#   src/Platform, src/Common and src/Translations;
 #   core code (src/ but src/Platform and the gui side) includes no gui-side header;
 #   nothing in src/ includes the shell (main/) or the overlay program (overlay/);
 #   overlay/ includes from src/ only the shared wire, the pipe name, the termination
 #   signal and the translation table;
 #   every quoted include names a file of the tree, and no headers include each other in
 #   a circle.
-# The gui side: src/Gui and every file named ...Page, ...View, ...Dialogs, ...Widget or
-# ...Content. Run: cmake -DSOURCE_DIR=<tree> -P IncludeWalls.cmake
+# The gui side: src/Gui, the shell's state in src/Shell and every file named ...Page,
+# ...View, ...Dialogs, ...Widget or ...Content. Run: cmake -DSOURCE_DIR=<tree> -P IncludeWalls.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "give -DSOURCE_DIR=<tree>")
@@ -19,6 +21,11 @@ set(overlay_may_include
     src/Platform/TerminationSignal.hpp
     src/Translations/TranslationTable.hpp)
 
+# What each bottom folder may include besides itself.
+set(below_Platform "")
+set(below_Common Platform)
+set(below_Gui Platform Common Translations)
+
 function(layer_of path out)
     get_filename_component(stem "${path}" NAME_WE)
     if(path MATCHES "^src/Platform/")
@@ -27,7 +34,7 @@ function(layer_of path out)
         set(${out} shell PARENT_SCOPE)
     elseif(path MATCHES "^overlay/")
         set(${out} overlay PARENT_SCOPE)
-    elseif(path MATCHES "^src/Gui/" OR stem MATCHES "(Page|View|Dialogs|Widget|Content)$")
+    elseif(path MATCHES "^src/(Gui|Shell)/" OR stem MATCHES "(Page|View|Dialogs|Widget|Content)$")
         set(${out} gui PARENT_SCOPE)
     else()
         set(${out} core PARENT_SCOPE)
@@ -67,9 +74,16 @@ foreach(file IN LISTS files)
         endif()
         list(APPEND edges "${target}")
         layer_of("${target}" to)
-        if(from STREQUAL "platform" AND NOT to STREQUAL "platform")
-            list(APPEND breaches "${file}: src/Platform includes ${target}, outside src/Platform")
-        elseif(from STREQUAL "core" AND to MATCHES "^(gui|shell|overlay)$")
+        if(file MATCHES "^src/(Platform|Common|Gui)/")
+            set(bottom "${CMAKE_MATCH_1}")
+            set(allowed ${bottom} ${below_${bottom}})
+            if(NOT target MATCHES "^src/([^/]+)/" OR NOT CMAKE_MATCH_1 IN_LIST allowed)
+                list(TRANSFORM allowed PREPEND "src/")
+                list(JOIN allowed ", " allowed)
+                list(APPEND breaches "${file}: src/${bottom} includes ${target}, outside ${allowed}")
+            endif()
+        endif()
+        if(from STREQUAL "core" AND to MATCHES "^(gui|shell|overlay)$")
             list(APPEND breaches "${file}: core code includes the ${to} side's ${target}")
         elseif(from STREQUAL "gui" AND to MATCHES "^(shell|overlay)$")
             list(APPEND breaches "${file}: the gui includes the ${to} side's ${target}")

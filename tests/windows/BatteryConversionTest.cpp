@@ -35,7 +35,7 @@ TEST_P(PowerFlags, FirstSetFlagInPrecedenceOrderGivesTheState) {
     RawBattery raw = toRawBattery(recorded({c.powerState, 30000, 11400, 5000}));
     EXPECT_EQ(raw.reading.State, c.expected) << c.what;
     EXPECT_EQ(raw.reading.Discharging, c.discharging) << c.what;
-    EXPECT_FALSE(raw.fieldErrors[0]) << c.what;
+    EXPECT_FALSE(raw.fieldErrors[BatteryField::State]) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PowerFlags,
@@ -74,7 +74,7 @@ TEST(BatteryConversion, ExtremeRatesKeepTheirMagnitude) {
 struct UnknownCase {
     const char* what;
     BatteryStatusRecord status;
-    std::vector<std::size_t> failedFields;
+    std::vector<BatteryField> failedFields;
     const char* errorText;
 };
 
@@ -83,9 +83,11 @@ class UnknownMarkers : public ::testing::TestWithParam<UnknownCase> {};
 TEST_P(UnknownMarkers, GiveZeroAndUnknownValueReceived) {
     const UnknownCase& c = GetParam();
     RawBattery raw = toRawBattery(recorded(c.status));
-    for (std::size_t field = 0; field < kBatteryFieldCount; ++field) {
+    for (std::size_t i = 0; i < kBatteryFieldCount; ++i) {
+        const auto field = static_cast<BatteryField>(i);
         const bool failed = std::find(c.failedFields.begin(), c.failedFields.end(), field) != c.failedFields.end();
-        EXPECT_EQ(raw.fieldErrors[field], failed ? Error(kUnknownValueText) : std::nullopt) << c.what << " " << field;
+        EXPECT_EQ(raw.fieldErrors[field], failed ? Error(kUnknownValueText) : std::nullopt)
+            << c.what << " " << kBatteryFieldNames[i];
     }
     BatteryList list = assembleBatteryList({raw});
     ASSERT_EQ(list.readings.size(), 1u) << c.what;
@@ -98,10 +100,35 @@ TEST_P(UnknownMarkers, GiveZeroAndUnknownValueReceived) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnknownMarkers,
     ::testing::Values(
-        UnknownCase{"capacity", {kDischarging, kUnknownCapacity, 11400, -9000}, {1}, "[{Current:Unknown value received}]"},
-        UnknownCase{"rate", {kDischarging, 30000, 11400, kUnknownRate}, {4}, "[{ChargeRate:Unknown value received}]"},
-        UnknownCase{"voltage", {kDischarging, 30000, kUnknownVoltage, -9000}, {5, 6},
+        UnknownCase{"capacity", {kDischarging, kUnknownCapacity, 11400, -9000}, {BatteryField::Current}, "[{Current:Unknown value received}]"},
+        UnknownCase{"voltage", {kDischarging, 30000, kUnknownVoltage, -9000},
+                    {BatteryField::Voltage, BatteryField::DesignVoltage},
                     "[{Voltage:Unknown value received DesignVoltage:Unknown value received}]"}));
+
+// Drivers drop the rate while no current flows: the battery is still read, with a rate of
+// 0 at rest on line, and with no rate (its times not available) while current may flow.
+TEST(BatteryConversion, AnUnknownRateIsNoFailure) {
+    struct Case {
+        const char* what;
+        std::uint32_t powerState;
+        bool rateReported;
+    };
+    const Case cases[] = {
+        {"on line, neither charging nor discharging", kPowerOnLine, true},
+        {"discharging", kDischarging, false},
+        {"charging on line", kPowerOnLine | kCharging, false},
+        {"on line but discharging", kPowerOnLine | kDischarging, false},
+    };
+    for (const Case& c : cases) {
+        const BatteryList list = assembleBatteryList({toRawBattery(recorded({c.powerState, 30000, 11400, kUnknownRate}))});
+        EXPECT_FALSE(list.error.has_value()) << c.what << ": " << list.error.value_or("");
+        ASSERT_EQ(list.readings.size(), 1u) << c.what;
+        ASSERT_TRUE(list.readings[0]) << c.what;
+        EXPECT_DOUBLE_EQ(list.readings[0]->ChargeRate, 0) << c.what;
+        EXPECT_EQ(list.readings[0]->RateReported, c.rateReported) << c.what;
+        EXPECT_DOUBLE_EQ(list.readings[0]->Current, 30000) << c.what;
+    }
+}
 
 TEST(BatteryConversion, UnknownMarkersAreComparedBeforeArithmetic) {
     RawBattery raw = toRawBattery(recorded({kDischarging, kUnknownCapacity, kUnknownVoltage, kUnknownRate}));
@@ -117,15 +144,17 @@ TEST(BatteryConversion, FailedQueriesMarkTheirFieldsWithTheSystemText) {
     queries.status = Result<BatteryStatusRecord>::failure("The device is not ready.");
     RawBattery raw = toRawBattery(queries);
     EXPECT_EQ(raw.reading.State, BatteryState::Unknown);
-    EXPECT_FALSE(raw.fieldErrors[2]);
-    EXPECT_FALSE(raw.fieldErrors[3]);
-    for (std::size_t field : {0u, 1u, 4u, 5u, 6u}) EXPECT_EQ(raw.fieldErrors[field], Error("The device is not ready."));
+    EXPECT_FALSE(raw.fieldErrors[BatteryField::Full]);
+    EXPECT_FALSE(raw.fieldErrors[BatteryField::Design]);
+    for (BatteryField field : {BatteryField::State, BatteryField::Current, BatteryField::ChargeRate,
+                               BatteryField::Voltage, BatteryField::DesignVoltage})
+        EXPECT_EQ(raw.fieldErrors[field], Error("The device is not ready."));
 
     queries = recorded();
     queries.information = Result<BatteryInformationRecord>::failure("Incorrect function.");
     raw = toRawBattery(queries);
-    EXPECT_EQ(raw.fieldErrors[2], Error("Incorrect function."));
-    EXPECT_EQ(raw.fieldErrors[3], Error("Incorrect function."));
+    EXPECT_EQ(raw.fieldErrors[BatteryField::Full], Error("Incorrect function."));
+    EXPECT_EQ(raw.fieldErrors[BatteryField::Design], Error("Incorrect function."));
     EXPECT_DOUBLE_EQ(raw.reading.Full, 0);
     EXPECT_DOUBLE_EQ(raw.reading.Current, 30000);
 }

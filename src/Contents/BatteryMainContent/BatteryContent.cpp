@@ -9,6 +9,7 @@
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Widgets.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
+#include "LaptopVerifier/MissingRateWatch.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -70,13 +71,15 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>()]() mutable {
+        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>(),
+         missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             if (history != nullptr) {
                 const Error failed = history->observe(list, platform.clock.secondsSinceEpoch());
                 if (failed && notices) notices(failureNotice("notice history write", *failed));
             }
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
+            missingRate.observe(list, platform.console, notices);
             auto texts = panelTextsOf(platform, list, *table);
             // The same four texts again would change no pixel; the GUI thread sleeps on.
             if (!texts || texts == posted) return true;

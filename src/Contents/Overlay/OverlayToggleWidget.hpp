@@ -2,7 +2,7 @@
 #include <QPushButton>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
-#include "Gui/AppContext.hpp"
+#include "Shell/AppContext.hpp"
 
 namespace quorvane::gui {
 

@@ -2,19 +2,17 @@
 
 #include <array>
 
-#include "Platform/SystemFolders.hpp"
-
 namespace quorvane {
 
 bool HasPath(std::string_view exePath) { return !exePath.empty(); }
 
 bool HasUser(std::string_view user) { return !user.empty(); }
 
-bool PathNotFromWindowsDir(std::string_view exePath) {
+bool PathNotFromWindowsDir(std::string_view exePath, SystemFolderTest isInSystemFolder) {
     static constexpr std::array<std::string_view, 3> systemTexts{"Windows", "windows", "system32"};
     for (auto text : systemTexts)
         if (exePath.find(text) != std::string_view::npos) return false;
-    return !inSystemFolder(exePath);
+    return !isInSystemFolder(exePath);
 }
 
 bool IsNotImportantName(const Platform& platform, std::string_view name) {

@@ -101,12 +101,6 @@ void appendValue(std::string& out, const nlohmann::json& value) {
 
 }  // namespace
 
-std::string serializeJson(const nlohmann::json& value) {
-    std::string out;
-    appendValue(out, value);
-    return out;
-}
-
 std::string serializeWhitelist(const WhitelistMap& entries) {
     std::string out;
     appendObject(out, entries);

@@ -19,7 +19,6 @@ using WhitelistMap = std::map<std::string, nlohmann::json>;
 // besides what JSON requires, <, >, &, U+2028 and U+2029 written as \u escapes. A
 // byte that is not part of valid UTF-8 is written as \ufffd, so the text stays JSON.
 std::string serializeWhitelist(const WhitelistMap& entries);
-std::string serializeJson(const nlohmann::json& value);
 
 // The object `content` holds; nullopt when it holds anything else (nothing but blanks,
 // broken JSON, an array, null, nesting hundreds of levels deep, ...). A key given

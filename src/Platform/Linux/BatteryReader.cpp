@@ -17,7 +17,7 @@ namespace quorvane {
 namespace {
 
 using P = SupplyProperty;
-enum Field : std::size_t { kState, kCurrent, kFull, kDesign, kChargeRate, kVoltage, kDesignVoltage };
+using F = BatteryField;
 
 // The power_supply folder, open for one call: entries are read relative to it.
 class RootFolder {
@@ -85,7 +85,7 @@ Result<std::optional<BatteryState>> readState(SupplyFolder& folder) {
 }
 
 // Stores value x scale in the field, or the failure's cause.
-void setField(RawBattery& battery, Field field, double& target, const Result<std::int64_t>& raw, double scale) {
+void setField(RawBattery& battery, BatteryField field, double& target, const Result<std::int64_t>& raw, double scale) {
     if (!raw.ok()) {
         battery.fieldErrors[field] = raw.error;
         return;
@@ -93,51 +93,86 @@ void setField(RawBattery& battery, Field field, double& target, const Result<std
     target = static_cast<double>(raw.value) * scale;
 }
 
-void readEnergyFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& energyNow) {
-    setField(b, kCurrent, b.reading.Current, energyNow, 1e-3);
-    setField(b, kFull, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
-    setField(b, kDesign, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
-    setField(b, kChargeRate, b.reading.ChargeRate, folder.integer(P::PowerNow), 1e-3);
-    // The sign says the direction, which comes from status instead.
-    b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
-}
-
 // A charge (µAh) or current (µA) times a voltage (µV): mWh or mW.
-void setProduct(RawBattery& b, Field field, double& target, const Result<std::int64_t>& charge,
+void setProduct(RawBattery& b, BatteryField field, double& target, const Result<std::int64_t>& charge,
                 const Result<std::int64_t>& microvolts) {
     if (!charge.ok()) b.fieldErrors[field] = charge.error;
     else if (!microvolts.ok()) b.fieldErrors[field] = microvolts.error;
     else target = std::fabs(static_cast<double>(charge.value)) * static_cast<double>(microvolts.value) / 1e9;
 }
 
+// The rate in mW from power (µW), else from current (µA) times the present voltage, in the
+// order the family prefers; each `_now` value falls back to its hardware average. The sign
+// says the direction, which comes from status instead. A battery whose status reads and
+// that reports neither leaves the rate unreported, which is no failure: many drivers drop
+// it while no current flows. Without a status the missing rate is a failed field.
+void readRate(RawBattery& b, SupplyFolder& folder, bool currentFirst, const Result<std::int64_t>& voltageNow) {
+    Error firstFailure;
+    const auto fromPower = [&] {
+        const auto power = folder.integerOr(P::PowerNow, P::PowerAvg);
+        if (folder.lacks(P::PowerNow) && folder.lacks(P::PowerAvg)) {
+            if (!firstFailure) firstFailure = power.error;
+            return false;
+        }
+        setField(b, F::ChargeRate, b.reading.ChargeRate, power, 1e-3);
+        return true;
+    };
+    const auto fromCurrent = [&] {
+        const auto current = folder.integerOr(P::CurrentNow, P::CurrentAvg);
+        if (folder.lacks(P::CurrentNow) && folder.lacks(P::CurrentAvg)) {
+            if (!firstFailure) firstFailure = current.error;
+            return false;
+        }
+        setProduct(b, F::ChargeRate, b.reading.ChargeRate, current, voltageNow);
+        return true;
+    };
+    b.reading.RateReported = currentFirst ? fromCurrent() || fromPower() : fromPower() || fromCurrent();
+    b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
+    if (!b.reading.RateReported && b.fieldErrors[F::State]) {
+        b.fieldErrors[F::ChargeRate] = firstFailure;
+        b.reading.RateReported = true;
+    }
+}
+
+void readEnergyFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& energyNow) {
+    setField(b, F::Current, b.reading.Current, energyNow, 1e-3);
+    setField(b, F::Full, b.reading.Full, folder.integer(P::EnergyFull), 1e-3);
+    setField(b, F::Design, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
+}
+
 void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& chargeNow,
                       const Result<std::int64_t>& voltageNow) {
     auto designVolts = folder.integer(P::VoltageMinDesign);
     if (!designVolts.ok()) designVolts = voltageNow;
-    setProduct(b, kCurrent, b.reading.Current, chargeNow, designVolts);
-    setProduct(b, kFull, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
-    setProduct(b, kDesign, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
-    setProduct(b, kChargeRate, b.reading.ChargeRate, folder.integer(P::CurrentNow), voltageNow);
+    setProduct(b, F::Current, b.reading.Current, chargeNow, designVolts);
+    setProduct(b, F::Full, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
+    setProduct(b, F::Design, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
 }
+
+// No current flows through a battery that is full or held from charging.
+bool atRest(std::string_view status) { return status == "Full" || status == "Not charging"; }
 
 // The battery's figures; its state is Undefined when it waits for the external supplies.
 RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
     RawBattery b;
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
-    b.fieldErrors[kState] = state.error;
+    b.fieldErrors[F::State] = state.error;
     const auto status = folder.text(P::Status);
     b.reading.Discharging = status.ok() && status.value == "Discharging";
 
-    const auto voltageNow = folder.integer(P::VoltageNow);
-    setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);
-    setField(b, kDesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
+    const auto voltageNow = folder.integerOr(P::VoltageNow, P::VoltageAvg);
+    setField(b, F::Voltage, b.reading.Voltage, voltageNow, 1e-6);
+    setField(b, F::DesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
 
     // The energy family unless only the charge family is there.
-    const auto energyNow = folder.integer(P::EnergyNow);
-    const auto chargeNow = energyNow.ok() ? energyNow : folder.integer(P::ChargeNow);
-    if (!energyNow.ok() && chargeNow.ok()) readChargeFamily(b, folder, chargeNow, voltageNow);
+    const auto energyNow = folder.integerOr(P::EnergyNow, P::EnergyAvg);
+    const auto chargeNow = energyNow.ok() ? energyNow : folder.integerOr(P::ChargeNow, P::ChargeAvg);
+    const bool chargeFamily = !energyNow.ok() && chargeNow.ok();
+    if (chargeFamily) readChargeFamily(b, folder, chargeNow, voltageNow);
     else readEnergyFamily(b, folder, energyNow);
+    readRate(b, folder, chargeFamily, voltageNow);
+    if (status.ok() && atRest(status.value)) b.reading.RateReported = true;
 
     if (withDetail)
         b.reading.Detail = batteryDetailFrom({folder.optionalText(P::CycleCount), folder.optionalText(P::Manufacturer),
@@ -174,11 +209,14 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
         if (type.value != "Battery" || !isSystemBattery(folder)) return;
         batteries.add(readBattery(folder, withDetail));
     });
-    // A battery whose state waited for the external supplies: full while one is online.
+    // A battery whose state waited for the external supplies: full while one is online,
+    // and then at rest, so a rate it does not report is 0.
     if (externalPower)
         for (RawBattery& battery : batteries.all())
-            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[kState])
+            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[F::State]) {
                 battery.reading.State = BatteryState::Full;
+                battery.reading.RateReported = true;
+            }
     return assembleBatteryList(std::span<const RawBattery>(batteries.all()));
 }
 

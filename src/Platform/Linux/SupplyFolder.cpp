@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -20,8 +21,11 @@ constexpr std::array<std::string_view, kSupplyPropertyCount> kAttributeNames = {
     "capacity_level", "energy_now",  "energy_full",    "energy_full_design", "power_now",
     "charge_now",  "charge_full",   "charge_full_design", "current_now", "voltage_now",
     "voltage_min_design", "cycle_count", "manufacturer", "model_name", "technology",
-    "charge_control_end_threshold",
+    "charge_control_end_threshold", "power_avg", "current_avg", "energy_avg", "charge_avg",
+    "voltage_avg",
 };
+static_assert(std::ranges::none_of(kAttributeNames, &std::string_view::empty),
+              "every SupplyProperty up to the last has an attribute name");
 
 constexpr std::string_view kPropertyPrefix = "POWER_SUPPLY_";
 
@@ -153,7 +157,10 @@ SupplyFolder::OwnFile SupplyFolder::readOwnFile(SupplyProperty property) {
     if (!relativePath(name_, attributeName(property), relative)) return {{}, "open", ENAMETOOLONG};
     char buffer[4096];
     const FileRead file = readFile(rootFd_, relative, buffer, sizeof buffer);
-    if (file.length < 0) return {{}, file.failedStep, file.error};
+    if (file.length < 0) {
+        lacking_[static_cast<std::size_t>(property)] = file.error == ENOENT;
+        return {{}, file.failedStep, file.error};
+    }
     const std::string_view value = trimmed(std::string_view(buffer, static_cast<std::size_t>(file.length)));
     if (value.size() > sizeof spill_ - spillUsed_) return {{}, "read", EFBIG};
     char* kept = spill_ + spillUsed_;
@@ -195,5 +202,14 @@ Result<std::int64_t> SupplyFolder::integer(SupplyProperty property) {
             failure("parse", property, "invalid number \"" + std::string(value.value) + "\""));
     return Result<std::int64_t>::success(number);
 }
+
+Result<std::int64_t> SupplyFolder::integerOr(SupplyProperty preferred, SupplyProperty standIn) {
+    auto value = integer(preferred);
+    if (value.ok() || !lacks(preferred)) return value;
+    auto other = integer(standIn);
+    return other.ok() || !lacks(standIn) ? other : value;
+}
+
+bool SupplyFolder::lacks(SupplyProperty property) const { return lacking_[static_cast<std::size_t>(property)]; }
 
 }  // namespace quorvane

@@ -36,8 +36,15 @@ enum class SupplyProperty : std::uint8_t {
     ModelName,
     Technology,
     ChargeControlEndThreshold,
+    // Hardware averages some drivers export instead of (or beside) the `_now` values.
+    PowerAvg,
+    CurrentAvg,
+    EnergyAvg,
+    ChargeAvg,
+    VoltageAvg,
 };
-inline constexpr std::size_t kSupplyPropertyCount = 21;
+inline constexpr std::size_t kSupplyPropertyCount = 26;
+static_assert(static_cast<std::size_t>(SupplyProperty::VoltageAvg) + 1 == kSupplyPropertyCount);
 
 class SupplyFolder {
 public:
@@ -51,6 +58,11 @@ public:
     Result<std::string_view> text(SupplyProperty property);
     // The property as a signed decimal integer (sysfs reports micro-units as integers).
     Result<std::int64_t> integer(SupplyProperty property);
+    // `preferred` as integer() reads it; when the supply does not have it at all, `stand-in`
+    // when it has that one (a failure still names `preferred`).
+    Result<std::int64_t> integerOr(SupplyProperty preferred, SupplyProperty standIn);
+    // True once a read found that the supply has no such property (no listing, no file).
+    bool lacks(SupplyProperty property) const;
     // A property many drivers leave out (scope, present, capacity_level, the make and
     // model): when the uevent was read and does not list it, it is absent without another
     // file read.
@@ -75,6 +87,7 @@ private:
     std::string_view name_;
     bool hasUevent_ = false;
     std::array<std::optional<std::string_view>, kSupplyPropertyCount> values_{};
+    std::array<bool, kSupplyPropertyCount> lacking_{};
     std::size_t spillUsed_ = 0;
     char uevent_[4096];
     char spill_[4096];  // values read from their own files

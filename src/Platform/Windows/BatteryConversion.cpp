@@ -8,7 +8,7 @@
 namespace quorvane::windows {
 namespace {
 
-enum Field : std::size_t { State, Current, Full, Design, ChargeRate, Voltage, DesignVoltage };
+using F = BatteryField;
 
 constexpr std::uint32_t kErrorFileNotFound = 2;
 
@@ -18,8 +18,8 @@ bool relativeUnits(const Result<BatteryInformationRecord>& information) {
 
 void fillInformation(const Result<BatteryInformationRecord>& information, RawBattery& raw) {
     if (!information.ok()) {
-        raw.fieldErrors[Full] = information.error;
-        raw.fieldErrors[Design] = information.error;
+        raw.fieldErrors[F::Full] = information.error;
+        raw.fieldErrors[F::Design] = information.error;
         return;
     }
     raw.reading.Full = information.value.FullChargedCapacity;
@@ -28,7 +28,8 @@ void fillInformation(const Result<BatteryInformationRecord>& information, RawBat
 
 void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     if (!status.ok()) {
-        for (Field field : {State, Current, ChargeRate, Voltage, DesignVoltage}) raw.fieldErrors[field] = status.error;
+        for (BatteryField field : {F::State, F::Current, F::ChargeRate, F::Voltage, F::DesignVoltage})
+            raw.fieldErrors[field] = status.error;
         raw.reading.State = BatteryState::Unknown;
         return;
     }
@@ -37,20 +38,23 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     raw.reading.Discharging = (record.PowerState & kDischarging) != 0 && (record.PowerState & kCharging) == 0;
 
     if (record.Capacity == kUnknownCapacity) {
-        raw.fieldErrors[Current] = kUnknownValueText;
+        raw.fieldErrors[F::Current] = kUnknownValueText;
     } else {
         raw.reading.Current = record.Capacity;
     }
 
     if (record.Rate == kUnknownRate) {
-        raw.fieldErrors[ChargeRate] = kUnknownValueText;
+        // Drivers drop the rate while no current flows; a battery on line that neither
+        // charges nor discharges has a rate of 0, any other one a rate it does not report.
+        const bool atRest = (record.PowerState & kPowerOnLine) != 0 && (record.PowerState & (kCharging | kDischarging)) == 0;
+        raw.reading.RateReported = atRest;
     } else {
         raw.reading.ChargeRate = std::fabs(static_cast<double>(record.Rate));
     }
 
     if (record.Voltage == kUnknownVoltage) {
-        raw.fieldErrors[Voltage] = kUnknownValueText;
-        raw.fieldErrors[DesignVoltage] = kUnknownValueText;
+        raw.fieldErrors[F::Voltage] = kUnknownValueText;
+        raw.fieldErrors[F::DesignVoltage] = kUnknownValueText;
     } else {
         // The driver reports no design voltage; the present one stands in for it.
         raw.reading.Voltage = record.Voltage / 1000.0;
@@ -60,7 +64,7 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
 
 // Relative units are no mWh (nor mW): those figures would mislead, so they fail.
 void refuseRelativeFigures(RawBattery& raw) {
-    for (Field field : {Current, Full, Design, ChargeRate}) {
+    for (BatteryField field : {F::Current, F::Full, F::Design, F::ChargeRate}) {
         raw.fieldErrors[field] = kRelativeUnitsText;
     }
 }

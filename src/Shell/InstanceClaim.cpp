@@ -1,4 +1,4 @@
-#include "Gui/InstanceClaim.hpp"
+#include "Shell/InstanceClaim.hpp"
 
 #include "DataTree/DataTree.hpp"
 

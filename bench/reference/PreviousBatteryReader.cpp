@@ -1,6 +1,6 @@
 // The Linux battery reader as it was before the lean read, kept only as the benchmark's
 // reference: one SysfsFolder per supply, a string per attribute, names copied and sorted.
-#include "reference/TodayBatteryReader.hpp"
+#include "reference/PreviousBatteryReader.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,12 +14,12 @@
 #include <system_error>
 
 #include "Platform/RawBatteryList.hpp"
-#include "reference/TodaySysfsAttribute.hpp"
+#include "reference/PreviousSysfsAttribute.hpp"
 
 namespace quorvane::reference {
 namespace {
 
-enum Field : std::size_t { kState, kCurrent, kFull, kDesign, kChargeRate, kVoltage, kDesignVoltage };
+using F = BatteryField;
 
 struct Supply {
     SysfsFolder folder;
@@ -119,7 +119,7 @@ Result<BatteryState> readState(const SysfsFolder& folder, const ExternalPower& e
 }
 
 // Stores value x scale in the field, or the failure's cause.
-void setField(RawBattery& battery, Field field, double& target, const Result<std::int64_t>& raw, double scale) {
+void setField(RawBattery& battery, BatteryField field, double& target, const Result<std::int64_t>& raw, double scale) {
     if (!raw.ok()) {
         battery.fieldErrors[field] = raw.error;
         return;
@@ -128,17 +128,17 @@ void setField(RawBattery& battery, Field field, double& target, const Result<std
 }
 
 void readEnergyFamily(RawBattery& b, const SysfsFolder& folder, const Result<std::int64_t>& energyNow) {
-    setField(b, kCurrent, b.reading.Current, energyNow, 1e-3);
-    setField(b, kFull, b.reading.Full, folder.readInteger("energy_full"), 1e-3);
-    setField(b, kDesign, b.reading.Design, folder.readInteger("energy_full_design"), 1e-3);
+    setField(b, F::Current, b.reading.Current, energyNow, 1e-3);
+    setField(b, F::Full, b.reading.Full, folder.readInteger("energy_full"), 1e-3);
+    setField(b, F::Design, b.reading.Design, folder.readInteger("energy_full_design"), 1e-3);
     const auto power = folder.readInteger("power_now");
-    setField(b, kChargeRate, b.reading.ChargeRate, power, 1e-3);
+    setField(b, F::ChargeRate, b.reading.ChargeRate, power, 1e-3);
     // The sign says the direction, which comes from status instead.
     b.reading.ChargeRate = std::fabs(b.reading.ChargeRate);
 }
 
 // A charge (µAh) or current (µA) times a voltage (µV): mWh or mW.
-void setProduct(RawBattery& b, Field field, double& target, const Result<std::int64_t>& charge,
+void setProduct(RawBattery& b, BatteryField field, double& target, const Result<std::int64_t>& charge,
                 const Result<std::int64_t>& microvolts) {
     if (!charge.ok()) b.fieldErrors[field] = charge.error;
     else if (!microvolts.ok()) b.fieldErrors[field] = microvolts.error;
@@ -149,10 +149,10 @@ void readChargeFamily(RawBattery& b, const SysfsFolder& folder, const Result<std
                       const Result<std::int64_t>& voltageNow) {
     auto designVolts = folder.readInteger("voltage_min_design");
     if (!designVolts.ok()) designVolts = voltageNow;
-    setProduct(b, kCurrent, b.reading.Current, chargeNow, designVolts);
-    setProduct(b, kFull, b.reading.Full, folder.readInteger("charge_full"), designVolts);
-    setProduct(b, kDesign, b.reading.Design, folder.readInteger("charge_full_design"), designVolts);
-    setProduct(b, kChargeRate, b.reading.ChargeRate, folder.readInteger("current_now"), voltageNow);
+    setProduct(b, F::Current, b.reading.Current, chargeNow, designVolts);
+    setProduct(b, F::Full, b.reading.Full, folder.readInteger("charge_full"), designVolts);
+    setProduct(b, F::Design, b.reading.Design, folder.readInteger("charge_full_design"), designVolts);
+    setProduct(b, F::ChargeRate, b.reading.ChargeRate, folder.readInteger("current_now"), voltageNow);
 }
 
 template <class ExternalPower>
@@ -160,11 +160,11 @@ RawBattery readBattery(const SysfsFolder& folder, const ExternalPower& externalP
     RawBattery b;
     const auto state = readState(folder, externalPower);
     b.reading.State = state.value;
-    b.fieldErrors[kState] = state.error;
+    b.fieldErrors[F::State] = state.error;
 
     const auto voltageNow = folder.readInteger("voltage_now");
-    setField(b, kVoltage, b.reading.Voltage, voltageNow, 1e-6);
-    setField(b, kDesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
+    setField(b, F::Voltage, b.reading.Voltage, voltageNow, 1e-6);
+    setField(b, F::DesignVoltage, b.reading.DesignVoltage, voltageNow, 1e-6);
 
     // The energy family unless only the charge family is there.
     const auto energyNow = folder.readInteger("energy_now");
@@ -181,7 +181,7 @@ RawBattery readBattery(const SysfsFolder& folder, const ExternalPower& externalP
 
 }  // namespace
 
-BatteryList TodayBatteryReader::ListBatteries() const {
+BatteryList PreviousBatteryReader::ListBatteries() const {
     const RootFolder root(root_);
     const auto supplies = listSupplies(root, root_);
     if (!supplies.ok()) return BatteryList{{}, "Could not retrieve battery info: `All fields had not nil errors`"};

@@ -1,4 +1,4 @@
-#include "Gui/SingleInstance.hpp"
+#include "Shell/SingleInstance.hpp"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>

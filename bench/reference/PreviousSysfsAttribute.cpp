@@ -1,4 +1,4 @@
-#include "reference/TodaySysfsAttribute.hpp"
+#include "reference/PreviousSysfsAttribute.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

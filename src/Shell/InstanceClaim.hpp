@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Gui/AppWindow.hpp"
-#include "Gui/SingleInstance.hpp"
+#include "Shell/SingleInstance.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane::gui {

@@ -5,10 +5,10 @@
 
 namespace quorvane::reference {
 
-// The benchmark's reference reader (see TodayBatteryReader.cpp).
-class TodayBatteryReader final : public BatteryReader {
+// The benchmark's reference reader (see PreviousBatteryReader.cpp).
+class PreviousBatteryReader final : public BatteryReader {
 public:
-    explicit TodayBatteryReader(std::string root) : root_(std::move(root)) {}
+    explicit PreviousBatteryReader(std::string root) : root_(std::move(root)) {}
     BatteryList ListBatteries() const override;
 
 private:
