@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "BatteryHistory/HistoryLog.hpp"
 #include "Platform/Linux/FileSystem.hpp"
@@ -83,6 +84,31 @@ TEST_F(HistoryFiles, AnAppendCutAtAnyByteLosesOnlyItsOwnSample) {
         expected.push_back(next);
         EXPECT_EQ(reread.samples, expected) << "cut after " << cut << " bytes: " << read(path);
         EXPECT_FALSE(reread.cutShort) << cut;
+    }
+}
+
+// A FIFO as the history file once blocked the append in open() for good. Each of these
+// fails at once, is left as it was, and the sample is still kept in memory for the graph.
+TEST_F(HistoryFiles, NothingButARegularFileInTheHistorysPlaceBlocksOrTakesAnAppend) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } const cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        testing::TempFolder tree;
+        const std::string path = tree.file("batteryHistory0.tsv");
+        c.make(path);
+        HistoryLog log(files, path);
+        EXPECT_TRUE(log.load(kNow).has_value()) << c.name;
+        const Error failed = log.append({kNow, 75, -12, BatteryState::Discharging}, kNow);
+        ASSERT_TRUE(failed.has_value()) << c.name;
+        EXPECT_NE(failed->find(path), std::string::npos) << *failed;
+        EXPECT_EQ(log.samples().size(), 1u) << c.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(path)) << c.name;
     }
 }
 
