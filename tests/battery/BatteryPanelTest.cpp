@@ -18,12 +18,12 @@ const TranslationTable kEnglish({
 
 class BatteryPanel : public ::testing::Test {
 protected:
-    QWidget* build(const TranslationTable& table = kEnglish, BatteryHistory* history = nullptr) {
+    QWidget* build(const TranslationTable& table = kEnglish, BatteryHistory* recorded = nullptr) {
         NoticeSink sink = [this](Notice notice) {
             std::lock_guard lock(noticesMutex);
             notices.push_back(std::move(notice));
         };
-        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, history, sink));
+        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, recorded, sink));
         panel->resize(1092, 692);
         panel->show();
         return panel.get();
@@ -39,6 +39,10 @@ protected:
     std::stop_source stop;
     std::mutex noticesMutex;
     std::vector<Notice> notices;
+    // Outlive the panel, whose loop may write to them until it is deleted.
+    testing::MemoryFileSystem historyFiles;
+    testing::CapturingConsole historyConsole;
+    BatteryHistory history{historyFiles, historyConsole, ""};
     std::unique_ptr<QWidget> panel;
 };
 
@@ -147,10 +151,7 @@ TEST_F(BatteryPanel, AFailedReadAlsoGoesToTheNoticeLine) {
 }
 
 TEST_F(BatteryPanel, AHistoryFileThatCannotBeWrittenGoesToTheNoticeLineOnce) {
-    testing::MemoryFileSystem files;
-    files.unwritable["logs/batteryHistory0.tsv"] = "write logs/batteryHistory0.tsv: not following the symbolic link";
-    testing::CapturingConsole console;
-    BatteryHistory history(files, console, "");
+    historyFiles.unwritable["logs/batteryHistory0.tsv"] = "write logs/batteryHistory0.tsv: not following the symbolic link";
     fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
     build(kEnglish, &history);
     ASSERT_TRUE(waitUntil([&] { return noticeCount() > 0; }, 2500));
