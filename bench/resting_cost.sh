@@ -28,6 +28,7 @@ OVERLAY_CPU_TARGET=0.1
 
 # The end-to-end helpers: temp data tree, private X server, window lookup, cleanup.
 set -- "$BIN" "$SOURCE" "$(dirname "$BIN")"
+# shellcheck source=../tests/e2e/lib.sh
 source "$SOURCE/tests/e2e/lib.sh"
 e2e_require_fake_supplies
 
@@ -61,8 +62,7 @@ window=$E2E_WINDOW
 # Let start-up settle before sampling.
 sleep 3
 if [ "$SCREEN" = advanced ]; then
-    # The main screen's "advanced info" button (630, 400, 250 x 50).
-    e2e_click "$window" $((4 + 755)) $((4 + 425))
+    e2e_tap "$window" advanced
     sleep 2
 fi
 

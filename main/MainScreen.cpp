@@ -1,5 +1,7 @@
 #include "MainScreen.hpp"
 
+#include "MainScreenLayout.hpp"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -55,10 +57,11 @@ QLabel* makeDragon(QWidget* root, const Platform& platform) {
 
 using PageOpener = std::function<QWidget*(AppWindow&, QWidget*)>;
 
-QPushButton* makeButton(QWidget* parent, const char* name, const std::string& caption, QPoint position) {
+QPushButton* makeButton(QWidget* parent, const char* name, const std::string& caption,
+                        const mainscreen::ButtonPlace& place) {
     auto* button = new QPushButton(literalCaption(caption), parent);
     button->setObjectName(name);
-    button->setGeometry(QRect(position, QSize(250, 50)));
+    button->setGeometry(place.x, place.y, mainscreen::kButtonWidth, mainscreen::kButtonHeight);
     return button;
 }
 
@@ -75,13 +78,13 @@ QWidget* buildButtons(AppContext& context) {
     buttons->setObjectName("buttonsContent");
     const auto& t = context.resourceLanguage;
 
-    auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), {630, 200});
-    auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), {900, 200});
+    auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), mainscreen::kAdvancedInfo);
+    auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), mainscreen::kStartOverlay);
     attachOverlayToggle(overlay, context);
-    auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), {900, 280});
-    auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), {630, 280});
-    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), {630, 360});
-    auto* informations = makeButton(buttons, "button_informations", t.text("info"), {900, 360});
+    auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), mainscreen::kReopen);
+    auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), mainscreen::kOptimize);
+    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), mainscreen::kConfigurations);
+    auto* informations = makeButton(buttons, "button_informations", t.text("info"), mainscreen::kInformations);
 
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
         return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory,
@@ -106,7 +109,8 @@ QWidget* buildButtons(AppContext& context) {
 QWidget* buildTitle() {
     auto* container = new QWidget;
     container->setObjectName("quorvaneLabelContent");
-    auto* title = makeText(container, "Quorvane", rgba(20, 200, 110), 35, true, {450, 10});
+    auto* title = makeText(container, "Quorvane", rgba(20, 200, 110), 35, true,
+                           {mainscreen::kTitleX, mainscreen::kTitleY});
     title->setObjectName("quorvaneLabel");
     return container;
 }
@@ -135,8 +139,8 @@ QWidget* buildMainScreen(AppContext& context) {
     placeFree(gauge, root, {0, 0}, true);
     placeFree(ring, root, {150, 0}, true);
     makeDragon(root, context.platform);
-    placeFree(panel, root, {100, 0}, true);
-    placeFree(buttons, root, {0, 200}, false);
+    placeFree(panel, root, {mainscreen::kPanelLeft, 0}, true);
+    placeFree(buttons, root, {0, mainscreen::kButtonsTop}, false);
     placeFree(title, root, {0, 0}, true);
 
     context.mainContent = root;

@@ -17,8 +17,10 @@
 # (default: all cores under CI=true, else CMAKE_BUILD_PARALLEL_LEVEL or 3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
-source "$root/scripts/windows-build.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
+# shellcheck source=lib/windows-build.bash
+source "$root/scripts/lib/windows-build.bash"
 
 from_source=0 configure_only=0
 for argument in "$@"; do

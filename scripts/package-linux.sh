@@ -5,7 +5,8 @@
 #   QUORVANE_PACKAGE_BUILD  the build folder (default build-package/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
 ensure_packages "${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_PACKAGE_PACKAGES[@]}"
 
 build="${QUORVANE_PACKAGE_BUILD:-$root/build-package}"

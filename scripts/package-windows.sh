@@ -7,8 +7,10 @@
 # building build-windows-release/ (scripts/test-windows.sh does so). Prints the zip's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
-source "$root/scripts/windows-build.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
+# shellcheck source=lib/windows-build.bash
+source "$root/scripts/lib/windows-build.bash"
 ensure_packages "${QUORVANE_WINDOWS_PACKAGES[@]}"
 
 build=${QUORVANE_WINDOWS_BUILD:-}

@@ -3,7 +3,8 @@
 # the repository root as its working directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
 ensure_packages "${QUORVANE_BUILD_PACKAGES[@]}"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -9,8 +9,10 @@
 # missing and we are not root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
-source "$root/scripts/windows-build.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
+# shellcheck source=lib/windows-build.bash
+source "$root/scripts/lib/windows-build.bash"
 
 install_missing_packages "${QUORVANE_WINDOWS_PACKAGES[@]}" || {
     status=$?

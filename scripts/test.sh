@@ -3,7 +3,8 @@
 # and runs every test through CTest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
+# shellcheck source=lib/packages.bash
+source "$root/scripts/lib/packages.bash"
 ensure_packages "${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}" "${QUORVANE_PACKAGE_PACKAGES[@]}"
 
 build="$root/build-test"

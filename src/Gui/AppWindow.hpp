@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "Gui/WindowGeometry.hpp"
+
 class QVBoxLayout;
 
 namespace quorvane::gui {
@@ -18,10 +20,9 @@ namespace quorvane::gui {
 class AppWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 1200;
-    static constexpr int kHeight = 700;
-    // The toolkit's standard margin between the inner area and the content.
-    static constexpr int kContentMargin = 4;
+    static constexpr int kWidth = kWindowWidth;
+    static constexpr int kHeight = kWindowHeight;
+    static constexpr int kContentMargin = gui::kContentMargin;
 
     AppWindow();
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Gui/WindowGeometry.hpp"
 #include "Translations/Notice.hpp"
 
 namespace quorvane::gui {
@@ -14,7 +15,7 @@ class NoticeRelay;
 // whatever content is shown, and lets every tap through to what lies under it.
 class NoticeLine : public QLabel {
 public:
-    static constexpr int kHeight = 30;
+    static constexpr int kHeight = kNoticeLineHeight;
     static constexpr int kShownMs = 5000;
 
     explicit NoticeLine(QWidget* window);

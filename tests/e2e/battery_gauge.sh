@@ -3,6 +3,7 @@
 # bind-mounted over /sys/class/power_supply in a private mount namespace, and the ring's
 # opening shows liquid up to the charge level with the lighter air above it.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
@@ -20,14 +21,6 @@ e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 
-# Colour of the main screen's point (x, y); the content starts 4 px inside the window.
-pixel() { convert gauge.png -format "%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.r)],%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.g)],%[fx:int(255*p{$(($1 + 4)),$(($2 + 4))}.b)]" info:; }
-expect_pixel() {
-    local x=$1 y=$2 want=$3 what=$4 got
-    got=$(pixel "$x" "$y")
-    [ "$got" = "$want" ] || e2e_fail "$what at ($x, $y): got ($got), want ($want)"
-}
-
 # At 75 % the raster's top is at 160 - 2.05 x 75 = 6.25, so the surface's mid-line lies
 # at 293.75 and the crests between 283 and 304; the opening spans y 253 to 457 at x 355.
 liquid="20,200,110"
@@ -35,15 +28,16 @@ air="34,39,47"
 # The gauge's ticks move the raster to the charge level; wait until one has.
 at_level() {
     e2e_screenshot "$window" gauge.png
-    [ "$(pixel 355 262)" = "$air" ] && [ "$(pixel 355 400)" = "$liquid" ] && [ "$(pixel 410 300)" = "$liquid" ]
+    [ "$(e2e_pixel gauge.png 355 262)" = "$air" ] && [ "$(e2e_pixel gauge.png 355 400)" = "$liquid" ] &&
+        [ "$(e2e_pixel gauge.png 410 300)" = "$liquid" ]
 }
 e2e_wait_until 20 at_level || true  # the checks below say what is wrong
-expect_pixel 355 262 "$air" "air near the top of the opening"
-expect_pixel 355 275 "$air" "air just above the crests"
-expect_pixel 300 320 "$liquid" "liquid under the surface"
-expect_pixel 355 400 "$liquid" "liquid in the middle of the opening"
-expect_pixel 355 450 "$liquid" "liquid near the bottom of the opening"
-expect_pixel 410 300 "$liquid" "liquid at the right side"
+e2e_expect_pixel gauge.png 355 262 "$air" "air near the top of the opening"
+e2e_expect_pixel gauge.png 355 275 "$air" "air just above the crests"
+e2e_expect_pixel gauge.png 300 320 "$liquid" "liquid under the surface"
+e2e_expect_pixel gauge.png 355 400 "$liquid" "liquid in the middle of the opening"
+e2e_expect_pixel gauge.png 355 450 "$liquid" "liquid near the bottom of the opening"
+e2e_expect_pixel gauge.png 410 300 "$liquid" "liquid at the right side"
 
 grep -q "Erro" out.txt && e2e_fail "the fake battery gave a read error: $(cat out.txt)"
 e2e_close_window "$window"

@@ -4,10 +4,11 @@
 # namespace. The history of a run of a few hours is seeded into the temp data tree, so
 # the test takes seconds; the run itself adds the samples of a state change.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
-command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/packages.sh installs it)"
+command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/lib/packages.bash lists it)"
 
 e2e_data_tree
 fake="$E2E_WORK/power_supply"
@@ -37,8 +38,8 @@ e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
 
-# The advanced page: the main screen's "advanced info" button (630, 400, 250 x 50).
-e2e_click "$window" $((4 + 755)) $((4 + 425))
+# The advanced page.
+e2e_tap "$window" advanced
 
 # The page's column of lines, enlarged and as dark text on light, read by OCR.
 read_lines() {
@@ -48,8 +49,7 @@ read_lines() {
 }
 # Waits (at most 20 s) until the page reads $1; leaves its picture in page.png.
 wait_for_text() {
-    local i
-    for i in $(seq 1 20); do
+    for _ in $(seq 1 20); do
         e2e_screenshot "$window" page.png
         read_lines page.png | grep -qF "$1" && return 0
         sleep 0.5
@@ -74,10 +74,7 @@ charge_pixels() {
 
 # Plugged in: the change of state is recorded at once, and the page keeps its line.
 battery Charging 38000000
-for i in $(seq 1 50); do
-    grep -qP '\t3$' "$history" && break
-    sleep 0.2
-done
+e2e_wait_until 10 grep -qP '\t3$' "$history" || true  # the checks below say what is wrong
 grep -qP '^\d+\t76\.00\t12\.00\t3$' "$history" || e2e_fail "no sample of the change to charging: $(tail -n 3 "$history")"
 [ "$(wc -l <"$history")" -gt "$seeded" ] || e2e_fail "nothing was appended to the seeded history"
 [ "$(head -n "$seeded" "$history")" = "$(seed)" ] || e2e_fail "the seeded samples changed"

@@ -4,6 +4,7 @@
 # Fake batteries are bind-mounted over /sys/class/power_supply in private mount
 # namespaces.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
@@ -11,10 +12,6 @@ command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
 
 e2e_data_tree
 e2e_xvfb
-# The panel's areas in the window: the content starts at (4, 4), the panel at (100, 0).
-state_area=240x26+950+300
-time_area=240x26+950+200
-caption_area=240x30+950+170
 
 # Shows a 5 % pack (2 of 40 Wh at 8 W, 10 V: 0 h 15 min left) whose capacity_level is
 # $1 and saves the window once the panel shows figures, as $1.png.
@@ -26,12 +23,12 @@ panel_with_level() {
     e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
     for _ in $(seq 1 50); do
         e2e_screenshot "$E2E_WINDOW" "$shot"
-        state=$(e2e_read_text "$shot" "$state_area")
+        state=$(e2e_read_text "$shot" state)
         [ -n "$state" ] && [ "$state" != na ] && break
         sleep 0.2
     done
     # Then the panel at rest: the same picture of its areas twice in a row.
-    e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 "$state_area" "$time_area" "$caption_area" ||
+    e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 state time time_caption ||
         e2e_fail "the $1 panel never came to rest"
     e2e_close_window "$E2E_WINDOW"
     e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
@@ -42,12 +39,12 @@ panel_with_level Normal
 
 discharging=$(e2e_plain "$(e2e_english_text discharging)")
 time_left=$(e2e_plain "$(e2e_english_text "time left")")
-state=$(e2e_read_text Critical.png "$state_area")
-caption=$(e2e_read_text Critical.png "$caption_area")
+state=$(e2e_read_text Critical.png state)
+caption=$(e2e_read_text Critical.png time_caption)
 [ "$state" = "$discharging" ] || e2e_fail "the critical pack's state reads \"$state\", not \"$discharging\""
 [ "$caption" = "$time_left" ] || e2e_fail "the time caption reads \"$caption\", not \"$time_left\""
-for area in "$state_area" "$time_area" "$caption_area"; do
-    differ=$(compare -metric AE -extract "$area" Critical.png Normal.png null: 2>&1 || true)
-    [ "${differ%% *}" = 0 ] || e2e_fail "area $area differs from the pack not flagged critical ($differ pixels)"
+for area in state time time_caption; do
+    differ=$(e2e_differing_pixels Critical.png Normal.png 0 "$area")
+    [ "$differ" = 0 ] || e2e_fail "area $area differs from the pack not flagged critical ($differ pixels)"
 done
 echo "critical_battery: passed"

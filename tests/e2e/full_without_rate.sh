@@ -4,6 +4,7 @@
 # the desktop text, and no read fails. The fake battery is bind-mounted over
 # /sys/class/power_supply in a private mount namespace.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
@@ -11,10 +12,6 @@ command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
 
 e2e_data_tree
 e2e_xvfb
-# The panel's areas in the window: the content starts at (4, 4), the panel at (100, 0).
-state_area=240x26+950+300
-charge_area=240x26+700+200
-
 fake="$E2E_WORK/supply"
 e2e_write_supply "$fake/BAT0" type Battery status Full present 1 capacity_level Full \
     energy_now 40000000 energy_full 40000000 energy_full_design 50000000 voltage_now 12600000
@@ -29,13 +26,13 @@ no_battery=$(e2e_plain "$(e2e_english_text desktop)")
 state=na
 for _ in $(seq 1 50); do
     e2e_screenshot "$E2E_WINDOW" "$shot"
-    state=$(e2e_read_text "$shot" "$state_area")
+    state=$(e2e_read_text "$shot" state)
     [ -n "$state" ] && [ "$state" != na ] && break
     sleep 0.2
 done
-e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 "$state_area" "$charge_area" || e2e_fail "the panel never came to rest"
-state=$(e2e_read_text "$shot" "$state_area")
-charge=$(e2e_read_text "$shot" "$charge_area")
+e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 state charge || e2e_fail "the panel never came to rest"
+state=$(e2e_read_text "$shot" state)
+charge=$(e2e_read_text "$shot" charge)
 [ "$state" != "$no_battery" ] || e2e_fail "the full pack without power_now shows \"$state\" (no battery)"
 [ "$state" = "$plugged_in" ] || e2e_fail "the state reads \"$state\", not \"$plugged_in\""
 [ "$charge" = 10000 ] || e2e_fail "the charge reads \"$charge\", not 100.00 %"

@@ -1,6 +1,41 @@
-# Shared by the end-to-end scripts: a temp copy of the data tree, a private Xvfb, and
-# waiting for windows. Source it after setting `set -euo pipefail`.
-#   $1 the quorvane binary, $2 the source tree, $3 the build folder.
+# shellcheck shell=bash
+# Shared by the end-to-end scripts (and bench/resting_cost.sh, tests/wine/e2e.sh): a temp
+# copy of the data tree, a private Xvfb, waiting for windows and processes, the main
+# screen's layout by name, and screenshots. Source it after `set -euo pipefail` with
+#   $1 the quorvane binary, $2 the source tree, $3 the build folder
+# (it sets QUORVANE_BIN, SOURCE_DIR, BUILD_DIR and E2E_PIDS, and cleans up at exit).
+#
+# Layout: the build folder's e2e-layout.txt, which main/tools/PrintLayout.cpp writes from
+# the program's own constants (main/MainScreenLayout.hpp and the headers it names), in
+# window coordinates with the content's offset already added. NAME is a button (advanced
+# overlay optimize reopen configurations informations), a text of the battery panel
+# (charge time health state, charge_caption time_caption health_caption state_caption),
+# or an area (window content title lower_buttons lower_band notice_line). An AREA
+# argument below takes a NAME or a WxH+X+Y geometry; failures name the missing one.
+#   e2e_layout NAME           prints "x y width height"
+#   e2e_area AREA             prints the geometry WxH+X+Y
+#   e2e_centre NAME           prints its centre "x y"
+#   e2e_tap WINDOW NAME       clicks the centre of a named button or area
+#   e2e_hover WINDOW NAME     moves the pointer there without a click
+#   e2e_tap_back WINDOW       clicks the back button of the page shown
+#   e2e_tap_optimize PID WINDOW  taps optimize until the confirmation shows; prints it
+# Processes:
+#   e2e_launch CMD...         starts the program, waits for its window (E2E_PID, E2E_WINDOW)
+#   e2e_alive PID / e2e_ended PID   running (not a zombie) / ended or a zombie
+#   e2e_running_named NAME [PGREP ARGS]  pids of running processes named exactly NAME
+#   e2e_wait_until SECONDS CMD...   runs CMD every 0.1 s until it succeeds
+#   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
+#   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
+# Pictures (X, Y of e2e_pixel are the content's, as MainScreen.cpp places things):
+#   e2e_screenshot WINDOW FILE
+#   e2e_still_screenshot WINDOW FILE      the pointer away, the lower buttons settled
+#   e2e_settled_screenshot WINDOW FILE FUZZ AREA...
+#   e2e_crop FILE AREA OUT
+#   e2e_differing_pixels FILE1 FILE2 [FUZZ% (10)] [AREA]  prints how many pixels differ
+#   e2e_count_is COUNT more|fewer LIMIT   compares a count such as that one
+#   e2e_pixel FILE X Y                    prints "r,g,b"
+#   e2e_expect_pixel FILE X Y R,G,B WHAT  fails naming WHAT unless the colour matches
+#   e2e_read_text FILE AREA               OCR, made plain (e2e_plain)
 QUORVANE_BIN=$1
 SOURCE_DIR=$2
 BUILD_DIR=$3
@@ -50,7 +85,7 @@ e2e_data_tree() {
     if [ -x "$BUILD_DIR/Overlay.exe" ]; then
         cp "$BUILD_DIR/Overlay.exe" "$E2E_WORK/src/Contents/Overlay/"
     fi
-    cd "$E2E_WORK"
+    cd "$E2E_WORK" || e2e_fail "cannot enter $E2E_WORK"
 }
 
 # Writes a fake power_supply folder $1 the way the kernel shows one: a file per
@@ -75,6 +110,7 @@ e2e_require_fake_supplies() {
 
 # A command prefix: "${E2E_ON_FAKE_SUPPLIES[@]}" FOLDER COMMAND ARGS... runs the command
 # in a mount namespace of its own, where FOLDER is bind-mounted over /sys/class/power_supply.
+# shellcheck disable=SC2016  # the inner bash expands "$1" and "$@", not this one
 E2E_ON_FAKE_SUPPLIES=(unshare --mount bash -c 'mount --bind "$1" /sys/class/power_supply && shift && exec "$@"' _)
 
 # e2e_launch of binary $2 with the fake power_supply folder $1.
@@ -92,18 +128,19 @@ e2e_xvfb() {
         return 0
     fi
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
-    local number_file i
+    local number_file
     number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
     Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    for i in $(seq 1 100); do
+    E2E_PIDS+=("$!")
+    for _ in $(seq 1 100); do
         [ -s "$number_file" ] && break
         sleep 0.1
     done
     [ -s "$number_file" ] || e2e_fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$number_file" | tr -d '[:space:]')"
+    DISPLAY=":$(head -n 1 "$number_file" | tr -d '[:space:]')"
+    export DISPLAY
     rm -f "$number_file"
-    for i in $(seq 1 50); do
+    for _ in $(seq 1 50); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -116,7 +153,8 @@ e2e_xvfb() {
 e2e_launch() {
     "$@" >out.txt 2>err.txt &
     E2E_PID=$!
-    E2E_PIDS+=($E2E_PID)
+    E2E_PIDS+=("$E2E_PID")
+    # shellcheck disable=SC2034  # read by the scripts that source this file
     E2E_WINDOW=$(e2e_wait_window Quorvane 30 "$E2E_PID") && return 0
     local status=running
     if ! e2e_alive "$E2E_PID"; then status=0; wait "$E2E_PID" || status=$?; fi
@@ -129,12 +167,23 @@ e2e_alive() {
     state=$(e2e_process_state "$1")
     [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
+e2e_ended() { ! e2e_alive "$1"; }
+
+# The pids of running processes named exactly $1, one per line; the other arguments go
+# to pgrep (e.g. -U UID). Inside the test's own pid namespace these are the test's own.
+e2e_running_named() {
+    local name=$1 pid
+    shift
+    for pid in $(pgrep -x "$@" -- "$name" || true); do
+        if e2e_alive "$pid"; then echo "$pid"; fi
+    done
+}
 
 # Screenshots window $1 into $2 until each area $4... (WxH+X+Y) looks as it did in the
 # screenshot before, within fuzz $3 (a percentage; 0 for the same pixels): the window has
 # been drawn and settled. Fails after 75 tries.
 e2e_settled_screenshot() {
-    local window=$1 file=$2 fuzz=$3 area differ moved
+    local window=$1 file=$2 fuzz=$3 area moved
     shift 3
     e2e_screenshot "$window" "$file"
     for _ in $(seq 1 75); do
@@ -142,8 +191,7 @@ e2e_settled_screenshot() {
         e2e_screenshot "$window" "$file.next.png"
         moved=0
         for area in "$@"; do
-            differ=$(compare -metric AE -fuzz "$fuzz%" -extract "$area" "$file" "$file.next.png" null: 2>&1 || true)
-            [ "${differ%% *}" = 0 ] || moved=1
+            [ "$(e2e_differing_pixels "$file" "$file.next.png" "$fuzz" "$area")" = 0 ] || moved=1
         done
         mv "$file.next.png" "$file"
         [ "$moved" = 0 ] && return 0
@@ -169,8 +217,8 @@ e2e_enter_pid_namespace() {
 # Waits for a window titled exactly $1 (at most $2 s, default 15); prints its id. With
 # a process $3, gives up as soon as that process has ended.
 e2e_wait_window() {
-    local title=$1 limit=${2:-15} owner=${3:-} i id
-    for i in $(seq 1 $((limit * 10))); do
+    local title=$1 limit=${2:-15} owner=${3:-} id
+    for _ in $(seq 1 $((limit * 10))); do
         id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
         if [ -n "$owner" ] && ! e2e_alive "$owner"; then return 1; fi
@@ -182,11 +230,13 @@ e2e_wait_window() {
 # Waits until process $1 (a child of this shell) has ended, at most $2 s; sets
 # E2E_STATUS to its exit status. Fails when it is still running.
 e2e_wait_exit() {
-    local pid=$1 limit=${2:-10} i
-    for i in $(seq 1 $((limit * 10))); do
+    local pid=$1 limit=${2:-10}
+    for _ in $(seq 1 $((limit * 10))); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            E2E_STATUS=0
-            wait "$pid" || E2E_STATUS=$?
+            local status=0
+            wait "$pid" || status=$?
+            # shellcheck disable=SC2034  # read by the scripts that source this file
+            E2E_STATUS=$status
             return 0
         fi
         sleep 0.1
@@ -196,9 +246,9 @@ e2e_wait_exit() {
 
 # Runs "$@" every 0.1 s until it succeeds, for at most $1 s; fails when it never did.
 e2e_wait_until() {
-    local limit=$1 i
+    local limit=$1
     shift
-    for i in $(seq 1 $((limit * 10))); do
+    for _ in $(seq 1 $((limit * 10))); do
         "$@" && return 0
         sleep 0.1
     done
@@ -207,8 +257,8 @@ e2e_wait_until() {
 
 # The newest visible window of process $1 other than $2; waits at most $3 s (10).
 e2e_wait_dialog() {
-    local pid=$1 main=$2 limit=${3:-10} i id
-    for i in $(seq 1 $((limit * 10))); do
+    local pid=$1 main=$2 limit=${3:-10} id
+    for _ in $(seq 1 $((limit * 10))); do
         id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main" | tail -n 1 || true)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
         sleep 0.1
@@ -216,8 +266,8 @@ e2e_wait_dialog() {
     return 1
 }
 e2e_wait_dialog_gone() {
-    local id=$1 i
-    for i in $(seq 1 100); do
+    local id=$1
+    for _ in $(seq 1 100); do
         xdotool search --onlyvisible --pid "$2" 2>/dev/null | grep -qx "$id" || return 0
         sleep 0.1
     done
@@ -226,13 +276,12 @@ e2e_wait_dialog_gone() {
 # The focused dialog gets the key through XTEST; a window id would be gone by the key release.
 e2e_press_return_in() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; xdotool key Return; }
 
-# Taps optimize (the button's centre, in the content that starts at (4, 4)) in window $2
-# of process $1 and prints the confirmation dialog's id. A click before the window takes
-# input is lost, so it is given again until the dialog comes.
+# Taps optimize in window $2 of process $1 and prints the confirmation dialog's id. A
+# click before the window takes input is lost, so it is given again until the dialog comes.
 e2e_tap_optimize() {
     local dialog
     for _ in $(seq 1 10); do
-        e2e_click "$2" $((4 + 630 + 125)) $((4 + 480 + 25))
+        e2e_tap "$2" optimize
         dialog=$(e2e_wait_dialog "$1" "$2" 3) && { echo "$dialog"; return 0; }
     done
     return 1
@@ -249,6 +298,93 @@ e2e_click() {
 
 e2e_screenshot() { import -window "$1" "$2"; }
 
+# The pointer to the screen's far corner, outside the window, so no button shows a hover.
+e2e_pointer_away() { xdotool mousemove 1390 890; }
+
+# Screenshots window $1 into $2 with the pointer away, once the lower buttons look the
+# same twice in a row (the window has been drawn and no hover is left).
+e2e_still_screenshot() {
+    e2e_pointer_away
+    e2e_settled_screenshot "$1" "$2" 0 lower_buttons
+}
+
+# Whether count $1 is `more` or `fewer` ($2) than $3.
+e2e_count_is() {
+    case $2 in
+        more) [ "$1" -gt "$3" ] ;;
+        fewer) [ "$1" -lt "$3" ] ;;
+        *) e2e_fail "e2e_count_is: $2 is neither more nor fewer" ;;
+    esac
+}
+
+# Crops area $2 (a name or WxH+X+Y) of picture $1 into $3.
+e2e_crop() { convert "$1" -crop "$(e2e_area "$2")" +repage "$3"; }
+
+# How many pixels of pictures $1 and $2 differ by more than fuzz $3 % (10), in area $4
+# (a name or WxH+X+Y; the whole picture without it).
+e2e_differing_pixels() {
+    local fuzz=${3:-10} extract=() differ
+    if [ -n "${4:-}" ]; then extract=(-extract "$(e2e_area "$4")"); fi
+    differ=$(compare -metric AE -fuzz "$fuzz%" "${extract[@]}" "$1" "$2" null: 2>&1 || true)
+    echo "${differ%% *}"
+}
+
+# The colour "r,g,b" (0..255) of point ($2, $3) of the content in picture $1.
+e2e_pixel() {
+    local line origin x y
+    line=$(e2e_layout content) || exit 1
+    read -r -a origin <<<"$line"
+    x=$((origin[0] + $2)) y=$((origin[1] + $3))
+    convert "$1" -format "%[fx:int(255*p{$x,$y}.r)],%[fx:int(255*p{$x,$y}.g)],%[fx:int(255*p{$x,$y}.b)]" info:
+}
+# Fails, naming $5, unless point ($2, $3) of the content in picture $1 has colour $4.
+e2e_expect_pixel() {
+    local got
+    got=$(e2e_pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || e2e_fail "$5 at ($2, $3): got ($got), want ($4)"
+}
+
+# The line "x y width height" of button or area $1 in the layout table.
+e2e_layout() {
+    local table="$BUILD_DIR/e2e-layout.txt" box
+    [ -f "$table" ] || e2e_fail "no layout table $table (it is built with the program)"
+    box=$(awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' "$table") ||
+        e2e_fail "no \"$1\" in the layout table $table"
+    echo "$box"
+}
+# Geometry WxH+X+Y of area $1: a name of the layout table, or a geometry already.
+e2e_area() {
+    if [[ $1 =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]]; then echo "$1"; return 0; fi
+    local line box
+    line=$(e2e_layout "$1") || exit 1
+    read -r -a box <<<"$line"
+    echo "${box[2]}x${box[3]}+${box[0]}+${box[1]}"
+}
+# The centre "x y" of button (or area) $1.
+e2e_centre() {
+    local line box
+    line=$(e2e_layout "$1") || exit 1
+    read -r -a box <<<"$line"
+    echo "$((box[0] + box[2] / 2)) $((box[1] + box[3] / 2))"
+}
+# Clicks the centre of button (or area) $2 of window $1.
+e2e_tap() {
+    local centre
+    centre=$(e2e_centre "$2") || exit 1
+    # shellcheck disable=SC2086  # "x y": two arguments
+    e2e_click "$1" $centre
+}
+# Clicks the back button of the page shown in window $1: the first widget of every page's
+# column (PageBuilder lays it out, so it has no place in the layout table).
+e2e_tap_back() { e2e_click "$1" 600 21; }
+# Moves the pointer onto the centre of button (or area) $2 of window $1, without a click.
+e2e_hover() {
+    local centre
+    centre=$(e2e_centre "$2") || exit 1
+    # shellcheck disable=SC2086  # "x y": two arguments
+    xdotool mousemove --window "$1" $centre
+}
+
 # Copies files $@ of a failing run into the build folder, which outlives the temp tree,
 # and prints where they are, for the failure message.
 e2e_keep() {
@@ -262,11 +398,11 @@ e2e_keep() {
 e2e_english_text() { sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}\$/\1/p" src/Translations/en.json; }
 
 # Lower-case letters and digits only, so texts compare whatever OCR makes of blanks.
-e2e_plain() { printf '%s' "$1" | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9'; }
+e2e_plain() { printf '%s' "$1" | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9'; }
 
 # The text in area WxH+X+Y of screenshot $1, read by OCR and made plain.
 e2e_read_text() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -negate -resize 400% "$1.ocr.png"
+    convert "$1" -crop "$(e2e_area "$2")" +repage -colorspace Gray -negate -resize 400% "$1.ocr.png"
     e2e_plain "$(tesseract "$1.ocr.png" - --psm 6 2>/dev/null)"
 }
 

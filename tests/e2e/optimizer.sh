@@ -2,6 +2,7 @@
 # Optimize and reopen as a user does. Runs in a private pid namespace with its own
 # /proc, so the only processes Quorvane can see, close or start are this test's own.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
@@ -11,25 +12,15 @@ e2e_enter_pid_namespace
 [ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 [ -n "${E2E_TRACE:-}" ] && set -x
 
-# Pids of running (not zombie) processes named exactly $1.
-running_named() {
-    local entry pid
-    for entry in /proc/[0-9]*; do
-        pid=${entry#/proc/}
-        [ "$(cat "$entry/comm" 2>/dev/null)" = "$1" ] || continue
-        grep -q '^State:[[:space:]]*Z' "$entry/status" 2>/dev/null && continue
-        echo "$pid"
-    done
-}
-is_running() { [ -n "$(running_named "$1")" ]; }
-# Waits (at most $3 s) until `is_running $1` is $2 (yes/no).
+is_running() { [ -n "$(e2e_running_named "$1")" ]; }
+is_not_running() { ! is_running "$1"; }
+# Waits (at most $3 s) until a process named $1 runs ($2 = yes) or none does ($2 = no).
 wait_running() {
-    local name=$1 want=$2 limit=$3 i
-    for i in $(seq 1 $((limit * 10))); do
-        if is_running "$name"; then [ "$want" = yes ] && return 0; else [ "$want" = no ] && return 0; fi
-        sleep 0.1
-    done
-    return 1
+    case $2 in
+        yes) e2e_wait_until "$3" is_running "$1" ;;
+        no) e2e_wait_until "$3" is_not_running "$1" ;;
+        *) e2e_fail "wait_running: $2 is neither yes nor no" ;;
+    esac
 }
 e2e_data_tree
 e2e_xvfb
@@ -40,7 +31,7 @@ mkdir bin
 for name in busyalpha busybravo busykeep; do
     cp "$(command -v yes)" "bin/$name"
     "$PWD/bin/$name" >/dev/null 2>&1 </dev/null &
-    E2E_PIDS+=($!)
+    E2E_PIDS+=("$!")
 done
 # The test's own shell and tools are whitelisted, so only the busy programs are candidates.
 printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true"}' \
@@ -88,11 +79,11 @@ e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 
 # Reopen: both closed programs run again, and their paths are printed.
-e2e_click "$window" $((4 + 900 + 125)) $((4 + 480 + 25))
+e2e_tap "$window" reopen
 wait_running busyalpha yes 5 || e2e_fail "busyalpha was not reopened: $(cat out.txt)"
 wait_running busybravo yes 5 || e2e_fail "busybravo was not reopened: $(cat out.txt)"
 grep -qx "$PWD/bin/busyalpha" out.txt || e2e_fail "reopen did not print the path: $(cat out.txt)"
-[ "$(running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
+[ "$(e2e_running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
 
 e2e_close_window "$window"
 e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"

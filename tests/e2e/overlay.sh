@@ -3,41 +3,46 @@
 # program, which receives records with the fake battery's figures; the window answers
 # input during the wait for it; a second tap stops it and the feed reports its end.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=overlay_lib.sh
 source "$(dirname "$0")/overlay_lib.sh"
+overlay_e2e_start
+pid=$E2E_PID
+window=$E2E_WINDOW
 
 e2e_screenshot "$window" before.png
-button_area before.png button-before.png
+e2e_crop before.png overlay button-before.png
 
-# Screenshots into $1 until its button area differs from $2 by more ($3 = gt) or less
-# ($3 = lt) than $4 pixels.
+# Screenshots into $1 until its overlay button differs from picture $2 in `more` or
+# `fewer` ($3) than $4 pixels.
 shows() {
     e2e_screenshot "$window" "$1"
-    button_area "$1" "button-$1"
-    [ "$(differing_pixels "$2" "button-$1")" -"$3" "$4" ]
+    e2e_crop "$1" overlay "button-$1"
+    e2e_count_is "$(e2e_differing_pixels "$2" "button-$1")" "$3" "$4"
 }
-e2e_click "$window" "$toggle_x" "$toggle_y"
-e2e_wait_until 10 shows tapped.png button-before.png gt 50 || true
-button_area tapped.png button-tapped.png
+e2e_tap "$window" overlay
+e2e_wait_until 10 shows tapped.png button-before.png more 50 || true
+e2e_crop tapped.png overlay button-tapped.png
 # During the wait for the overlay: open the help page, see it, and go back. (That the
 # tap returns before the wait is timed on fake ports, in OverlayToggleTest: screenshots
 # on a loaded machine take longer than the wait itself.)
-e2e_click "$window" "$help_x" "$help_y"
-e2e_wait_until 10 shows help.png button-tapped.png gt 2000 || true
-e2e_click "$window" 600 21
-e2e_wait_until 10 shows back.png button-tapped.png lt 50 || true
+e2e_tap "$window" informations
+e2e_wait_until 10 shows help.png button-tapped.png more 2000 || true
+e2e_tap_back "$window"
+e2e_wait_until 10 shows back.png button-tapped.png fewer 50 || true
 
-button_area tapped.png button-tapped.png
-button_area help.png button-help.png
-button_area back.png button-back.png
-[ "$(differing_pixels button-before.png button-tapped.png)" -gt 50 ] || e2e_fail "the caption did not change on the tap"
-[ "$(differing_pixels button-tapped.png button-help.png)" -gt 2000 ] || e2e_fail "the help page did not open during the wait"
-[ "$(differing_pixels button-tapped.png button-back.png)" -lt 50 ] || e2e_fail "the main screen did not come back"
+e2e_crop tapped.png overlay button-tapped.png
+e2e_crop help.png overlay button-help.png
+e2e_crop back.png overlay button-back.png
+[ "$(e2e_differing_pixels button-before.png button-tapped.png)" -gt 50 ] || e2e_fail "the caption did not change on the tap"
+[ "$(e2e_differing_pixels button-tapped.png button-help.png)" -gt 2000 ] || e2e_fail "the help page did not open during the wait"
+[ "$(e2e_differing_pixels button-tapped.png button-back.png)" -lt 50 ] || e2e_fail "the main screen did not come back"
 
 # The overlay starts, is found, and receives the fake battery's figures.
-for _ in $(seq 1 100); do find_our_overlay && break; sleep 0.1; done
-[ -n "$OVERLAY_PID" ] || e2e_fail "the overlay program did not start: $(cat out.txt)"
-wait_for_log_lines 10
+e2e_wait_until 10 overlay_find || e2e_fail "the overlay program did not start: $(cat out.txt)"
+overlay_wait_log_lines 10 || true  # the comparisons below say what arrived
+expected_record=$(overlay_expected_record)
 [ "$(head -n 5 "$QUORVANE_OVERLAY_LOG")" = "$expected_record" ] \
     || e2e_fail "the overlay received: $(cat "$QUORVANE_OVERLAY_LOG") / Quorvane printed: $(cat out.txt)"
 [ "$(sed -n 6,10p "$QUORVANE_OVERLAY_LOG")" = "$expected_record" ] || e2e_fail "the second record differs: $(cat "$QUORVANE_OVERLAY_LOG")"
@@ -46,15 +51,14 @@ geometry=$(xdotool getwindowgeometry "$overlay_window")
 echo "$geometry" | grep -q "Position: 12,12" || e2e_fail "the overlay is not in the top-left corner: $geometry"
 
 # The second tap stops the overlay; the feed notices within about 1.5 s and says so once.
-e2e_click "$window" "$toggle_x" "$toggle_y"
-for _ in $(seq 1 50); do overlay_ended && break; sleep 0.1; done
-overlay_ended || e2e_fail "the overlay still runs after the second tap"
-for _ in $(seq 1 30); do grep -q "Erro ao escrever no pipe:" out.txt && break; sleep 0.1; done
+e2e_tap "$window" overlay
+e2e_wait_until 5 overlay_ended || e2e_fail "the overlay still runs after the second tap"
+e2e_wait_until 3 grep -q "Erro ao escrever no pipe:" out.txt || true  # counted below
 grep -qx "Processo com PID $OVERLAY_PID encerrado com sucesso." out.txt || e2e_fail "no stop message: $(cat out.txt)"
 [ "$(grep -c "Erro ao escrever no pipe:" out.txt)" = 1 ] || e2e_fail "the end of the feed was not reported once: $(cat out.txt)"
 e2e_screenshot "$window" stopped.png
-button_area stopped.png button-stopped.png
-[ "$(differing_pixels button-before.png button-stopped.png)" -lt 50 ] || e2e_fail "the caption is not \"start overlay\" again"
+e2e_crop stopped.png overlay button-stopped.png
+[ "$(e2e_differing_pixels button-before.png button-stopped.png)" -lt 50 ] || e2e_fail "the caption is not \"start overlay\" again"
 
 # With the flag clear again, closing the window leaves nothing to stop and ends with 0.
 e2e_close_window "$window"

@@ -5,7 +5,9 @@
 # leaves one window and exits 0.
 #   QUORVANE_PACKAGE_DEB  a package scripts/package-linux.sh built (else it is built here)
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=settings_lib.sh
 source "$(dirname "$0")/settings_lib.sh"
 
 deb=${QUORVANE_PACKAGE_DEB:-}
@@ -30,7 +32,7 @@ start_installed() {
     (cd / && exec env -u XDG_DATA_HOME HOME="$home" XDG_RUNTIME_DIR="$E2E_WORK/run" "$program") \
         >>"$E2E_WORK/out.txt" 2>>"$E2E_WORK/err.txt" &
     STARTED=$!
-    E2E_PIDS+=($STARTED)
+    E2E_PIDS+=("$STARTED")
 }
 quorvane_windows() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | wc -l; }
 
@@ -53,15 +55,12 @@ e2e_wait_exit "$STARTED" 20 || e2e_fail "the second start is still running"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the second start exited with $E2E_STATUS"
 [ "$(quorvane_windows)" = 1 ] || e2e_fail "$(quorvane_windows) windows after the second start"
 kill -0 "$first" || e2e_fail "the first instance ended"
-for i in $(seq 1 100); do
-    [ "$(focused)" = "$window" ] && break
-    sleep 0.1
-done
-[ "$(focused)" = "$window" ] || e2e_fail "the running window $window was not brought to the front (focus: $(focused))"
+has_focus() { [ "$(focused)" = "$1" ]; }
+e2e_wait_until 10 has_focus "$window" || e2e_fail "the running window $window was not brought to the front (focus: $(focused))"
 
 # Spanish on the settings page: the restart starts the installed program again.
-still_screenshot "$window" "$E2E_WORK/english.png"
-open_settings "$window"
+e2e_still_screenshot "$window" "$E2E_WORK/english.png" || e2e_fail "the English window never settled"
+e2e_tap "$window" configurations
 es_bottom=$(language_buttons_bottom "$window" "$E2E_WORK/settings.png") ||
     e2e_fail "no language buttons on the settings page"
 e2e_click "$window" 600 $((es_bottom - 10))
@@ -74,23 +73,22 @@ restarted_window=$(e2e_wait_window Quorvane 20) || e2e_fail "no window after the
 restarted=$(xdotool getwindowpid "$restarted_window")
 [ "$(readlink "/proc/$restarted/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "restarted exe: $(readlink "/proc/$restarted/exe")"
 [ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "language file: $(cat "$tree/src/Translations/language.txt")"
-settled_screenshot "$restarted_window" "$E2E_WORK/restarted.png" || e2e_fail "the restarted window never settled"
+e2e_still_screenshot "$restarted_window" "$E2E_WORK/restarted.png" || e2e_fail "the restarted window never settled"
 e2e_close_window "$restarted_window"
-for i in $(seq 1 100); do [ -e "/proc/$restarted" ] || break; sleep 0.1; done
-[ ! -e "/proc/$restarted" ] || e2e_fail "the restarted instance did not end when its window was closed"
+e2e_wait_until 10 e2e_ended "$restarted" || e2e_fail "the restarted instance did not end when its window was closed"
 
 # A fresh start keeps the user's choice: Spanish, as the restarted window was.
 start_installed
 fresh=$STARTED
 fresh_window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window for the fresh start"
-settled_screenshot "$fresh_window" "$E2E_WORK/fresh.png" || e2e_fail "the fresh window never settled"
+e2e_still_screenshot "$fresh_window" "$E2E_WORK/fresh.png" || e2e_fail "the fresh window never settled"
 e2e_close_window "$fresh_window"
 e2e_wait_exit "$fresh" 10 || e2e_fail "the fresh start did not end"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the fresh start exited with $E2E_STATUS"
 [ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "the language choice was overwritten"
-for shot in english restarted fresh; do button_area "$E2E_WORK/$shot.png" "$E2E_WORK/$shot-buttons.png"; done
-same=$(compare -metric AE "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/restarted-buttons.png" null: 2>&1 || true)
-changed=$(compare -metric AE "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/english-buttons.png" null: 2>&1 || true)
+for shot in english restarted fresh; do e2e_crop "$E2E_WORK/$shot.png" lower_buttons "$E2E_WORK/$shot-buttons.png"; done
+same=$(e2e_differing_pixels "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/restarted-buttons.png" 0)
+changed=$(e2e_differing_pixels "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/english-buttons.png" 0)
 [ "$same" = 0 ] || e2e_fail "the fresh start differs from the restarted Spanish window in $same pixels"
 [ "$changed" != 0 ] || e2e_fail "the fresh start still shows the English captions"
 echo "package: passed"

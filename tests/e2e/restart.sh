@@ -3,7 +3,9 @@
 # binary: the new instance has the same executable, arguments, working directory,
 # environment and standard streams, the old one exits 0, and the new window is Spanish.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=settings_lib.sh
 source "$(dirname "$0")/settings_lib.sh"
 
 e2e_data_tree
@@ -12,23 +14,13 @@ printf en > src/Translations/language.txt
 exe=$(readlink -f "$QUORVANE_BIN")
 [ "$(dirname "$exe")" != "$PWD" ] || e2e_fail "the working directory must differ from the executable's folder"
 
-# Waits until a process that is not this shell's child has ended, at most $2 s.
-wait_gone() {
-    local i
-    for i in $(seq 1 $(($2 * 10))); do
-        [ -e "/proc/$1" ] || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 export QUORVANE_E2E_MARK="restart-$$"
 e2e_launch "$QUORVANE_BIN" --quorvane-test "two words" ""
 old=$E2E_PID
 window=$E2E_WINDOW
-settled_screenshot "$window" english.png || e2e_fail "the main screen never settled"
+e2e_still_screenshot "$window" english.png || e2e_fail "the main screen never settled"
 
-open_settings "$window"
+e2e_tap "$window" configurations
 es_bottom=$(language_buttons_bottom "$window" settings.png) || e2e_fail "no language buttons on the settings page"
 # Taken before the tap: under load the clock read after it may come well after the
 # program got the tap, and shorten the measured wait.
@@ -60,25 +52,23 @@ tr '\0' '\n' <"/proc/$new/environ" | grep -qx "QUORVANE_E2E_MARK=restart-$$" || 
 [ "$(readlink "/proc/$new/fd/1")" = "$E2E_WORK/out.txt" ] || e2e_fail "stdout: $(readlink "/proc/$new/fd/1")"
 [ "$(readlink "/proc/$new/fd/2")" = "$E2E_WORK/err.txt" ] || e2e_fail "stderr: $(readlink "/proc/$new/fd/2")"
 
-settled_screenshot "$new_window" restarted.png || e2e_fail "the restarted window never settled"
+e2e_still_screenshot "$new_window" restarted.png || e2e_fail "the restarted window never settled"
 e2e_close_window "$new_window"
-wait_gone "$new" 10 || e2e_fail "the new instance did not end when its window was closed"
+e2e_wait_until 10 e2e_ended "$new" || e2e_fail "the new instance did not end when its window was closed"
 
 # What a fresh Spanish start shows, to compare the restarted window with.
 "$QUORVANE_BIN" >out2.txt 2>err2.txt &
 fresh=$!
-E2E_PIDS+=($fresh)
+E2E_PIDS+=("$fresh")
 fresh_window=$(e2e_wait_window Quorvane) || e2e_fail "no window for the Spanish start"
-settled_screenshot "$fresh_window" spanish.png || e2e_fail "the Spanish window never settled"
+e2e_still_screenshot "$fresh_window" spanish.png || e2e_fail "the Spanish window never settled"
 e2e_close_window "$fresh_window"
 e2e_wait_exit "$fresh" 10 || e2e_fail "the Spanish start did not end"
 
-button_area english.png english-buttons.png
-button_area restarted.png restarted-buttons.png
-button_area spanish.png spanish-buttons.png
+for shot in english restarted spanish; do e2e_crop "$shot.png" lower_buttons "$shot-buttons.png"; done
 # A few levels of shading may differ between two paints of the same screen.
-same_as_spanish=$(compare -metric AE -fuzz 3% restarted-buttons.png spanish-buttons.png null: 2>&1 || true)
-same_as_english=$(compare -metric AE -fuzz 3% restarted-buttons.png english-buttons.png null: 2>&1 || true)
+same_as_spanish=$(e2e_differing_pixels restarted-buttons.png spanish-buttons.png 3)
+same_as_english=$(e2e_differing_pixels restarted-buttons.png english-buttons.png 3)
 [ "$same_as_spanish" = 0 ] || e2e_fail "the restarted window differs from a Spanish start in $same_as_spanish pixels"
 [ "$same_as_english" != 0 ] || e2e_fail "the restarted window still shows the English captions"
 echo "restart: passed"

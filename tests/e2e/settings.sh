@@ -3,7 +3,9 @@
 # holds no JSON object is kept in the backup and replaced by the candidates, a tick
 # and an untick write the strings "true" and "false", and back shows the main screen.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=settings_lib.sh
 source "$(dirname "$0")/settings_lib.sh"
 
 e2e_data_tree
@@ -23,9 +25,10 @@ cp "$(command -v bash)" ./e2e-candidate
 # outlive it.
 mkfifo idle
 exec 7<>idle
+# shellcheck disable=SC2016  # the test program's own bash expands $i
 ./e2e-candidate -c 'i=0; while [ $i -lt 400000 ]; do i=$((i + 1)); done; read -r -t 120 _; true' <idle >/dev/null 2>&1 &
 candidate=$!
-E2E_PIDS+=($candidate)
+E2E_PIDS+=("$candidate")
 # Busy enough once it has had a fifth of a second of processor time, however loaded the
 # machine is (utime + stime, in clock ticks).
 candidate_busy() { awk -v hz="$(getconf CLK_TCK)" '{ exit !(($14 + $15) >= hz / 5) }' "/proc/$candidate/stat"; }
@@ -34,9 +37,9 @@ e2e_wait_until 60 candidate_busy || e2e_fail "the test's program never got the p
 e2e_launch "$QUORVANE_BIN"
 pid=$E2E_PID
 window=$E2E_WINDOW
-settled_screenshot "$window" main.png || e2e_fail "the main screen never settled"
+e2e_still_screenshot "$window" main.png || e2e_fail "the main screen never settled"
 
-open_settings "$window"
+e2e_tap "$window" configurations
 page_built() { [ -s src/Configurations/whitelist.json.bak ] && grep -q '"e2e-candidate":false' "$list"; }
 e2e_wait_until 30 page_built || e2e_fail "the settings page did not merge the candidates: $(cat "$list")"
 [ "$(od -An -c src/Configurations/whitelist.json.bak | tr -d ' ')" = '[\n' ] \
@@ -49,7 +52,7 @@ kill "$candidate"
 
 # The list frame's white top line (a full-width row); the first box sits just below it.
 list_frame_top() {
-    still_screenshot "$window" settings.png
+    e2e_still_screenshot "$window" settings.png
     frame_top=$(convert settings.png -crop 1100x100+50+130 +repage -depth 8 txt:- |
         awk -F'[,: ]+' '/#FFFFFF/ { white[$2]++ } END { for (y = 0; y < 100; y++) if (white[y] > 1000) { print y + 130; exit } }')
     [ -n "$frame_top" ]
@@ -71,18 +74,18 @@ e2e_wait_until 10 first_is '"false"' || e2e_fail "an untick wrote: $(cat "$list"
 ls src/Configurations/.quorvane-* >/dev/null 2>&1 && e2e_fail "a temp file was left behind"
 
 # Back: the main screen exactly as it was.
-e2e_click "$window" 600 21
-button_area main.png main-buttons.png
+e2e_tap_back "$window"
+e2e_crop main.png lower_buttons main-buttons.png
 # The configurations button was hidden under the pointer by its own tap; whether Qt
 # then tells it the pointer left depends on the order the loaded app sees the events
 # in, so it may still be drawn hovered. The pointer passes over it and leaves it, as
 # a user's would, before each look.
 looks_as_before() {
-    xdotool mousemove --window "$window" $((4 + 630 + 125)) $((4 + 560 + 25))
-    still_screenshot "$window" back.png
-    button_area back.png back-buttons.png
+    e2e_hover "$window" configurations
+    e2e_still_screenshot "$window" back.png
+    e2e_crop back.png lower_buttons back-buttons.png
     # A few levels of shading may differ between two paints of the same screen.
-    differing=$(compare -metric AE -fuzz 3% main-buttons.png back-buttons.png null: 2>&1 || true)
+    differing=$(e2e_differing_pixels main-buttons.png back-buttons.png 3)
     [ "$differing" = 0 ]
 }
 if ! e2e_wait_until 15 looks_as_before; then

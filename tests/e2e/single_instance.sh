@@ -2,6 +2,7 @@
 # One instance per data tree: a lock left by a killed instance does not stop the next
 # start, and a second data tree runs its own instance beside the first.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_data_tree
@@ -26,12 +27,9 @@ mkdir "$other"
 cp -r src assets logs "$other/"
 (cd "$other" && exec "$QUORVANE_BIN") >out2.txt 2>err2.txt &
 second=$!
-E2E_PIDS+=($second)
-for i in $(seq 1 300); do
-    [ "$(windows)" = 2 ] && break
-    kill -0 "$second" 2>/dev/null || break
-    sleep 0.1
-done
+E2E_PIDS+=("$second")
+two_windows_or_ended() { [ "$(windows)" = 2 ] || ! kill -0 "$second" 2>/dev/null; }
+e2e_wait_until 30 two_windows_or_ended || true  # the checks below say which
 status=running
 kill -0 "$second" 2>/dev/null || { wait "$second" || true; status=ended; }
 [ "$(windows)" = 2 ] || e2e_fail "$(windows) windows with two data trees (second start $status: $(cat err2.txt))"

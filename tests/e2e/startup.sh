@@ -2,6 +2,7 @@
 # Start-up as a user sees it: the fixed 1200 x 700 window, a clean close, and the
 # dated stop when the language file is missing.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_data_tree

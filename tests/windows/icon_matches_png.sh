@@ -4,7 +4,7 @@
 # Usage: icon_matches_png.sh SOURCE_ROOT. Exit 77 (skipped) without ImageMagick.
 set -euo pipefail
 root=$1
-command -v convert >/dev/null && command -v compare >/dev/null || { echo "ImageMagick missing"; exit 77; }
+{ command -v convert >/dev/null && command -v compare >/dev/null; } || { echo "ImageMagick missing"; exit 77; }
 png="$root/assets/DragonIcon.png"
 ico="$root/assets/DragonIcon.ico"
 work=$(mktemp -d)
@@ -21,7 +21,7 @@ status=0
 index=0
 for size in $(identify -format '%w\n' "$ico"); do
     convert "$png" -background none -resize "${size}x${size}" "$work/want.png"
-    convert "$ico[$index]" "$work/got.png"
+    convert "${ico}[$index]" "$work/got.png"
     # Normalised root-mean-square difference, 0 for equal pictures.
     difference=$(compare -metric RMSE "$work/want.png" "$work/got.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
     if awk -v d="$difference" 'BEGIN { exit !(d > 0.02) }'; then

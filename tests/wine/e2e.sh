@@ -16,7 +16,9 @@ windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
 zip=${3:+$(realpath "$3")}
 set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+# shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 for tool in wine wineserver Xvfb xdotool convert compare unzip; do
@@ -27,8 +29,8 @@ if [ -n "$zip" ]; then
     E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
     unzip -q "$zip" -d "$E2E_WORK"
     top=$(find "$E2E_WORK" -mindepth 1 -maxdepth 1 -type d)
-    [ "$(echo "$top" | wc -l)" = 1 ] && [ -f "$top/quorvane.exe" ] || e2e_fail "$zip has no single top folder holding quorvane.exe"
-    cd "$top"
+    { [ "$(echo "$top" | wc -l)" = 1 ] && [ -f "$top/quorvane.exe" ]; } || e2e_fail "$zip has no single top folder holding quorvane.exe"
+    cd "$top" || e2e_fail "cannot enter $top"
     program="$top/quorvane.exe"
 else
     e2e_data_tree
@@ -54,110 +56,81 @@ window=$(e2e_wait_window Quorvane 60) || e2e_fail "no window titled Quorvane: $(
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry" | grep -q "Geometry: 1200x700" || e2e_fail "window is not 1200x700: $geometry"
 
-# A screenshot with the pointer outside the window, so no button shows a hover.
-still_screenshot() { xdotool mousemove 1390 890; sleep 0.5; e2e_screenshot "$window" "$1"; }
-# The colour of point (x, y) of the content, which starts 4 px inside the window.
-pixel() { convert "$1" -format "%[fx:int(255*p{$(($2 + 4)),$(($3 + 4))}.r)],%[fx:int(255*p{$(($2 + 4)),$(($3 + 4))}.g)],%[fx:int(255*p{$(($2 + 4)),$(($3 + 4))}.b)]" info:; }
-expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2" "$3")
-    [ "$got" = "$4" ] || e2e_fail "$5 at ($2, $3): got ($got), want ($4)"
-}
-# Pixels of colour $2 (hex) in area $3 (WxH+X+Y of the window) of image $1.
-count_colour() { convert "$1" -crop "$3" +repage -depth 8 txt:- | grep -ci "#$2" || true; }
+# Pixels of colour $2 (hex) in area $3 of image $1.
+count_colour() { convert "$1" -crop "$(e2e_area "$3")" +repage -depth 8 txt:- | grep -ci "#$2" || true; }
 # Columns of area $2 of image $1 that hold a bright (text) pixel.
 text_columns() {
-    convert "$1" -crop "$2" +repage -threshold 60% -depth 8 txt:- |
+    convert "$1" -crop "$(e2e_area "$2")" +repage -threshold 60% -depth 8 txt:- |
         awk -F'[,: ]+' '/^[0-9]/ && /#FFFFFF/ { seen[$1] = 1 } END { print length(seen) }'
-}
-differing_pixels() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; }
-# Four of the main screen's buttons; the first row is left out, as it shows the focus.
-button_area() { convert "$1" -crop 520x130+634+484 +repage "$2"; }
-
-# Polls (every 0.3 s, at most $1 s) until "${@:2}" holds; returns its last status.
-poll() {
-    local limit=$1 i
-    shift
-    for i in $(seq 1 $((limit * 10 / 3))); do
-        "$@" && return 0
-        sleep 0.3
-    done
-    "$@"
 }
 air="34,39,47"
 liquid="20,200,110"
 # The first frames: the gauge's liquid is drawn once the window has settled.
-main_drawn() { still_screenshot main.png && [ "$(pixel main.png 355 380)" = "$liquid" ]; }
-poll 20 main_drawn || true
+main_drawn() { e2e_still_screenshot "$window" main.png && [ "$(e2e_pixel main.png 355 380)" = "$liquid" ]; }
+e2e_wait_until 20 main_drawn || true  # the checks below say what is wrong
 background="11,16,24"
-expect_pixel main.png 1180 680 "$background" "the dark background"
-expect_pixel main.png 1180 40 "$background" "the dark background"
-expect_pixel main.png 610 650 "$background" "the dark background"
-title_pixels=$(count_colour main.png 14C86E 260x60+450+10)
+e2e_expect_pixel main.png 1180 680 "$background" "the dark background"
+e2e_expect_pixel main.png 1180 40 "$background" "the dark background"
+e2e_expect_pixel main.png 610 650 "$background" "the dark background"
+title_pixels=$(count_colour main.png 14C86E title)
 [ "$title_pixels" -gt 400 ] || e2e_fail "the title has $title_pixels green pixels"
 # No battery: the gauge stands at half (its surface's mid-line at y 345), the three
 # figures read N/A and the state a longer text.
-expect_pixel main.png 355 275 "$air" "air in the upper half of the gauge"
-expect_pixel main.png 355 320 "$air" "air just above the crests"
-expect_pixel main.png 355 380 "$liquid" "liquid below the half level"
-expect_pixel main.png 300 420 "$liquid" "liquid near the bottom"
-for area in 90x20+700+204 90x20+950+204 90x20+700+304; do
+e2e_expect_pixel main.png 355 275 "$air" "air in the upper half of the gauge"
+e2e_expect_pixel main.png 355 320 "$air" "air just above the crests"
+e2e_expect_pixel main.png 355 380 "$liquid" "liquid below the half level"
+e2e_expect_pixel main.png 300 420 "$liquid" "liquid near the bottom"
+for area in charge time health; do
     columns=$(text_columns main.png "$area")
-    [ "$columns" -ge 15 ] && [ "$columns" -le 40 ] || e2e_fail "the figure at $area is not N/A ($columns columns of text)"
+    { [ "$columns" -ge 15 ] && [ "$columns" -le 40 ]; } || e2e_fail "the figure at $area is not N/A ($columns columns of text)"
 done
-columns=$(text_columns main.png 190x20+950+304)
+columns=$(text_columns main.png state)
 [ "$columns" -gt 45 ] || e2e_fail "the state does not read \"No Battery\" ($columns columns of text)"
-button_area main.png main-buttons.png
+e2e_crop main.png lower_buttons main-buttons.png
 
-# Each page opens over the main screen and back brings it again.
+# Each page opens over the main screen from its button $1, and back brings it again.
 open_and_back() {
-    local name=$1 x=$2 y=$3
-    e2e_click "$window" "$x" "$y"
-    poll 15 shown_differs "$name" -gt 2000 || e2e_fail "the $name page did not open"
-    e2e_click "$window" 600 21
-    poll 15 shown_differs "$name-back" -lt 50 || e2e_fail "back from the $name page did not show the main screen"
+    e2e_tap "$window" "$1"
+    e2e_wait_until 15 shown_differs "$1" more 2000 || e2e_fail "the $1 page did not open"
+    e2e_tap_back "$window"
+    e2e_wait_until 15 shown_differs "$1-back" fewer 50 || e2e_fail "back from the $1 page did not show the main screen"
 }
-# Takes screenshot $1.png and compares its button area with the main screen's ($2 $3).
+# Takes screenshot $1.png: its lower buttons' area differs from the main screen's in
+# `more` or `fewer` ($2) than $3 pixels.
 shown_differs() {
-    still_screenshot "$1.png"
-    button_area "$1.png" "$1-buttons.png"
-    [ "$(differing_pixels main-buttons.png "$1-buttons.png")" "$2" "$3" ]
+    e2e_still_screenshot "$window" "$1.png"
+    e2e_crop "$1.png" lower_buttons "$1-buttons.png"
+    e2e_count_is "$(e2e_differing_pixels main-buttons.png "$1-buttons.png")" "$2" "$3"
 }
-open_and_back advanced $((4 + 630 + 125)) $((4 + 400 + 25))
-open_and_back settings $((4 + 630 + 125)) $((4 + 560 + 25))
-open_and_back help $((4 + 900 + 125)) $((4 + 560 + 25))
+open_and_back advanced
+open_and_back configurations
+open_and_back informations
 
 # Start Overlay: Overlay.exe starts, is fed the desktop record through its pipe and
 # shows it in two lines (a title and the note) in the screen's corner.
-toggle_x=$((4 + 900 + 125)) toggle_y=$((4 + 400 + 25))
-e2e_click "$window" "$toggle_x" "$toggle_y"
+e2e_tap "$window" overlay
 overlay_window=$(e2e_wait_window "Quorvane overlay" 30) || e2e_fail "no overlay window: $(cat out.txt)"
-for _ in $(seq 1 300); do
-    [ -s "$overlay_log" ] && [ "$(wc -l <"$overlay_log")" -ge 5 ] && break
-    sleep 0.1
-done
+record_logged() { [ -s "$overlay_log" ] && [ "$(wc -l <"$overlay_log")" -ge 5 ]; }
+e2e_wait_until 30 record_logged || true  # the check below says what arrived
 [ "$(head -n 5 "$overlay_log" 2>/dev/null)" = $'Desktop\n0\n0\n0\n0' ] \
     || e2e_fail "the overlay received: $(cat "$overlay_log" 2>/dev/null) / Quorvane printed: $(cat out.txt)"
-wine_tool images | grep -qx Overlay.exe || e2e_fail "Overlay.exe is not among Wine's processes"
+overlay_listed() { wine_tool images | grep -qx Overlay.exe; }
+overlay_listed || e2e_fail "Overlay.exe is not among Wine's processes"
 text_bands() {
     convert "$1" -threshold 60% -depth 8 txt:- |
         awk -F'[,: ]+' '/^[0-9]/ && /#FFFFFF/ { lit[$2] = 1 } END {
             for (y = 0; y < 400; y++) { if ((y in lit) && !((y - 1) in lit)) bands++ } print bands + 0 }'
 }
-for _ in $(seq 1 50); do
+shows_two_lines() {
     e2e_screenshot "$overlay_window" overlay.png
-    [ "$(text_bands overlay.png)" -ge 2 ] && break
-    sleep 0.2
-done
-[ "$(text_bands overlay.png)" -ge 2 ] || e2e_fail "the overlay does not show the record's two lines"
+    [ "$(text_bands overlay.png)" -ge 2 ]
+}
+e2e_wait_until 10 shows_two_lines || e2e_fail "the overlay does not show the record's two lines"
 
 # The second tap stops it.
-e2e_click "$window" "$toggle_x" "$toggle_y"
-for _ in $(seq 1 100); do
-    ! wine_tool images | grep -qx Overlay.exe && break
-    sleep 0.2
-done
-wine_tool images | grep -qx Overlay.exe && e2e_fail "Overlay.exe still runs after the second tap"
+e2e_tap "$window" overlay
+overlay_gone() { ! overlay_listed; }
+e2e_wait_until 20 overlay_gone || e2e_fail "Overlay.exe still runs after the second tap"
 grep -Eq '^Processo com PID [0-9]+ encerrado com sucesso\.' out.txt || e2e_fail "no stop message: $(cat out.txt)"
 if xdotool search --onlyvisible --name '^Quorvane overlay$' >/dev/null 2>&1; then e2e_fail "the overlay window is still shown"; fi
 

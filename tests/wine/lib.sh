@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Wine for one script: its own prefix and so its own wineserver, which sees
 # only the Windows processes started in it. Source after tests/e2e/lib.sh.
 #   wine_start  creates the prefix (WINEPREFIX) and starts its server

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Contents/BatteryMainContent/BatteryPanelLayout.hpp"
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
@@ -26,21 +27,24 @@ struct PanelValues {
     QPointer<QLabel> percentage, left, lifeSpam, state, timeCaption;
 };
 
+QPoint at(const batterypanel::TextPlace& place) { return {place.x, place.y}; }
+
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
+    using namespace batterypanel;
     auto* frame = makeRectangle(panel, {530, 100}, {520, 270}, rgba(0, 0, 0, 150), Stroke{2, kGreen}, 10);
     frame->setObjectName("batteryBackground");
     const std::string& heading = t.text("battery info");
     named(makeText(panel, qs(heading), kGreen, 25, true, {headingX(heading), 110}), "batteryInformations");
-    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, {600, 170}), "percentage");
-    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, {850, 170}), "timeLeft");
-    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, {600, 270}), "lifeSpam");
-    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, {850, 270}), "state");
+    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, at(kChargeCaption)), "percentage");
+    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, at(kTimeCaption)), "timeLeft");
+    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, at(kHealthCaption)), "lifeSpam");
+    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, at(kStateCaption)), "state");
     PanelValues values;
     values.timeCaption = timeCaption;
-    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, {600, 200}), "batteryPercentage");
-    values.left = named(makeText(panel, "N/A", kWhite, 15, false, {850, 200}), "batteryLeft");
-    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, {600, 300}), "batteryLifeSpam");
-    values.state = named(makeText(panel, "N/A", kWhite, 15, false, {850, 300}), "batteryState");
+    values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, at(kCharge)), "batteryPercentage");
+    values.left = named(makeText(panel, "N/A", kWhite, 15, false, at(kTime)), "batteryLeft");
+    values.lifeSpam = named(makeText(panel, "N/A", kWhite, 15, false, at(kHealth)), "batteryLifeSpam");
+    values.state = named(makeText(panel, "N/A", kWhite, 15, false, at(kState)), "batteryState");
     return values;
 }
 

@@ -1,5 +1,6 @@
+# shellcheck shell=bash
 # The Windows cross build, shared by test-windows.sh and package-windows.sh. Source it
-# after packages.sh with `root` set.
+# after packages.bash with `root` set.
 #   windows_jobs                  how many jobs: QUORVANE_JOBS, else all cores under
 #                                 CI=true, else CMAKE_BUILD_PARALLEL_LEVEL or 3
 #   windows_configure BUILD ARGS  configures BUILD: mingw-w64, the static Qt of
@@ -15,7 +16,7 @@ windows_jobs() {
 windows_configure() {
     local build=$1 qt toolchain
     shift
-    qt=$("$root/scripts/build-qt-windows.sh" | tail -n 1)
+    qt=$("${root:?the sourcing script sets root}/scripts/build-qt-windows.sh" | tail -n 1)
     [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || { echo "no Qt for Windows at $qt" >&2; return 1; }
     toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
     # A folder configured with another toolchain (another Qt) starts afresh.

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the package lists are read by the scripts that source this file
 # The Debian packages Quorvane's build, tests and run need, and an installer that
 # uses apt-get when root and otherwise prints the exact command to run.
 # Source this file; then call `ensure_packages NAME...`; `project_version` prints the
@@ -11,6 +13,7 @@ QUORVANE_BUILD_PACKAGES=(
 QUORVANE_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils imagemagick util-linux procps tesseract-ocr tesseract-ocr-eng
+    shellcheck
 )
 QUORVANE_PACKAGE_PACKAGES=(
     dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin
@@ -55,5 +58,5 @@ install_missing_packages() {
 ensure_packages() { install_missing_packages "$@" || exit $?; }
 
 project_version() {
-    sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+    sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' "${root:?the sourcing script sets root}/CMakeLists.txt"
 }
