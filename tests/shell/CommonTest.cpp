@@ -92,7 +92,12 @@ TEST(PeriodicLoop, ExternalStopEndsTheLoop) {
 TEST(PeriodicLoop, TickReturningFalseEndsTheLoop) {
     std::atomic<int> ticks{0};
     PeriodicLoop loop(1ms, [&] { return ++ticks < 2; });
-    std::this_thread::sleep_for(100ms);
+    // A loaded machine may take long for the two ticks; once both came, a loop that went on
+    // would tick again within a few of its 1 ms periods.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (ticks.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(ticks.load(), 2);
+    std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ticks.load(), 2);
 }
 
