@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     quorvane::Platform platform = os->ports();
     auto dataTree = quorvane::enterDataTree(platform);
     if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
-    auto claim = quorvane::gui::claimInstance(dataTree.value, platform);
+    auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
     if (claim.anotherRuns) return 0;
     // Only now: another instance in this tree may be in the middle of a replace.
     quorvane::removeLeftoverTempFiles(platform, quorvane::replacedFileFolders());
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     quorvane::gui::installOverlayCloseHook(context);
 
     window.show();
+    if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();
     return 0;
 }

@@ -4,7 +4,7 @@
 # Windows), runs the tests through CTest under Wine in a throw-away prefix (the widget
 # tests on Qt's windows platform on a private X server; the end-to-end run of the
 # program is one of them), packs the zip and runs the end-to-end run again on it,
-# unzipped into a fresh Wine prefix.
+# unzipped into a fresh Wine prefix, and once more from a read-only folder.
 # Exit status: non-zero when any step fails; 0 with a message when the tools are
 # missing and we are not root.
 set -euo pipefail
@@ -48,6 +48,11 @@ zip=$(QUORVANE_WINDOWS_BUILD="$build" "$root/scripts/package-windows.sh") || sta
 if [ -n "${zip:-}" ]; then
     step "the end-to-end run on $(basename "$zip")"
     bash "$root/tests/wine/e2e.sh" "$build" "$root" "$zip" || status=$?
+    step "$(basename "$zip") in a read-only folder"
+    readonly_status=0
+    bash "$root/tests/wine/readonly.sh" "$build" "$root" "$zip" || readonly_status=$?
+    # 77: skipped (not root), as the end-to-end tests do.
+    [ "$readonly_status" = 0 ] || [ "$readonly_status" = 77 ] || status=$readonly_status
 fi
 step "done, status $status"
 exit "$status"

@@ -12,6 +12,7 @@
 
 #include "Configurations/LanguageSelectorWidget.hpp"
 #include "Common/LoggedStop.hpp"
+#include "Common/WriteFailure.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Configurations/WhitelistView.hpp"
 #include "Gui/NoticeLine.hpp"
@@ -126,7 +127,11 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeRow("whiteListInfo2", resourceLanguage.text("make sure..."), kWhite, 17));
     page.add(makeSpace("space", 6));
     NoticeLine* notices = &myWindow.notices();
-    auto* model = new WhitelistModel(editor, running, [notices](const Notice& n) { notices->show(n); }, page.root());
+    const auto onFailure = [notices, platform](const Notice& n) {
+        if (!n.parts.empty()) printWriteFailure(platform, kWhitelistPath, n.parts.front().detail);
+        notices->show(n);
+    };
+    auto* model = new WhitelistModel(editor, running, onFailure, page.root());
     auto* filter = new QSortFilterProxyModel(page.root());
     QListView* list = makeWhitelistView(model, filter, qs(resourceLanguage.text("whitelist remove")), kListCell);
     page.add(makeListFrame());

@@ -9,11 +9,13 @@
 
 #include <array>
 
+#include "Common/WriteFailure.hpp"
 #include "Configurations/LanguageChoice.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"
 #include "RestartApp/RestartApplication.hpp"
+#include "Translations/TranslationTable.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -91,8 +93,10 @@ void onLanguageTapped(std::size_t tapped, const LanguageButtons& buttons, AppWin
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(i != tapped);
     const LanguageOption& option = languageOptions()[tapped];
     Notice notice;
-    if (Error failure = writeLanguageFile(platform, option.code))
+    if (Error failure = writeLanguageFile(platform, option.code)) {
+        printWriteFailure(platform, kLanguageFilePath, *failure);
         notice.parts.push_back({"notice language write", *failure});
+    }
     notice.parts.push_back({"notice restart prompt", {}});
     window.notices().show(notice);
     auto* blocker = new InputBlocker(&window);

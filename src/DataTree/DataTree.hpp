@@ -1,14 +1,18 @@
 #pragma once
 // Which folder Quorvane runs in. Every data file is read relative to the working
 // directory, so start-up picks the data tree once and changes into it:
-//   1. the working directory, when it holds a data tree (a clone, a test's temp tree,
-//      an unzipped Windows folder started from inside);
-//   2. the executable's folder, when it holds one (the unzipped Windows folder started
-//      by double-click);
-//   3. an installed layout (<prefix>/lib/quorvane/<exe> beside <prefix>/share/quorvane):
-//      the user's own tree, $XDG_DATA_HOME/quorvane or ~/.local/share/quorvane, made
-//      from the installed defaults; files it lacks are added, none is ever replaced;
+//   1. the working directory, when it holds a data tree the user may write (a clone's
+//      run tree, a test's temp tree, an unzipped Windows folder started from inside);
+//   2. the executable's folder, likewise (the unzipped Windows folder started by
+//      double-click: a portable copy keeps its data beside the program);
+//   3. else, when defaults can be found (the executable's folder or the working
+//      directory holding a tree the user may not write, such as C:\Program Files\...,
+//      or an installed layout <prefix>/lib/quorvane/<exe> beside <prefix>/share/quorvane):
+//      the user's own tree (perUserDataTree), made and kept up to date from them;
 //   4. otherwise the working directory, whose missing files are then reported as usual.
+// The user's own tree is never taken by the first rule, so a start from inside it still
+// brings it up to date. When it cannot be made, Quorvane runs in the defaults, says so,
+// and saves nothing.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +20,7 @@
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Platform.hpp"
+#include "Translations/Notice.hpp"
 
 namespace quorvane {
 
@@ -27,38 +32,81 @@ inline constexpr std::string_view kDataTreeMarker = "src/Translations/language.t
 // Folders the program writes into that ship empty.
 inline constexpr std::string_view kLogFolder = "logs";
 
+// The user's files (packaging/user-files.txt): a default is copied in when one is
+// missing, and none is ever replaced. Some do not ship; the program makes them. Every
+// other shipped file is the program's: it follows the installed version unless the user
+// edited it.
+std::vector<std::string_view> usersDataFiles();
+bool isUsersFile(std::string_view relative);
+
+// In a per-user tree: what was installed there last (the version and each program
+// file's content hash), to tell an old default from the user's edit.
+inline constexpr std::string_view kInstalledStamp = "installed.json";
+
 // What the choice depends on, read from the OS by the caller.
 struct StartFacts {
     std::string workingDirectory;  // absolute
     std::string executablePath;    // absolute, links resolved
-    std::optional<std::string> xdgDataHome;
-    std::optional<std::string> home;
+    bool workingDirectoryWritable = true;
+    bool executableFolderWritable = true;
+    Result<std::string> perUserRoot;  // perUserDataTree()
 };
 
-enum class DataTreeSource { WorkingDirectory, ExecutableFolder, PerUser };
+enum class DataTreeSource {
+    WorkingDirectory,
+    ExecutableFolder,
+    PerUser,
+    Defaults,  // the defaults themselves, read-only: the user's own tree could not be had
+};
 
 struct DataTreeChoice {
     DataTreeSource source = DataTreeSource::WorkingDirectory;
     std::string root;
-    std::string defaults;  // PerUser only: the installed defaults it is made from
+    std::string defaults;  // PerUser and Defaults: the tree of defaults
+    std::string problem;   // Defaults: why there is no per-user tree
 };
 
-// Applies the rule above; fails only for an installed layout with no usable home.
-Result<DataTreeChoice> chooseDataTree(const StartFacts& facts, const FileSystem& files);
+DataTreeChoice chooseDataTree(const StartFacts& facts, const FileSystem& files);
 
-// PerUser: creates the tree's folders and copies every shipped file it lacks from the
-// defaults; never touches a file that exists. Other choices: nothing to do.
-Error fillDataTree(const DataTreeChoice& choice, FileSystem& files);
+// What making or updating a tree found.
+struct TreeReport {
+    std::vector<std::string> problems;  // a line each for standard error
+    Notice notice;                      // for the notice line; no parts when all went well
+    bool usable = true;                 // false: the tree lacks its language file
+};
 
-// Start-up: reads the facts from the OS, chooses and fills the tree and makes it the
-// working directory. Returns its canonical path.
-Result<std::string> enterDataTree(const Platform& platform);
+// PerUser: creates the tree's folders, copies in every shipped file it lacks, brings the
+// program's files up to the defaults unless the user edited them (said once per new
+// default), and keeps the stamp. A failure is reported and the rest still done. Other
+// choices: nothing to do.
+TreeReport fillDataTree(const DataTreeChoice& choice, FileSystem& files, std::string_view version);
+
+struct PreparedTree {
+    DataTreeChoice choice;  // a per-user tree that could not be made becomes Defaults
+    Notice notice;          // to show once the window is up; no parts when there is nothing to say
+};
+
+// Chooses the tree and fills a per-user one; prints what went wrong on standard error.
+PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version);
+
+struct EnteredTree {
+    std::string canonicalRoot;
+    Notice notice;  // to show once the window is up; no parts when there is nothing to say
+};
+
+// Start-up: reads the facts from the OS, prepares the tree and makes it the working
+// directory. Fails only when the
+// working directory or the executable cannot be found out, or entered.
+Result<EnteredTree> enterDataTree(const Platform& platform);
 
 // A short stable name for the tree at `canonicalRoot` (16 hex digits), so each tree has
 // its own running instance.
 std::string dataTreeKey(std::string_view canonicalRoot);
 
-// "a/b/c" -> "a/b"; accepts '/' and '\' as separators.
+// "a/b/c" -> "a/b"; accepts '/' and '\' as separators; "C:\x" -> "C:\".
 std::string parentFolder(std::string_view path);
+
+// "/x", "C:\x", "C:/x" and "\\server\share" are absolute; "x", "C:x" and "\x" are not.
+bool isAbsolutePath(std::string_view path);
 
 }  // namespace quorvane

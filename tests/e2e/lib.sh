@@ -19,6 +19,7 @@
 #   e2e_hover WINDOW NAME     moves the pointer there without a click
 #   e2e_tap_back WINDOW       clicks the back button of the page shown
 #   e2e_tap_optimize PID WINDOW  taps optimize until the confirmation shows; prints it
+#   e2e_optimize_confirmed PID WINDOW  taps optimize, confirms, prints the information dialog once the run is over
 # Processes:
 #   e2e_launch CMD...         starts the program, waits for its window (E2E_PID, E2E_WINDOW)
 #   e2e_alive PID / e2e_ended PID   running (not a zombie) / ended or a zombie
@@ -285,6 +286,16 @@ e2e_tap_optimize() {
         dialog=$(e2e_wait_dialog "$1" "$2" 3) && { echo "$dialog"; return 0; }
     done
     return 1
+}
+
+# Taps optimize in window $2 of process $1, confirms the run and prints the information
+# dialog's id once the run is over; says on standard error which step did not come.
+e2e_optimize_confirmed() {
+    local confirm
+    confirm=$(e2e_tap_optimize "$1" "$2") || { echo "no confirmation dialog after optimize" >&2; return 1; }
+    e2e_press_return_in "$confirm"
+    e2e_wait_dialog_gone "$confirm" "$1" || { echo "the confirmation dialog stayed open" >&2; return 1; }
+    e2e_wait_dialog "$1" "$2" || { echo "no information dialog after the run" >&2; return 1; }
 }
 
 # Closes a window the way a window manager does (WM_DELETE_WINDOW).

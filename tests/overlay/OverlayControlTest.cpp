@@ -104,23 +104,30 @@ TEST(StartOverlay, AFailedStartIsPrintedAndConnectsNothing) {
               "Erro ao iniciar o processo: fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory\n");
 }
 
-TEST(OverlayProgramPath, PrefersTheDataTreesCopyThenTheOneBesideTheExecutable) {
+TEST(OverlayProgramPath, PrefersTheDataTreesCopyThenTheProgramFoldersTreeThenTheOneBesideTheExecutable) {
     struct Case {
         const char* what;
         bool inTree;
         Result<std::string> executable;
         std::string expected;
+        std::string alsoPresent;  // besides the tree's copy
     };
     using Path = Result<std::string>;
+    const std::string zipCopy = "C:\\Program Files\\Quorvane\\src\\Contents\\Overlay\\Overlay.exe";
     const std::vector<Case> cases = {
-        {"copy in the data tree", true, Path::success("/usr/lib/quorvane/quorvane"), "src/Contents/Overlay/Overlay.exe"},
-        {"installed", false, Path::success("/usr/lib/quorvane/quorvane"), "/usr/lib/quorvane/Overlay.exe"},
-        {"Windows folder", false, Path::success("C:\\Quorvane\\quorvane.exe"), "C:\\Quorvane\\Overlay.exe"},
-        {"unknown executable", false, Path::failure("readlink: gone"), "src/Contents/Overlay/Overlay.exe"},
+        {"copy in the data tree", true, Path::success("/usr/lib/quorvane/quorvane"), "src/Contents/Overlay/Overlay.exe", ""},
+        {"installed", false, Path::success("/usr/lib/quorvane/quorvane"), "/usr/lib/quorvane/Overlay.exe", ""},
+        {"Windows folder", false, Path::success("C:\\Quorvane\\quorvane.exe"), "C:\\Quorvane\\Overlay.exe", ""},
+        {"read-only zip folder, per-user tree", false, Path::success("C:\\Program Files\\Quorvane\\quorvane.exe"),
+         zipCopy, zipCopy},
+        {"the data tree's copy first", true, Path::success("C:\\Program Files\\Quorvane\\quorvane.exe"),
+         "src/Contents/Overlay/Overlay.exe", zipCopy},
+        {"unknown executable", false, Path::failure("readlink: gone"), "src/Contents/Overlay/Overlay.exe", ""},
     };
     for (const auto& c : cases) {
         FakePlatform fp;
         if (c.inTree) fp.files.files["src/Contents/Overlay/Overlay.exe"] = "program";
+        if (!c.alsoPresent.empty()) fp.files.files[c.alsoPresent] = "program";
         fp.launcher.executable = c.executable;
         EXPECT_EQ(overlayProgramPath(fp.ports()), c.expected) << c.what;
     }

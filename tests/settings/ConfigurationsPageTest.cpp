@@ -316,7 +316,7 @@ TEST_F(ConfigurationsPageTest, FollowsTheFileWhenAnotherProgramRewritesIt) {
     EXPECT_FALSE(box("zz.exe")->isChecked());
 }
 
-TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeSaysWhy) {
+TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeAndStandardErrorSayWhy) {
     whitelist() = R"({"A.exe":"false","B.exe":"true"})";
     window.notices().setTranslations(&kTexts);
     openPage({});
@@ -328,6 +328,8 @@ TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeSaysWhy
     EXPECT_EQ(whitelist(), R"({"A.exe":"false","B.exe":"true"})");
     EXPECT_TRUE(window.notices().isVisible());
     EXPECT_EQ(window.notices().text(), "Could not save the White List: disk full");
+    EXPECT_EQ(fp.console.errText(), "Falha ao gravar src/Configurations/whitelist.json: disk full\n"
+                                    "Falha ao gravar src/Configurations/whitelist.json: disk full\n");
 }
 
 TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen) {

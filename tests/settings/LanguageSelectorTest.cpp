@@ -151,6 +151,8 @@ TEST_F(LanguageSelectorTest, FailedWriteIsReportedAndThePromptStillFollows) {
     build();
     EXPECT_GE(tapAndWaitForPrompt("es_button"), 2000);
     EXPECT_EQ(fp.console.outText(), "Falha ao escrever no arquivo: rename src/Translations/language.txt: read-only file system");
+    EXPECT_EQ(fp.console.errText(),
+              "Falha ao gravar src/Translations/language.txt: rename src/Translations/language.txt: read-only file system\n");
     EXPECT_EQ(fp.files.files[kLanguageFile], "en");
     EXPECT_EQ(enabledButtons(), "PE-");
     answer(QMessageBox::No);

@@ -1,7 +1,10 @@
 // The OS pieces start-up uses to enter its data tree and claim it, on the real system.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "Platform/InstanceAddress.hpp"
 #include "Platform/OsPlatform.hpp"
@@ -66,6 +69,77 @@ TEST_F(StartPorts, TheInstanceAddressIsNamedAfterTheKey) {
     EXPECT_EQ(fs::path(address.value.serverName).filename().string(), "quorvane-0123abcd");
     EXPECT_EQ(address.value.lockFile, address.value.serverName + ".lock");
 #endif
+}
+
+TEST_F(StartPorts, TwoSpellingsOfOneFolderGiveOneCanonicalPath) {
+    folder_.write("tree/src/marker", "x");
+    const std::string tree = path("tree");
+    auto canonical = canonicalPath(tree);
+    ASSERT_TRUE(canonical.ok()) << *canonical.error;
+    std::vector<std::string> spellings = {tree + "/", tree + "/src/..", path(".") + "/tree"};
+#ifdef _WIN32
+    std::string upper = tree;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    spellings.push_back(upper);
+    std::string backslashed = tree;
+    for (char& c : backslashed) if (c == '/') c = '\\';
+    spellings.push_back(backslashed);
+#else
+    fs::create_directory_symlink(tree, root_ / "link");
+    spellings.push_back(path("link"));
+#endif
+    for (const auto& spelling : spellings) {
+        auto other = canonicalPath(spelling);
+        ASSERT_TRUE(other.ok()) << spelling << ": " << *other.error;
+        EXPECT_EQ(other.value, canonical.value) << spelling;
+    }
+    EXPECT_TRUE(fs::equivalent(canonical.value, tree));
+    auto missing = canonicalPath(path("missing"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error->find("missing"), std::string::npos) << *missing.error;
+}
+
+TEST_F(StartPorts, AFolderOfOursIsWritableAndAMissingOneIsNotAndTheProbeLeavesNothing) {
+    EXPECT_TRUE(folderIsWritable(root_.string()));
+    EXPECT_FALSE(folderIsWritable(path("missing")));
+    EXPECT_TRUE(fs::is_empty(root_));
+}
+
+TEST(XdgDataTree, TakesXdgDataHomeThenHomeAndOnlyAbsolutePaths) {
+    using Vars = std::optional<std::string>;
+    struct Case {
+        Vars xdg, home;
+        const char* tree;  // nullptr: no tree
+    };
+    const std::vector<Case> cases = {
+        {"/data/ana", "/home/ana", "/data/ana/quorvane"},
+        {"/data/ana/", "/home/ana", "/data/ana/quorvane"},
+        {std::nullopt, "/home/ana", "/home/ana/.local/share/quorvane"},
+        {"relative", "/home/ana", "/home/ana/.local/share/quorvane"},
+        {"", "/home/ana/", "/home/ana/.local/share/quorvane"},
+        {std::nullopt, "", nullptr},
+        {"rel", "also-rel", nullptr},
+        {std::nullopt, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto tree = xdgDataTree(c.xdg, c.home);
+        const std::string what = c.xdg.value_or("(unset)") + " / " + c.home.value_or("(unset)");
+        if (c.tree) {
+            ASSERT_TRUE(tree.ok()) << what << ": " << *tree.error;
+            EXPECT_EQ(tree.value, c.tree) << what;
+        } else {
+            ASSERT_FALSE(tree.ok()) << what;
+            EXPECT_NE(tree.error->find("HOME"), std::string::npos) << *tree.error;
+        }
+    }
+}
+
+TEST(PerUserDataTree, IsAnAbsoluteFolderNamedAfterTheProgram) {
+    auto tree = perUserDataTree();
+    if (!tree.ok()) GTEST_SKIP() << "this environment names no folder for the user's data: " << *tree.error;
+    EXPECT_TRUE(fs::path(tree.value).is_absolute()) << tree.value;
+    const std::string name = fs::path(tree.value).filename().string();
+    EXPECT_TRUE(name == "quorvane" || name == "Quorvane") << tree.value;
 }
 
 }  // namespace

@@ -134,10 +134,33 @@ e2e_wait_until 20 overlay_gone || e2e_fail "Overlay.exe still runs after the sec
 grep -Eq '^Processo com PID [0-9]+ encerrado com sucesso\.' out.txt || e2e_fail "no stop message: $(cat out.txt)"
 if xdotool search --onlyvisible --name '^Quorvane overlay$' >/dev/null 2>&1; then e2e_fail "the overlay window is still shown"; fi
 
+# Two spellings of one folder are one instance: a start through the program's path in
+# capitals, from a folder without a data tree, finds the running one and ends with 0.
+if [ -n "$zip" ]; then
+    mkdir "$E2E_WORK/aside"
+    shouted=$(winepath -w "$program" 2>/dev/null | tr '[:lower:]' '[:upper:]')
+    (cd "$E2E_WORK/aside" && exec wine "$shouted" </dev/null >out.txt 2>err.txt) &
+    second=$!
+    E2E_PIDS+=("$second")
+    e2e_wait_exit "$second" 60 || e2e_fail "a start through $shouted runs beside the first"
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "a start through $shouted ended with $E2E_STATUS: $(cat "$E2E_WORK/aside/err.txt")"
+    windows=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | wc -l)
+    [ "$windows" = 1 ] || e2e_fail "$windows windows after a start through $shouted"
+fi
+
 # Closing the window as its close button does ends Quorvane with status 0.
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+
+# A folder the user may write stays portable: the Settings page wrote its whitelist
+# there, and no per-user tree was made.
+if [ -n "$zip" ]; then
+    [ -s src/Configurations/whitelist.json ] || e2e_fail "the Settings page did not write the folder's whitelist"
+    if find "$WINEPREFIX/drive_c/users" -maxdepth 4 -path '*/AppData/Local/Quorvane' | grep -q .; then
+        e2e_fail "a writable folder got a per-user tree under AppData"
+    fi
+fi
 
 # Started by a double-click from elsewhere, the package finds the data tree beside
 # quorvane.exe: without it, Quorvane would stop at once on the missing language file.

@@ -25,4 +25,17 @@ std::optional<std::string> environmentVariable(const char* name) {
     return std::nullopt;
 }
 
+Result<std::string> canonicalPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return Result<std::string>::failure("realpath " + path + ": " + std::strerror(errno));
+    return Result<std::string>::success(resolved.get());
+}
+
+bool folderIsWritable(const std::string& folder) {
+    // access() answers for the real user and sees a read-only mount, even for root.
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+Result<std::string> perUserDataTree() { return xdgDataTree(environmentVariable("XDG_DATA_HOME"), environmentVariable("HOME")); }
+
 }  // namespace quorvane

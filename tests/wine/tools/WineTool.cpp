@@ -3,6 +3,7 @@
 //   WineTool images          prints the image name of every process, one per line
 //   WineTool close TITLE     asks the top-level window TITLE to close, as its title bar's
 //                            close button does; status 1 when there is no such window
+//   WineTool wait            runs until it is ended (a program for the survey to find)
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -39,6 +40,10 @@ int closeWindow(const wchar_t* title) {
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"images") == 0) return printImageNames();
     if (argc == 3 && std::wcscmp(argv[1], L"close") == 0) return closeWindow(argv[2]);
-    std::fprintf(stderr, "usage: WineTool images | WineTool close TITLE\n");
+    if (argc == 2 && std::wcscmp(argv[1], L"wait") == 0) {
+        Sleep(INFINITE);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: WineTool images | WineTool close TITLE | WineTool wait\n");
     return 2;
 }

@@ -6,13 +6,33 @@
 
 namespace quorvane {
 
+namespace {
+
+bool exists(const Platform& platform, const std::string& path) {
+    auto status = platform.files.status(path);
+    return status.ok() && status.value == FileStatus::Exists;
+}
+
+// `relative` (with '/') under `folder`, spelled with `separator`.
+std::string below(const std::string& folder, std::string_view relative, char separator) {
+    std::string path = folder;
+    if (path.empty() || path.back() != separator) path += separator;
+    for (char c : relative) path += c == '/' ? separator : c;
+    return path;
+}
+
+}  // namespace
+
 std::string overlayProgramPath(const Platform& platform) {
-    auto inTree = platform.files.status(std::string(kOverlayExePath));
-    if (inTree.ok() && inTree.value == FileStatus::Exists) return std::string(kOverlayExePath);
+    if (exists(platform, std::string(kOverlayExePath))) return std::string(kOverlayExePath);
     auto executable = platform.launcher.ownExecutablePath();
     if (!executable.ok()) return std::string(kOverlayExePath);
     const char separator = executable.value.find('\\') != std::string::npos ? '\\' : '/';
-    return parentFolder(executable.value) + separator + std::string(kOverlayFileName);
+    const std::string folder = parentFolder(executable.value);
+    // The zip keeps it in its own data tree, which a per-user tree does not copy.
+    const std::string inProgramsTree = below(folder, kOverlayExePath, separator);
+    if (exists(platform, inProgramsTree)) return inProgramsTree;
+    return below(folder, kOverlayFileName, separator);
 }
 
 Error Start(const Platform& platform, const std::function<void()>& connect) {

@@ -10,8 +10,10 @@ namespace quorvane {
 inline constexpr std::string_view kOverlayExePath = "src/Contents/Overlay/Overlay.exe";
 inline constexpr std::string_view kOverlayFileName = "Overlay.exe";
 
-// The data tree's overlay program when it has one, else the one beside the running
-// executable (the build folder, the installed program folder, the unzipped folder).
+// The data tree's overlay program when it has one, else the one in the data tree beside
+// the running executable (the zip's folder, when Quorvane runs in a per-user tree made
+// from it), else the one beside the running executable (the build folder, the installed
+// program folder).
 std::string overlayProgramPath(const Platform& platform);
 
 // Starts overlayProgramPath() without arguments, its standard streams on the null

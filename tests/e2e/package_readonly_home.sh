@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Debian package for a user whose home cannot be written (a read-only bind mount
+# in a private mount namespace): no per-user tree can be made, so Quorvane runs in the
+# installed defaults, says so on standard error and on the notice line, and runs until
+# its window is closed, ending with 0.
+#   QUORVANE_PACKAGE_DEB  a package scripts/package-linux.sh built (else it is built here)
+set -euo pipefail
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
+    e2e_require_root "a read-only bind mount over the home"
+    command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
+    unshare --mount true 2>/dev/null || e2e_skip "unshare --mount is not permitted here"
+    e2e_xvfb
+    export QUORVANE_E2E_MOUNTS=1 QUORVANE_E2E_DISPLAY=$DISPLAY
+    status=0
+    unshare --mount bash "$0" "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR" || status=$?
+    exit "$status"
+fi
+
+deb=${QUORVANE_PACKAGE_DEB:-}
+if [ -z "$deb" ]; then
+    deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
+fi
+[ -f "$deb" ] || e2e_fail "no package at $deb"
+
+E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-rohome.XXXXXX)
+cd "$E2E_WORK"
+mkdir -p root writable readonly run
+chmod 700 run
+dpkg-deb -x "$deb" root
+defaults=$E2E_WORK/root/usr/share/quorvane
+mount --bind readonly readonly
+trap 'umount "$E2E_WORK/readonly" 2>/dev/null || true; e2e_cleanup' EXIT
+mount -o remount,bind,ro readonly
+if mkdir readonly/probe 2>/dev/null; then e2e_fail "the home is writable"; fi
+e2e_xvfb
+
+# Starts the installed program from / with HOME $1 and waits for its window; sets STARTED and WINDOW.
+start_installed() {
+    (cd / && exec env -u XDG_DATA_HOME HOME="$E2E_WORK/$1" XDG_RUNTIME_DIR="$E2E_WORK/run" "$E2E_WORK/root/usr/bin/quorvane") \
+        >>out.txt 2>>err.txt &
+    STARTED=$!
+    E2E_PIDS+=("$STARTED")
+    WINDOW=$(e2e_wait_window Quorvane 30 "$STARTED") || e2e_fail "no window: $(tail -n 5 err.txt)"
+}
+stop_installed() {
+    e2e_close_window "$WINDOW"
+    e2e_wait_exit "$STARTED" 10 || e2e_fail "still running after its window was closed"
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
+}
+# The window without a notice, to tell the notice line from the picture behind it.
+start_installed writable
+e2e_settled_screenshot "$WINDOW" quiet.png 10 lower_band notice_line || e2e_fail "the window never settled"
+stop_installed
+
+start_installed readonly
+shown=
+for _ in $(seq 1 100); do
+    e2e_screenshot "$WINDOW" notice.png
+    if e2e_count_is "$(e2e_differing_pixels quiet.png notice.png 10 notice_line)" more 2000; then shown=yes; break; fi
+done
+[ -n "$shown" ] || e2e_fail "no notice at a start without a per-user tree"
+[ "$(readlink "/proc/$STARTED/cwd")" = "$defaults" ] || e2e_fail "runs in $(readlink "/proc/$STARTED/cwd"), not $defaults"
+grep -q "^Quorvane runs in $defaults and saves nothing: " err.txt || e2e_fail "standard error does not say so: $(cat err.txt)"
+expected=$(e2e_plain "$(cd "$defaults" && e2e_english_text "notice data tree read-only")")
+[ -n "$expected" ] || e2e_fail "en.json has no text for the notice"
+read=$(e2e_read_text notice.png notice_line)
+case "$read" in
+    *"$expected"*) ;;
+    *) e2e_fail "the notice reads \"$read\", not \"$expected\"" ;;
+esac
+e2e_alive "$STARTED" || e2e_fail "Quorvane ended: $(tail -n 5 err.txt)"
+stop_installed
+echo "package with a read-only home: passed"
