@@ -11,6 +11,7 @@
 #include "Common/LoggedStop.hpp"
 #include "DataTree/DataTree.hpp"
 #include "Gui/NoticeLine.hpp"
+#include "Gui/ScreenFit.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
+    // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen.
+    const QMargins frame =
+        quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 
+    quorvane::gui::centreOnScreen(window, frame);
     window.show();
     if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "OverlayFont.hpp"
 #include "Platform/PipeName.hpp"
 #include "Platform/TerminationSignal.hpp"
 #include "OverlayServer.hpp"
@@ -50,6 +51,7 @@ int explainRefusal(QApplication& application, quorvane::overlay::OverlayWindow& 
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    quorvane::overlay::useBuiltInFont(application);
     quitOnTerminationRequest(application);
 
     quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels());

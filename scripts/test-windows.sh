@@ -53,6 +53,8 @@ if [ -n "${zip:-}" ]; then
     bash "$root/tests/wine/readonly.sh" "$build" "$root" "$zip" || readonly_status=$?
     # 77: skipped (not root), as the end-to-end tests do.
     [ "$readonly_status" = 0 ] || [ "$readonly_status" = 77 ] || status=$readonly_status
+    step "a double-click on $(basename "$zip")'s quorvane.exe"
+    bash "$root/tests/wine/start.sh" "$build" "$root" "$zip" || status=$?
 fi
 step "done, status $status"
 exit "$status"

@@ -7,7 +7,7 @@
 
 QUORVANE_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev nlohmann-json3-dev libx11-dev
+    qt6-base-dev qt6-base-private-dev nlohmann-json3-dev libx11-dev
     fonts-dejavu-core
 )
 QUORVANE_TEST_PACKAGES=(

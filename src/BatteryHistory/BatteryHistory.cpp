@@ -58,6 +58,7 @@ BatteryHistory::Samples BatteryHistory::published(std::size_t battery) {
 }
 
 Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
+    power_.observe(list, now);
     if (list.error) return std::nullopt;
     std::lock_guard lock(filesMutex_);
     newFailure_.reset();

@@ -13,6 +13,7 @@
 
 #include "BatteryHistory/HistoryLog.hpp"
 #include "BatteryHistory/HistorySeries.hpp"
+#include "BatteryHistory/PowerWindow.hpp"
 #include "BatteryHistory/UPowerHistory.hpp"
 #include "Platform/BatteryReader.hpp"
 #include "Platform/Console.hpp"
@@ -44,6 +45,9 @@ public:
     // samples come with a later version.
     HistorySeries series(std::size_t battery, std::int64_t from, std::int64_t now);
 
+    // The power of every reading of the last minutes.
+    const PowerWindow& recentPower() const { return power_; }
+
     // Changes whenever a sample is recorded.
     std::uint64_t version() const { return version_.load(); }
 
@@ -64,6 +68,7 @@ private:
     FileSystem& files_;
     Console& console_;
     UPowerHistory upower_;
+    PowerWindow power_;
     // Held by whoever reads or writes a history file, never by a reader that must not wait.
     std::mutex filesMutex_;
     std::vector<std::unique_ptr<Battery>> batteries_;

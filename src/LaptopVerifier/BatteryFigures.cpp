@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace quorvane {
 
@@ -33,14 +34,32 @@ double rateOf(const BatteryReading& r) { return r.RateReported ? r.ChargeRate : 
 double chargePercentage(const BatteryReading& r) { return r.Current / r.Full * 100; }
 double ampHour(const BatteryReading& r) { return r.Current / r.Voltage / 1000; }
 double amp(const BatteryReading& r) { return rateOf(r) / 1000 / r.Voltage; }
-double batteryTimeLeft(const BatteryReading& r) { return ampHour(r) / amp(r); }
+// Relative units carry no charge in Ah, but their rate is in the same units per hour.
+double batteryTimeLeft(const BatteryReading& r) {
+    return r.RelativeCapacity ? r.Current / rateOf(r) : ampHour(r) / amp(r);
+}
 double remainingCharge(const BatteryReading& r) { return (r.Full - r.Current) / r.Voltage / 1000; }
-double batteryTimeToFull(const BatteryReading& r) { return remainingCharge(r) / amp(r); }
-double health(const BatteryReading& r) { return (r.Full / r.Voltage) / (r.Design / r.DesignVoltage) * 100; }
-double presentCapacity(const BatteryReading& r) { return r.Current / r.Voltage; }
-double fullChargeCapacity(const BatteryReading& r) { return r.Full / r.Voltage; }
-double designCapacity(const BatteryReading& r) { return r.Design / r.DesignVoltage; }
-double chargeCurrent(const BatteryReading& r) { return rateOf(r) / r.Voltage; }
+double batteryTimeToFull(const BatteryReading& r) {
+    return r.RelativeCapacity ? (r.Full - r.Current) / rateOf(r) : remainingCharge(r) / amp(r);
+}
+
+namespace {
+// A figure in physical units, or not a number for a battery in relative units.
+double physical(const BatteryReading& r, double value) {
+    return r.RelativeCapacity ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+}  // namespace
+
+double health(const BatteryReading& r) {
+    return physical(r, (r.Full / r.Voltage) / (r.Design / r.DesignVoltage) * 100);
+}
+double presentEnergy(const BatteryReading& r) { return physical(r, r.Current); }
+double fullChargeEnergy(const BatteryReading& r) { return physical(r, r.Full); }
+double designEnergy(const BatteryReading& r) { return physical(r, r.Design); }
+double presentCapacity(const BatteryReading& r) { return physical(r, r.Current / r.Voltage); }
+double fullChargeCapacity(const BatteryReading& r) { return physical(r, r.Full / r.Voltage); }
+double designCapacity(const BatteryReading& r) { return physical(r, r.Design / r.DesignVoltage); }
+double chargeCurrent(const BatteryReading& r) { return physical(r, rateOf(r) / r.Voltage); }
 
 PowerFlow powerFlow(const BatteryReading& r) {
     switch (r.State) {
@@ -51,7 +70,7 @@ PowerFlow powerFlow(const BatteryReading& r) {
     }
 }
 
-double powerWatts(const BatteryReading& r) { return rateOf(r) / 1000; }
+double powerWatts(const BatteryReading& r) { return physical(r, rateOf(r) / 1000); }
 
 double signedPowerWatts(const BatteryReading& r) {
     switch (powerFlow(r)) {

@@ -1,5 +1,7 @@
 #include "Optmizer/ClosedProgramsLog.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace quorvane {
 namespace {
 
@@ -20,6 +22,51 @@ std::string closedProgramsLogText(const std::vector<ProcessInfo>& programs) {
         text += program.Name + ": " + program.ExePath;
     }
     return text;
+}
+
+std::string launchFileText(const std::vector<ClosedProgram>& programs) {
+    auto entries = nlohmann::json::array();
+    for (const auto& closed : programs) {
+        if (!closed.launch) continue;
+        entries.push_back({{"exePath", closed.program.ExePath},
+                           {"arguments", closed.launch->arguments},
+                           {"workingFolder", closed.launch->workingFolder},
+                           {"program", closed.launch->program}});
+    }
+    // Replaced, not rejected: a command line may hold bytes that are not UTF-8.
+    return entries.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::vector<std::pair<std::string, LaunchRecord>> parseLaunchFile(std::string_view text) {
+    std::vector<std::pair<std::string, LaunchRecord>> launches;
+    auto entries = nlohmann::json::parse(text, nullptr, false);
+    if (!entries.is_array()) return launches;
+    for (const auto& entry : entries) {
+        if (!entry.is_object()) continue;
+        auto path = entry.find("exePath");
+        auto arguments = entry.find("arguments");
+        auto folder = entry.find("workingFolder");
+        if (path == entry.end() || !path->is_string() || arguments == entry.end() || !arguments->is_array() ||
+            folder == entry.end() || !folder->is_string())
+            continue;
+        auto program = entry.find("program");
+        LaunchRecord launch{{}, folder->get<std::string>(),
+                            program != entry.end() && program->is_string() ? program->get<std::string>() : ""};
+        bool allText = true;
+        for (const auto& argument : *arguments) {
+            if (!argument.is_string()) allText = false;
+            else launch.arguments.push_back(argument.get<std::string>());
+        }
+        if (allText) launches.emplace_back(path->get<std::string>(), std::move(launch));
+    }
+    return launches;
+}
+
+Error writeClosedPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs) {
+    if (auto error = platform.files.replaceWhole(kClosedProcessLaunchPath, launchFileText(programs))) return error;
+    std::vector<ProcessInfo> logged;
+    for (const auto& closed : programs) logged.push_back(closed.program);
+    return platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(logged));
 }
 
 Error forEachLoggedPath(std::string_view logText, const std::function<bool(const std::string& exePath)>& handle) {

@@ -1,9 +1,12 @@
 #include "Optmizer/Optimizer.hpp"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
+#include "Platform/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {
@@ -58,41 +61,61 @@ std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<P
 
 }  // namespace
 
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist) {
-    auto entry = whitelist.find(name);
-    return entry == whitelist.end() || !isWhitelisted(entry->second);
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase) {
+    if (nameCase == NameCase::Exact) {
+        auto entry = whitelist.find(name);
+        return entry == whitelist.end() || !isWhitelisted(entry->second);
+    }
+    return std::none_of(whitelist.begin(), whitelist.end(), [&](const auto& entry) {
+        return isWhitelisted(entry.second) && equalIgnoringCase(entry.first, name);
+    });
 }
 
-OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed) {
+OptimizePlan planOptimize(const Platform& platform) {
     auto runningProcess = ProcessVerifier_function(platform);
-    if (!runningProcess.ok()) return {Stop::printed(), std::nullopt};
-    if (auto error = ensureLogExists(platform)) return {Stop::logged(*error), std::nullopt};
+    if (!runningProcess.ok()) return {{Stop::printed(), std::nullopt}, {}};
+    if (auto error = ensureLogExists(platform)) return {{Stop::logged(*error), std::nullopt}, {}};
     auto whitelist = readWhitelist(platform);
-    if (!whitelist.ok()) return {Stop::logged(*whitelist.error), std::nullopt};
+    if (!whitelist.ok()) return {{Stop::logged(*whitelist.error), std::nullopt}, {}};
     if (!whitelist.value) {
         platform.console.out(std::string(kBrokenWhitelistMessage) + "\n");
-        return {std::nullopt, failureNotice("notice whitelist broken", ""), false};
+        return {{std::nullopt, failureNotice("notice whitelist broken", ""), false}, {}};
     }
-    auto toClose = programsToClose(platform, std::move(runningProcess.value), *whitelist.value);
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(toClose)))
-        return {Stop::logged(*error), std::nullopt};
-    std::vector<ProcessInfo> ended;
-    for (const auto& program : toClose) {
-        if (auto error = platform.killer.killByImageName(program.Name)) {
-            platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
-            continue;
-        }
-        ended.push_back(program);
-        if (closed != nullptr) closed->push_back(program.Name);
-    }
-    if (ended.size() == toClose.size()) return {};
+    return {{}, programsToClose(platform, std::move(runningProcess.value), *whitelist.value)};
+}
+
+Error recordBeforeClosing(const Platform& platform, const ProgramCloser& closer) {
+    return writeClosedPrograms(platform, closer.toClose());
+}
+
+std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser& closer) {
+    // Before a force, a run where all ended has the log it wrote before the asks.
+    if (!closer.wasForced() && closer.endedCount() == closer.programCount()) return std::nullopt;
     // Reopen must not start what this run did not close.
-    if (auto error = platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(ended))) {
+    if (auto error = writeClosedPrograms(platform, closer.ended())) {
         platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
                              " os programas que não foram encerrados: " + *error + "\n");
-        return {std::nullopt, failureNotice("notice log not corrected", *error)};
+        return failureNotice("notice log not corrected", *error);
     }
-    return {};
+    return std::nullopt;
+}
+
+OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed,
+                                   std::vector<std::string>* stillRunning, const ClosingPace& pace) {
+    auto plan = planOptimize(platform);
+    if (plan.outcome.stop || !plan.outcome.ran) return plan.outcome;
+    ProgramCloser closer(platform, plan.toClose);
+    if (auto error = recordBeforeClosing(platform, closer)) return {Stop::logged(*error), std::nullopt};
+    closer.askAll(pace.now());
+    while (!closer.step(pace.now())) {
+        if (pace.pause) pace.pause();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const auto& program : closer.ended())
+        if (closed != nullptr) closed->push_back(program.program.Name);
+    for (const auto& program : closer.stillRunning())
+        if (stillRunning != nullptr) stillRunning->push_back(program.Name);
+    return {std::nullopt, recordEnded(platform, closer)};
 }
 
 }  // namespace quorvane

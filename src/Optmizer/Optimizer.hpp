@@ -1,18 +1,23 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Common/LoggedStop.hpp"
 #include "Optmizer/ClosedProgramsLog.hpp"
+#include "Optmizer/ProgramCloser.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "Platform/ImageNameCase.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/Notice.hpp"
 
 namespace quorvane {
 
-// True unless the whitelist holds exactly the JSON string "true" for `name`.
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist);
+// True unless the whitelist holds exactly the JSON string "true" for `name`; where image
+// names ignore letter case (Windows), for any key equal to it but for case.
+bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase = imageNameCase());
 
 // The printed line of a run refused because the whitelist file holds something other
 // than a JSON object.
@@ -28,13 +33,36 @@ struct OptimizeOutcome {
     bool ran = true;
 };
 
-// Closes, by force and by image name, every running candidate the user has not
-// whitelisted, and logs them. Quorvane itself is never closed. The log is written
-// before the first program is closed, so a failed write closes nothing; a program that
-// could not be closed is taken out of the log again. A failed survey, log or whitelist
-// read gives the stop for the caller to make; nothing after it ran. A whitelist that
-// does not parse closes nothing. `closed`, when given, receives the names whose close
-// succeeded, in that order.
-OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed = nullptr);
+// The first half of a run: the survey, the log's existence, the whitelist and the
+// candidate rule. `toClose` is empty unless the outcome lets the run go on (no stop,
+// `ran`). Quorvane itself and a program whose log line could not be read back are never
+// chosen.
+struct OptimizePlan {
+    OptimizeOutcome outcome;
+    std::vector<ProcessInfo> toClose;
+};
+OptimizePlan planOptimize(const Platform& platform);
+
+// Names every program to be closed in the log and the launch file before the first is
+// asked, so a failed write closes nothing: its text is then a logged stop's message.
+Error recordBeforeClosing(const Platform& platform, const ProgramCloser& closer);
+
+// Rewrites the log and the launch file with only the programs that have ended, in the
+// chosen order (after a force, the forced ones that ended among them). A failed write is printed and comes back as the notice to show.
+std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser& closer);
+
+// How a blocking run waits between looks at the closing programs.
+struct ClosingPace {
+    std::function<ProgramCloser::Clock::time_point()> now = [] { return ProgramCloser::Clock::now(); };
+    std::function<void()> pause;  // empty: a short sleep
+};
+
+// A whole run without a window: plans, asks every chosen program to close, waits until
+// all have ended or the wait is over, and logs only what ended. Nothing is forced.
+// A failed survey, log or whitelist read gives the stop for the caller to make; nothing
+// after it ran. `closed`, when given, receives the names of the programs that ended, in
+// order; `stillRunning` those that did not.
+OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed = nullptr,
+                                   std::vector<std::string>* stillRunning = nullptr, const ClosingPace& pace = {});
 
 }  // namespace quorvane

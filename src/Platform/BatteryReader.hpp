@@ -45,6 +45,9 @@ struct BatteryReading {
     // discharging): ChargeRate then holds 0, and the figures made from it are not known.
     // A battery at rest (full, not charging) that reports none has a known rate of 0.
     bool RateReported = true;
+    // Current, Full, Design and ChargeRate are in the battery's own relative units (the
+    // rate in those units per hour), not mWh and mW: only their ratios mean something.
+    bool RelativeCapacity = false;
     BatteryDetail Detail{};
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/CaseFolding.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "Platform/Utf8.hpp"
 
@@ -38,6 +39,20 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
         if (simpleCaseFold(takeCodePoint(a)) != simpleCaseFold(takeCodePoint(b))) return false;
     }
     return a.empty() && b.empty();
+}
+
+namespace {
+
+std::u32string folded(std::string_view text) {
+    std::u32string codePoints;
+    while (!text.empty()) codePoints.push_back(simpleCaseFold(takeCodePoint(text)));
+    return codePoints;
+}
+
+}  // namespace
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    return folded(text).find(folded(part)) != std::u32string::npos;
 }
 
 }  // namespace quorvane

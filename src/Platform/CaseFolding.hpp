@@ -20,4 +20,7 @@ char32_t simpleCaseFold(char32_t codePoint);
 // not part of valid UTF-8 only matches the same byte.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
+// True when `part`, folded the same way, occurs in `text`; an empty part occurs in any text.
+bool containsIgnoringCase(std::string_view text, std::string_view part);
+
 }  // namespace quorvane

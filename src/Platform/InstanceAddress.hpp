@@ -1,7 +1,7 @@
 #pragma once
 // Where the running instance of a data tree can be found: a lock file that says it runs
 // and a local server a second start talks to. Both are the user's own: on Linux in the
-// overlay pipe's private folder, on Windows a named pipe with the account in its name
+// overlay pipe's private folder, on Windows a named pipe with the user's SID in its name
 // and a lock file in the account's temp folder.
 #include <string>
 #include <string_view>
@@ -11,8 +11,12 @@
 namespace quorvane {
 
 struct InstanceAddress {
-    std::string serverName;  // for QLocalServer / QLocalSocket
+    std::string serverName;  // for QLocalServer
     std::string lockFile;
+    // The name a later start opens the server by through the pipe port (PipeClient),
+    // which checks who serves it: on Windows the lock holder's process, reached as a
+    // client the server may identify but not act as; on Linux a server of this user.
+    std::string pipeName;
 };
 
 // `key` names the data tree (letters and digits only).

@@ -2,9 +2,17 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ProcessKiller.hpp"
 #include "Platform/Result.hpp"
 
 namespace quorvane {
+
+// Why a program could not be started again.
+struct StartFailure {
+    std::string text;
+    // The program asks for administrator rights, which this process will not give it.
+    bool needsElevation = false;
+};
 
 class ProcessLauncher {
 public:
@@ -15,6 +23,10 @@ public:
     virtual Error startDetached(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Same, but the child shares this process's standard input, output and error.
     virtual Error startInheritingStreams(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Starts `program` as `launch` records it: its arguments, in its working folder, with
+    // this process's environment, not waited for. A console program gets a console of its
+    // own (Linux: standard streams on the null device, as for startDetached).
+    virtual std::optional<StartFailure> startAsRecorded(const std::string& program, const LaunchRecord& launch) = 0;
     // Full path of the running executable.
     virtual Result<std::string> ownExecutablePath() const = 0;
     // The arguments this process was started with, program name excluded.

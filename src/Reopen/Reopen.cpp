@@ -1,31 +1,74 @@
 #include "Reopen/Reopen.hpp"
 
 #include "Common/LoggedStop.hpp"
-#include "Optmizer/ClosedProgramsLog.hpp"
 
 namespace quorvane {
 namespace {
 
-// Starts one logged program; false when its start failed.
-bool reopenProgram(const Platform& platform, const std::string& exePath, ReopenOutcome& outcome) {
+using Launches = std::vector<std::pair<std::string, LaunchRecord>>;
+
+// How the logged programs had been started; none when the file is missing or unreadable.
+Launches readLaunches(const Platform& platform) {
+    auto status = platform.files.status(kClosedProcessLaunchPath);
+    if (!status.ok() || status.value == FileStatus::Missing) return {};
+    auto text = platform.files.readWhole(kClosedProcessLaunchPath);
+    if (!text.ok()) return {};
+    return parseLaunchFile(text.value);
+}
+
+// The first launch not yet used for that path, taken out so a second line of the same
+// program gets the next.
+std::optional<LaunchRecord> takeLaunch(Launches& launches, const std::string& exePath) {
+    for (auto entry = launches.begin(); entry != launches.end(); ++entry) {
+        if (entry->first != exePath) continue;
+        LaunchRecord launch = std::move(entry->second);
+        launches.erase(entry);
+        return launch;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
+                   ReopenOutcome& outcome) {
     platform.console.out(exePath + "\n");
-    if (auto error = platform.launcher.startDetached(exePath, {})) {
-        platform.console.out("Erro ao iniciar o processo: " + *error + "\n");
-        outcome.failed.push_back(exePath);
+    std::optional<StartFailure> failure;
+    if (launch) {
+        failure = platform.launcher.startAsRecorded(exePath, *launch);
+    } else if (auto error = platform.launcher.startDetached(exePath, {})) {
+        failure = StartFailure{*error};
+    }
+    if (failure) {
+        platform.console.out("Erro ao iniciar o processo: " + failure->text + "\n");
+        (failure->needsElevation ? outcome.needElevation : outcome.failed).push_back(exePath);
         return false;
     }
     ++outcome.started;
     return true;
 }
 
+void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs, ReopenOutcome* outcome) {
+    ReopenOutcome counted;
+    for (const auto& closed : programs) reopenProgram(platform, closed.program.ExePath, closed.launch, counted);
+    if (outcome != nullptr) *outcome = std::move(counted);
+}
+
+namespace {
+
+std::string joinedPaths(const std::vector<std::string>& paths) {
+    std::string joined;
+    for (const auto& path : paths) joined += (joined.empty() ? "" : ", ") + path;
+    return joined;
+}
+
 }  // namespace
 
 Notice reopenNotice(const ReopenOutcome& outcome) {
     Notice notice{{NoticePart{"notice reopen started", std::to_string(outcome.started)}}};
-    if (outcome.failed.empty()) return notice;
-    std::string failed;
-    for (const auto& path : outcome.failed) failed += (failed.empty() ? "" : ", ") + path;
-    notice.parts.push_back({"notice reopen failed", failed});
+    if (!outcome.failed.empty()) notice.parts.push_back({"notice reopen failed", joinedPaths(outcome.failed)});
+    if (!outcome.needElevation.empty())
+        notice.parts.push_back({"notice reopen elevation", joinedPaths(outcome.needElevation)});
     return notice;
 }
 
@@ -40,8 +83,10 @@ Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
     }
     auto log = platform.files.readWhole(kClosedProcessLogPath);
     if (!log.ok()) return log.error;
-    Error error = forEachLoggedPath(
-        log.value, [&](const std::string& exePath) { return reopenProgram(platform, exePath, counted); });
+    auto launches = readLaunches(platform);
+    Error error = forEachLoggedPath(log.value, [&](const std::string& exePath) {
+        return reopenProgram(platform, exePath, takeLaunch(launches, exePath), counted);
+    });
     if (outcome != nullptr) *outcome = std::move(counted);
     return error;
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Optmizer/ClosedProgramsLog.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/Notice.hpp"
 
@@ -11,9 +12,21 @@ namespace quorvane {
 struct ReopenOutcome {
     std::size_t started = 0;
     std::vector<std::string> failed;
+    // Paths that did not start because they ask for administrator rights.
+    std::vector<std::string> needElevation;
 };
 
-// Starts again every program named in the closed-programs log. An unreadable log or a
+// Prints `exePath` and starts it, as `launch` records when given (its arguments, in its
+// working folder), else bare in the current folder; false when the start failed.
+bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
+                   ReopenOutcome& outcome);
+
+// Starts each of `programs` again, as it was started; a failed one does not stop the rest.
+void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
+                    ReopenOutcome* outcome = nullptr);
+
+// Starts again every program named in the closed-programs log, as the launch file beside
+// it records when it names the program. An unreadable log or a
 // line too long gives the message of a logged stop for the caller to make. `outcome`,
 // when given, receives what was started and what failed.
 Error Reopen_function(const Platform& platform, ReopenOutcome* outcome = nullptr);

@@ -6,9 +6,11 @@
 
 namespace quorvane::gui {
 
-SingleInstance::SingleInstance(const InstanceAddress& address, QObject* parent)
+SingleInstance::SingleInstance(const InstanceAddress& address, PipeClient& pipe, QObject* parent)
     : QObject(parent),
       serverName_(QString::fromStdString(address.serverName)),
+      pipeName_(address.pipeName),
+      pipe_(pipe),
       lock_(QString::fromStdString(address.lockFile)) {
     // Held for the whole run: stale only when the process that wrote it is gone.
     lock_.setStaleLockTime(0);
@@ -36,7 +38,7 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience
         // The holder's own file lock, which the kernel drops when it ends in whatever
         // namespace, is the judge: the file goes only when nobody holds that lock.
         if (lock_.removeStaleLockFile()) continue;
-        if (askRunningToRaise(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0))))
+        if (askRunningToRaise())
             return Outcome::AnotherRuns;
         if (deadline.hasExpired()) {
             qint64 pid = 0;
@@ -59,13 +61,15 @@ bool SingleInstance::serve() {
     return false;
 }
 
-bool SingleInstance::askRunningToRaise(std::chrono::milliseconds timeout) {
+// Through the pipe port: on Windows only the lock holder's own server is taken (a pipe
+// name is machine-wide and anyone may serve it first), and it may identify this client
+// but not act as it; on Linux only a server of this user. Connecting is the request.
+bool SingleInstance::askRunningToRaise() {
+    qint64 holder = 0;
+    QString host, application;
+    if (!lock_.getLockInfo(&holder, &host, &application)) return false;  // not written yet
     allowRunningInstanceToComeForward();
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(static_cast<int>(std::min<qint64>(timeout.count(), 1000)))) return false;
-    socket.disconnectFromServer();
-    return true;
+    return pipe_.open(pipeName_, static_cast<std::int32_t>(holder)).ok();
 }
 
 void SingleInstance::release() {

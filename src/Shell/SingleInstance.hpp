@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Platform/InstanceAddress.hpp"
+#include "Platform/PipeClient.hpp"
 
 namespace quorvane::gui {
 
@@ -23,7 +24,8 @@ public:
         Unavailable,  // no claim could be made or checked; failure() says why
     };
 
-    explicit SingleInstance(const InstanceAddress& address, QObject* parent = nullptr);
+    // A later start asks the holder through `pipe`, which must outlive this object.
+    SingleInstance(const InstanceAddress& address, PipeClient& pipe, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // `patience`: how long a live holder may take to answer (it may still be starting).
@@ -37,9 +39,11 @@ signals:
 
 private:
     bool serve();
-    bool askRunningToRaise(std::chrono::milliseconds timeout);
+    bool askRunningToRaise();
 
     QString serverName_;
+    std::string pipeName_;
+    PipeClient& pipe_;
     QLockFile lock_;
     QLocalServer server_;
     std::string failure_;

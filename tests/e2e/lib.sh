@@ -120,7 +120,8 @@ e2e_launch_on_fake_supplies() {
 }
 
 # Starts a private X server on a display it picks itself (-displayfd), so scripts
-# running side by side never race for a number; exports DISPLAY. -noreset: by default
+# running side by side never race for a number; exports DISPLAY. Its screen is
+# E2E_SCREEN (WxHxDEPTH), 1400x900x24 unless set. -noreset: by default
 # the server resets whenever its last client leaves (each xdotool or xdpyinfo call), and
 # a client connecting during a reset is refused, which a loaded machine makes likely.
 e2e_xvfb() {
@@ -131,7 +132,7 @@ e2e_xvfb() {
     command -v Xvfb >/dev/null || e2e_fail "Xvfb is missing"
     local number_file
     number_file=$(mktemp /tmp/quorvane-xvfb.XXXXXX)
-    Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1400x900x24}" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     E2E_PIDS+=("$!")
     for _ in $(seq 1 100); do
         [ -s "$number_file" ] && break
@@ -256,6 +257,18 @@ e2e_wait_until() {
     return 1
 }
 
+# A visible window of process $1 titled $3, other than $2; waits at most $4 s (10).
+# Optimize shows its progress before the information dialog: the title tells them apart.
+e2e_wait_dialog_titled() {
+    local id
+    for _ in $(seq 1 $((${4:-10} * 10))); do
+        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2"); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$3" ] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
 # The newest visible window of process $1 other than $2; waits at most $3 s (10).
 e2e_wait_dialog() {
     local pid=$1 main=$2 limit=${3:-10} id

@@ -22,22 +22,42 @@ wait_running() {
         *) e2e_fail "wait_running: $2 is neither yes nor no" ;;
     esac
 }
+# The words of /proc/$1/cmdline, one a line.
+command_line() { tr '\0' '\n' < "/proc/$1/cmdline"; }
 e2e_data_tree
 e2e_xvfb
 
-# Busy programs of this test: copies of `yes` (output on the null device) under names
-# of their own, in a folder of the temp tree.
-mkdir bin
-for name in busyalpha busybravo busykeep; do
-    cp "$(command -v yes)" "bin/$name"
-    "$PWD/bin/$name" >/dev/null 2>&1 </dev/null &
-    E2E_PIDS+=("$!")
-done
-# The test's own shell and tools are whitelisted, so only the busy programs are candidates.
-printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true"}' \
+# Programs of this test, started with arguments from their own folder: `drafter` writes
+# its arguments and folder to saved.txt when asked to close and ends; `stubborn` ignores
+# the ask and only ends by force; `busykeep`, a copy of `yes`, is whitelisted. All keep
+# a core busy so the survey lists them.
+mkdir progs
+cat > progs/drafter <<'SCRIPT'
+#!/bin/bash
+trap 'printf "%s\n" "$*" "$PWD" > saved.txt; exit 0' TERM
+while :; do :; done
+SCRIPT
+cat > progs/stubborn <<'SCRIPT'
+#!/bin/bash
+trap '' TERM
+while :; do :; done
+SCRIPT
+chmod +x progs/drafter progs/stubborn
+cp "$(command -v yes)" progs/busykeep
+programs=$PWD/progs
+(cd progs && exec ./drafter one "two words") &
+E2E_PIDS+=("$!")
+# Not in E2E_PIDS: the cleanup's SIGTERM would not end it. It ends with this pid
+# namespace, whose first process this shell is.
+(cd progs && exec ./stubborn --stay) &
+"$programs/busykeep" >/dev/null 2>&1 </dev/null &
+E2E_PIDS+=("$!")
+# The test's own shell and tools are whitelisted, so only the programs above are candidates.
+printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true","tail":"true","tr":"true","Xvfb":"true","import":"true","tesseract":"true","convert":"true","identify":"true"}' \
     > src/Configurations/whitelist.json
 : > logs/closedProcess.txt
-for name in busyalpha busybravo busykeep; do wait_running "$name" yes 10 || e2e_fail "$name did not start"; done
+for name in drafter stubborn busykeep; do wait_running "$name" yes 10 || e2e_fail "$name did not start"; done
+drafter_line=$(command_line "$(e2e_running_named drafter)")
 
 e2e_launch "$QUORVANE_BIN"
 app=$E2E_PID
@@ -45,44 +65,56 @@ window=$E2E_WINDOW
 
 confirm=$(e2e_tap_optimize "$app" "$window") || e2e_fail "no confirmation dialog after optimize"
 # The run would have happened before the dialog came up.
-is_running busyalpha || e2e_fail "busyalpha was closed before the dialog was confirmed"
+is_running drafter || e2e_fail "drafter was closed before the dialog was confirmed"
 e2e_press_return_in "$confirm"
 e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
-feedback=$(e2e_wait_dialog "$app" "$window") || e2e_fail "no information dialog after the run"
 
-wait_running busyalpha no 5 || e2e_fail "busyalpha still runs after optimize"
-wait_running busybravo no 5 || e2e_fail "busybravo still runs after optimize"
+# The drafter saves and ends at once; the stubborn holds the run for the whole wait.
+wait_running drafter no 5 || e2e_fail "drafter still runs after it was asked to close: $(cat out.txt)"
+[ "$(cat progs/saved.txt)" = "one two words
+$programs" ] || e2e_fail "drafter did not save what it was given: $(cat progs/saved.txt 2>&1)"
+feedback=$(e2e_wait_dialog_titled "$app" "$window" "$(e2e_english_text "dialog complete")" 20) ||
+    e2e_fail "no information dialog after the run"
+is_running stubborn || e2e_fail "stubborn was ended without the user's word"
 is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
 kill -0 "$app" 2>/dev/null || e2e_fail "Quorvane closed itself: $(cat err.txt)"
+[ "$(cat logs/closedProcess.txt)" = "drafter: $(readlink -f "$(command -v bash)")" ] ||
+    e2e_fail "the log names what did not end: $(cat logs/closedProcess.txt)"
 
-expected=$(printf 'busyalpha: %s/bin/busyalpha\nbusybravo: %s/bin/busybravo\n' "$PWD" "$PWD" | sort)
-actual=$(sort logs/closedProcess.txt)
-[ "$actual" = "$expected" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
-[ -z "$(tail -c 1 logs/closedProcess.txt)" ] && e2e_fail "the log ends with a line feed"
-
-# The information dialog names what it closed, and only that.
+# The information dialog names the program still open.
 if command -v tesseract >/dev/null; then
-    # Read until the dialog has been painted with both names, or give up after a while.
     for _ in $(seq 1 20); do
         e2e_screenshot "$feedback" feedback.png
         said=$(e2e_read_text feedback.png "$(identify -format '%wx%h+0+0' feedback.png)")
-        case "$said" in *busyalpha*busybravo* | *busybravo*busyalpha*) break ;; esac
+        case "$said" in *stubborn*) break ;; esac
         sleep 0.1
     done
-    for name in busyalpha busybravo; do
-        case "$said" in *"$name"*) ;; *) e2e_fail "the information dialog does not name $name: \"$said\"" ;; esac
-    done
-    case "$said" in *busykeep*) e2e_fail "the information dialog names the whitelisted busykeep" ;; esac
+    case "$said" in *stubborn*) ;; *) e2e_fail "the information dialog does not name stubborn: \"$said\"" ;; esac
 fi
+
+# Force close, by its mnemonic, ends the stubborn; the log then lists both.
+xdotool windowfocus --sync "$feedback" 2>/dev/null || xdotool windowfocus "$feedback"
+xdotool key alt+f
+wait_running stubborn no 10 || e2e_fail "Force close did not end stubborn"
+bash_path=$(readlink -f "$(command -v bash)")
+e2e_wait_until 10 grep -qx "stubborn: $bash_path" logs/closedProcess.txt ||
+    e2e_fail "the forced program is not logged: $(cat logs/closedProcess.txt)"
+[ "$(sort logs/closedProcess.txt)" = "drafter: $bash_path
+stubborn: $bash_path" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
+[ -z "$(tail -c 1 logs/closedProcess.txt)" ] && e2e_fail "the log ends with a line feed"
 
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 
-# Reopen: both closed programs run again, and their paths are printed.
+# Reopen: the drafter runs again with the same arguments, in its own folder.
 e2e_tap "$window" reopen
-wait_running busyalpha yes 5 || e2e_fail "busyalpha was not reopened: $(cat out.txt)"
-wait_running busybravo yes 5 || e2e_fail "busybravo was not reopened: $(cat out.txt)"
-grep -qx "$PWD/bin/busyalpha" out.txt || e2e_fail "reopen did not print the path: $(cat out.txt)"
+wait_running drafter yes 5 || e2e_fail "drafter was not reopened: $(cat out.txt)"
+drafter=$(e2e_running_named drafter | head -n 1)
+[ "$(command_line "$drafter")" = "$drafter_line" ] ||
+    e2e_fail "drafter was reopened as \"$(command_line "$drafter")\", not as \"$drafter_line\""
+[ "$(readlink "/proc/$drafter/cwd")" = "$programs" ] ||
+    e2e_fail "drafter was reopened in $(readlink "/proc/$drafter/cwd"), not in its own folder"
+grep -qx "$bash_path" out.txt || e2e_fail "reopen did not print the path: $(cat out.txt)"
 [ "$(e2e_running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
 
 e2e_close_window "$window"

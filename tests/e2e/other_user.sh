@@ -61,7 +61,8 @@ e2e_alive "$foreign_overlay" || e2e_fail "the second tap stopped the other user'
 confirm=$(e2e_tap_optimize "$pid" "$window") || e2e_fail "no confirmation dialog after optimize"
 e2e_press_return_in "$confirm"
 e2e_wait_dialog_gone "$confirm" "$pid" || e2e_fail "the confirmation dialog stayed open"
-feedback=$(e2e_wait_dialog "$pid" "$window") || e2e_fail "no information dialog after the run"
+feedback=$(e2e_wait_dialog_titled "$pid" "$window" "$(e2e_english_text "dialog complete")") ||
+    e2e_fail "no information dialog after the run"
 e2e_wait_until 10 e2e_ended "$own_busy" || e2e_fail "our busy program still runs after optimize"
 e2e_alive "$foreign_busy" || e2e_fail "optimize closed the other user's program"
 e2e_alive "$foreign_overlay" || e2e_fail "optimize closed the other user's overlay.exe"

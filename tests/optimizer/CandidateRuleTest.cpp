@@ -1,6 +1,7 @@
 // The candidate rule and the candidate list.
 #include <gtest/gtest.h>
 
+#include "Optmizer/Optimizer.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
 #include "Optmizer/Whitelist/Whitelist.hpp"
 #include "support/FakePlatform.hpp"
@@ -57,11 +58,43 @@ using NameTest = RuleFixture;
 
 TEST_F(NameTest, AnyRunOfTheListsBytesCountsAsListed) {
     for (const char* listed : {"xsvc.exe", "svc.exe", "c.exe", "System", "", "\nexplorer"})
-        EXPECT_FALSE(IsNotImportantName(fp.ports(), listed)) << listed;
+        EXPECT_FALSE(IsNotImportantName(fp.ports(), listed, NameCase::Exact)) << listed;
     for (const char* free : {"game.exe", "system", "Explorer.exe", "xsvc.exe\nSystemd"})
-        EXPECT_TRUE(IsNotImportantName(fp.ports(), free)) << free;
+        EXPECT_TRUE(IsNotImportantName(fp.ports(), free, NameCase::Exact)) << free;
     EXPECT_EQ(fp.console.outText(), "");
 }
+
+// One name against the system process list and the whitelist, as Linux (exact) and as
+// Windows (letter case ignored) compare image names.
+struct NameCaseCase {
+    const char* name;
+    bool listedExact, listedIgnoringCase;
+    bool keptExact, keptIgnoringCase;
+};
+
+class NameCases : public RuleFixture, public ::testing::WithParamInterface<NameCaseCase> {};
+
+TEST_P(NameCases, ListAndWhitelistIgnoreCaseOnlyWhereImageNamesDo) {
+    const auto& c = GetParam();
+    const WhitelistMap whitelist{{"game.exe", "true"}, {"Tool.exe", "true"}, {"other.exe", "false"},
+                                 {"\xC3\x89" "DIT.exe", "true"}};
+    EXPECT_EQ(!IsNotImportantName(fp.ports(), c.name, NameCase::Exact), c.listedExact) << c.name;
+    EXPECT_EQ(!IsNotImportantName(fp.ports(), c.name, NameCase::IgnoreCase), c.listedIgnoringCase) << c.name;
+    EXPECT_EQ(!NotInWhitelist(c.name, whitelist, NameCase::Exact), c.keptExact) << c.name;
+    EXPECT_EQ(!NotInWhitelist(c.name, whitelist, NameCase::IgnoreCase), c.keptIgnoringCase) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameCases,
+                         ::testing::Values(NameCaseCase{"game.exe", false, false, true, true},
+                                           NameCaseCase{"Game.exe", false, false, false, true},
+                                           NameCaseCase{"GAME.EXE", false, false, false, true},
+                                           NameCaseCase{"tool.exe", false, false, false, true},
+                                           NameCaseCase{"Other.exe", false, false, false, false},
+                                           NameCaseCase{"\xC3\xA9" "dit.exe", false, false, false, true},
+                                           NameCaseCase{"explorer.exe", true, true, false, false},
+                                           NameCaseCase{"Explorer.EXE", false, true, false, false},
+                                           NameCaseCase{"XSVC.exe", false, true, false, false},
+                                           NameCaseCase{"system", false, true, false, false}));
 
 TEST_F(NameTest, UnreadableListPrintsItsLineAndListsEverything) {
     fp.files.unreadable[kSystemProcessListPath] = "open src/Optmizer/SystemProcessList.txt: permission denied";

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <filesystem>
+#include <thread>
+
+#include "Platform/Linux/ProcFiles.hpp"
 #include "Platform/Linux/ProcessKiller.hpp"
 #include "ProcTree.hpp"
 
@@ -135,6 +139,103 @@ TEST(Terminate, EndsAChildByItsId) {
     LinuxProcessKiller killer;
     EXPECT_EQ(killer.terminate(child.pid()), std::nullopt);
     EXPECT_EQ(child.endingSignal(), SIGKILL);
+}
+
+// The identity of one of the test's own children, read from the real /proc.
+ProcessIdentity identityOf(pid_t pid) {
+    auto marks = procfs::statMarks("/proc", pid);
+    EXPECT_TRUE(marks.ok()) << marks.error.value_or("");
+    return {pid, marks.value.started};
+}
+
+struct SignalCase {
+    const char* label;
+    bool force;
+    int signal;
+};
+
+class PoliteAndForced : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(PoliteAndForced, ReachOnlyTheProcessThatStillHasItsStartTime) {
+    const auto& c = GetParam();
+    Child child({"/bin/sleep", "30"});
+    LinuxProcessKiller killer;
+    const ProcessIdentity real = identityOf(child.pid());
+    // The same id, but another start: what the id would name after the system reused it.
+    const ProcessIdentity other{real.pid, real.started + 1};
+    auto send = [&](const ProcessIdentity& who) { return c.force ? killer.forceClose({who}) : killer.askToClose({who}); };
+    EXPECT_EQ(send(other), std::nullopt) << c.label;
+    EXPECT_TRUE(child.untouched()) << c.label << ": a process with another start time was signalled";
+    EXPECT_TRUE(killer.hasEnded(other));
+    EXPECT_FALSE(killer.hasEnded(real));
+    EXPECT_EQ(send(real), std::nullopt) << c.label;
+    EXPECT_EQ(child.endingSignal(), c.signal) << c.label;
+    EXPECT_TRUE(killer.hasEnded(real));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PoliteAndForced,
+                         ::testing::Values(SignalCase{"asked", false, SIGTERM}, SignalCase{"forced", true, SIGKILL}));
+
+TEST(PoliteClose, NeverReachesThisProcessOrItsAncestors) {
+    LinuxProcessKiller killer;
+    const ProcessIdentity self = identityOf(::getpid());
+    EXPECT_TRUE(killer.askToClose({self}).has_value());  // reaching the next line is the proof
+    EXPECT_TRUE(killer.forceClose({identityOf(::getppid())}).has_value());
+    EXPECT_TRUE(killer.askToClose({{0, 0}}).has_value());
+}
+
+TEST(PoliteClose, AZombieHasEnded) {
+    Child child({"/bin/true"});
+    LinuxProcessKiller killer;
+    const ProcessIdentity identity = identityOf(child.pid());
+    // Not reaped yet: the table still lists it, as a zombie.
+    bool zombie = false;
+    for (int i = 0; i < 300 && !zombie; ++i) {
+        auto marks = procfs::statMarks("/proc", child.pid());
+        zombie = marks.ok() && marks.value.state == 'Z';
+        if (!zombie) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(zombie);
+    EXPECT_TRUE(killer.hasEnded(identity));
+    EXPECT_EQ(child.exitStatus(), 0);
+}
+
+TEST(LaunchRecords, GiveTheArgumentsAndTheWorkingFolder) {
+    TempFolder folder;
+    const std::string where = std::filesystem::canonical(folder.path()).string();
+    Child child({"/bin/sh", "-c", "cd '" + where + "' && exec /bin/sleep 30 1 2"});
+    LinuxProcessKiller killer;
+    // The shell runs sleep in its own process once it has changed folder.
+    Result<LaunchRecord> launch = Result<LaunchRecord>::failure("not read");
+    for (int i = 0; i < 300; ++i) {
+        launch = killer.launchRecord(identityOf(child.pid()));
+        if (launch.ok() && launch.value.workingFolder == where && !launch.value.arguments.empty() &&
+            launch.value.arguments.front() == "30")
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(launch.ok()) << launch.error.value_or("");
+    EXPECT_EQ(launch.value, (LaunchRecord{{"30", "1", "2"}, where, ""}));
+    EXPECT_FALSE(killer.launchRecord({child.pid(), identityOf(child.pid()).started + 1}).ok())
+        << "read from a process with another start time";
+}
+
+TEST(LaunchRecords, NameTheScriptItselfWhenAnInterpreterRunsIt) {
+    TempFolder folder;
+    folder.write("looper", "#!/bin/sh\nwhile :; do sleep 1; done\n");
+    const auto script = (folder.path() / "looper").string();
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    Child child({script, "--quiet"});
+    LinuxProcessKiller killer;
+    Result<LaunchRecord> launch = Result<LaunchRecord>::failure("not read");
+    for (int i = 0; i < 300; ++i) {
+        launch = killer.launchRecord(identityOf(child.pid()));
+        if (launch.ok() && !launch.value.program.empty()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(launch.ok()) << launch.error.value_or("");
+    EXPECT_EQ(launch.value.program, script);
+    EXPECT_EQ(launch.value.arguments, (std::vector<std::string>{"--quiet"}));
 }
 
 }  // namespace

@@ -207,6 +207,38 @@ TEST(RealProc, ReadsNameAndPathOfAChildWithALongName) {
                             [&](ProcessHandle h) { return h.pid == child.pid(); }));
 }
 
+// The same file by any name (a link, a relative path) runs it; a copy of the same bytes
+// under the same name elsewhere does not.
+TEST(RealProc, RunsExecutableComparesTheFileNotItsName) {
+    TempFolder folder;
+    auto program = folder.path() / "Overlay.exe";
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(folder.path() / "other");
+    auto copy = folder.path() / "other" / "Overlay.exe";
+    std::filesystem::copy_file(program, copy);
+    auto link = folder.path() / "link.exe";
+    std::filesystem::create_symlink(program, link);
+    Child child({program.string(), "30"});
+    ASSERT_GT(child.pid(), 0);
+    LinuxProcessReader reader;
+    for (int attempt = 0; attempt < 100; ++attempt) {  // until the child has exec'd
+        auto runs = reader.runsExecutable({child.pid()}, program.string());
+        if (runs.ok() && runs.value) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    const struct {
+        std::string path;
+        bool runs;
+    } cases[] = {{program.string(), true}, {link.string(), true}, {copy.string(), false}, {"/bin/sleep", false}};
+    for (const auto& c : cases) {
+        auto runs = reader.runsExecutable({child.pid()}, c.path);
+        ASSERT_TRUE(runs.ok()) << c.path << ": " << runs.error.value_or("");
+        EXPECT_EQ(runs.value, c.runs) << c.path;
+    }
+    EXPECT_FALSE(reader.runsExecutable({child.pid()}, (folder.path() / "absent").string()).ok());
+}
+
 // A process's own accounting, read from its stat file: CPU seconds used, and the boot
 // clock's reading at its start.
 struct Accounting {

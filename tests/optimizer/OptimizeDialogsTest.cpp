@@ -1,4 +1,5 @@
 // The optimize button's dialogs, answered the way a user would, on fake ports.
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -23,7 +24,9 @@ using testing::FakePlatform;
 struct SeenDialog {
     QString title, text, informative;
     QStringList buttons;
-    std::size_t killsSoFar = 0;
+    std::size_t asksSoFar = 0;
+    QString stillOpen;
+    std::string log;  // the closed-programs log as it was then
 };
 
 QString plain(QString caption) { return caption.remove('&'); }
@@ -60,26 +63,43 @@ protected:
     std::vector<SeenDialog> seen;
 
 private:
+    // The label of that name in `dialog`, empty when it has none or hides it.
+    static QString label(QWidget* dialog, const char* name) {
+        auto* found = dialog->findChild<QLabel*>(name);
+        return found != nullptr && found->isVisibleTo(dialog) ? found->text() : QString();
+    }
     void answerNext() {
         if (pending.isEmpty()) return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            if (++polls < 300) QTimer::singleShot(10, window.get(), [this] { answerNext(); });
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // The progress of the closing is not answered: it goes by itself.
+        if (dialog == nullptr || !dialog->isVisible() || dialog->objectName() == "closingProgress") {
+            if (++polls < 1000) QTimer::singleShot(10, window.get(), [this] { answerNext(); });
             return;
         }
-        SeenDialog dialog{box->windowTitle(), box->text(), box->informativeText(), {}, fp.killer.killedNames.size()};
+        auto logNow = fp.files.files.find(kClosedProcessLogPath);
+        SeenDialog seenNow{dialog->windowTitle(), {}, {}, {}, fp.killer.asked.size(), {},
+                           logNow == fp.files.files.end() ? "" : logNow->second};
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            seenNow.text = box->text();
+            seenNow.informative = box->informativeText();
+        } else {
+            seenNow.text = label(dialog, "feedbackMessage");
+            seenNow.informative = label(dialog, "feedbackClosed");
+            seenNow.stillOpen = label(dialog, "feedbackStillOpen");
+        }
         QAbstractButton* target = nullptr;
-        for (auto* button : box->buttons()) {
-            dialog.buttons << plain(button->text());
+        for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(dialog)) continue;
+            seenNow.buttons << plain(button->text());
             if (plain(button->text()) == pending.front()) target = button;
         }
-        seen.push_back(dialog);
+        seen.push_back(seenNow);
         pending.pop_front();
         polls = 0;
         if (target != nullptr) {
             target->click();
         } else {
-            box->reject();  // an unexpected dialog must not hang the test
+            dialog->reject();  // an unexpected dialog must not hang the test
         }
         QTimer::singleShot(10, window.get(), [this] { answerNext(); });
     }
@@ -94,12 +114,12 @@ TEST_F(OptimizeDialogs, ConfirmRunsTheOptimizerThenShowsTheFeedback) {
     EXPECT_EQ(seen[0].title, "Confirm");
     EXPECT_EQ(seen[0].text, "Close the background programs?");
     EXPECT_TRUE(seen[0].buttons.contains("Proceed") && seen[0].buttons.contains("Stop")) << seen[0].buttons.join(",").toStdString();
-    EXPECT_EQ(seen[0].killsSoFar, 0u) << "something was closed before the user confirmed";
+    EXPECT_EQ(seen[0].asksSoFar, 0u) << "something was closed before the user confirmed";
     EXPECT_EQ(seen[1].title, "Complete");
     EXPECT_EQ(seen[1].text, "The programs were closed.");
     EXPECT_EQ(seen[1].informative, "game");
-    EXPECT_EQ(seen[1].buttons, QStringList{"OK"});
-    EXPECT_EQ(seen[1].killsSoFar, 1u) << "the feedback came before the run ended";
+    EXPECT_EQ(seen[1].buttons, QStringList{"OK"}) << "nothing runs still, so nothing to force";
+    EXPECT_EQ(seen[1].asksSoFar, 1u) << "the feedback came before the run ended";
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "game: /opt/game");
 }
 
@@ -110,7 +130,7 @@ TEST_F(OptimizeDialogs, TheFeedbackNamesEachClosedProgramOrSaysNothingWasClosed)
                                     Result<double>::success(cpu), Result<std::string>::success("host\\me")};
     };
     fp.processes.processes = {process(1, "chat", 2.0), process(2, "game", 5.0), process(3, "music", 1.0)};
-    fp.killer.failingNames["music"] = "access denied";
+    fp.killer.endedPids.insert(3);  // music ended by itself before it was asked
     answer({"Proceed", "OK"});
     gui::showOptimizeDialog(*context);
     ASSERT_EQ(seen.size(), 2u);
@@ -129,7 +149,7 @@ TEST_F(OptimizeDialogs, DismissLeavesEverythingUntouched) {
     answer({"Stop"});
     gui::showOptimizeDialog(*context);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "old: /opt/old");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -143,9 +163,50 @@ TEST_F(OptimizeDialogs, BrokenWhitelistClosesNothingAndSaysSoInsteadOfTheFeedbac
     EXPECT_EQ(seen.size(), 1u) << "a feedback came although nothing ran";
     EXPECT_TRUE(quorvane::testing::waitUntil([&] { return window->notices().isVisible(); }));
     EXPECT_EQ(window->notices().text(), "Broken White List");
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     EXPECT_EQ(fp.console.outText(), std::string(kBrokenWhitelistMessage) + "\n");
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "old: /opt/old");
+}
+
+TEST_F(OptimizeDialogs, ProgramsStillOpenAreNamedAndForcedOnlyByTheButton) {
+    const auto process = [](std::int32_t pid, const char* name, double cpu) {
+        return testing::FakeProcess{pid, Result<std::string>::success(name),
+                                    Result<std::string>::success(std::string("/opt/") + name),
+                                    Result<double>::success(cpu), Result<std::string>::success("host\\me")};
+    };
+    fp.processes.processes = {process(1, "editor", 2.0), process(2, "game", 5.0)};
+    fp.killer.closing[1].ignoresAsk = true;  // it asks the user to save, say
+    table = TranslationTable{{{"dialog proceed", "Proceed"},
+                              {"dialog info process", "Closed."},
+                              {"dialog still open", "Still open:"},
+                              {"dialog force close", "Force close"},
+                              {"dialog closing", "Closing %1 programs"}}};
+    answer({"Proceed", "Force close", "OK"});
+    gui::showOptimizeDialog(*context);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].informative, "game");
+    EXPECT_EQ(seen[1].stillOpen, "editor");
+    EXPECT_TRUE(seen[1].buttons.contains("Force close")) << seen[1].buttons.join(",").toStdString();
+    EXPECT_EQ(seen[1].log, "game: /opt/game") << "only what ended is logged";
+    // The same dialog, updated after the force.
+    EXPECT_EQ(seen[2].informative, "game\neditor");
+    EXPECT_EQ(seen[2].stillOpen, "");
+    EXPECT_EQ(seen[2].buttons, QStringList{"OK"});
+    EXPECT_EQ(fp.killer.forcedNames(), (std::vector<std::string>{"editor"}));
+    EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "game: /opt/game\neditor: /opt/editor")
+        << "the forced program joins the log in the survey's order";
+}
+
+TEST_F(OptimizeDialogs, OkLeavesWhatStillRunsAlone) {
+    fp.killer.closing[1].ignoresAsk = true;
+    table = TranslationTable{{{"dialog proceed", "Proceed"}, {"dialog closed none", "Nothing was closed."}}};
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*context);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].informative, "Nothing was closed.");
+    EXPECT_EQ(seen[1].stillOpen, "game");
+    EXPECT_TRUE(fp.killer.forced.empty());
+    EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "");
 }
 
 }  // namespace

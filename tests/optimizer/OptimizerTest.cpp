@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "Optmizer/Optimizer.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
@@ -50,7 +51,9 @@ TEST_F(OptimizerRun, ClosesEveryCandidateBusiestFirstAndLogsTheExactBytes) {
     Names closed;
     EXPECT_FALSE(Optimizer_function(fp.ports(), &closed).stop);
     EXPECT_EQ(closed, (Names{"game.exe", "chat.exe", "sync"}));
-    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"game.exe", "chat.exe", "sync"}));
+    EXPECT_TRUE(fp.killer.forced.empty()) << "nothing is forced without the user's word";
+    EXPECT_TRUE(fp.killer.killedNames.empty());
     EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe\nchat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
     EXPECT_EQ(fp.console.outText(), "");
 }
@@ -67,7 +70,8 @@ TEST_P(WhitelistValues, OnlyTheStringTrueKeepsAProgram) {
     Optimizer_function(fp.ports());
     bool closed = log().find("game.exe: ") != std::string::npos;
     EXPECT_EQ(closed, GetParam().closed) << GetParam().value;
-    EXPECT_EQ(std::count(fp.killer.killedNames.begin(), fp.killer.killedNames.end(), "game.exe"), closed ? 1 : 0);
+    const auto asked = fp.killer.askedNames();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "game.exe"), closed ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WhitelistValues,
@@ -86,7 +90,7 @@ TEST_F(OptimizerRun, WhitelistThatIsNotAnObjectClosesNothingAndSaysSo) {
         ASSERT_TRUE(outcome.notice) << text;
         EXPECT_EQ(outcome.notice->parts[0].key, "notice whitelist broken") << text;
         EXPECT_EQ(fp.console.outText().substr(printedBefore), std::string(kBrokenWhitelistMessage) + "\n") << text;
-        EXPECT_TRUE(fp.killer.killedNames.empty()) << text;
+        EXPECT_TRUE(fp.killer.asked.empty()) << text;
         EXPECT_EQ(log(), "old.exe: C:\\old.exe") << "the last run's log is what Reopen still needs";
     }
 }
@@ -94,27 +98,35 @@ TEST_F(OptimizerRun, WhitelistThatIsNotAnObjectClosesNothingAndSaysSo) {
 TEST_F(OptimizerRun, EmptyWhitelistFileKeepsNothing) {
     fp.files.files[kWhitelistPath] = "";
     EXPECT_FALSE(Optimizer_function(fp.ports()).notice);
-    EXPECT_EQ(fp.killer.killedNames.size(), 3u);
+    EXPECT_EQ(fp.killer.asked.size(), 3u);
 }
 
 TEST_F(OptimizerRun, RunThatClosesNothingLeavesAnEmptyLog) {
     fp.files.files[kWhitelistPath] = R"({"game.exe":"true","chat.exe":"true","sync":"true"})";
     Optimizer_function(fp.ports());
     EXPECT_EQ(log(), "");
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
 }
 
-TEST_F(OptimizerRun, TwoProcessesOfOneNameGetOneKillAndOneLine) {
+TEST_F(OptimizerRun, TwoProcessesOfOneNameAreBothAskedAndGiveOneLine) {
     fp.processes.processes = {running(1, "game.exe", R"(D:\Games\game.exe)", 1.0),
                               running(2, "game.exe", R"(D:\Games\game.exe)", 3.0)};
-    Optimizer_function(fp.ports());
-    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe"}));
+    fp.killer.closing[1].looksBeforeEnd = 3;  // the program ends when its last process has
+    Names closed;
+    Optimizer_function(fp.ports(), &closed);
+    EXPECT_EQ(fp.killer.asked, (std::vector<ProcessIdentity>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(closed, (Names{"game.exe"}));
     EXPECT_EQ(log(), "game.exe: D:\\Games\\game.exe");
 }
 
-TEST_F(OptimizerRun, FailedKillIsPrintedAndTakenOutOfTheLogAgain) {
-    fp.killer.failingNames["game.exe"] = "no process named \"game.exe\" found";
-    // Only what was closed is named to the user.
+// A wait that takes no time: every pause moves the clock a second on.
+ClosingPace quickPace() {
+    auto now = std::make_shared<ProgramCloser::Clock::time_point>();
+    return {[now] { return *now; }, [now] { *now += std::chrono::seconds(1); }};
+}
+
+TEST_F(OptimizerRun, ProgramGoneBeforeItsAskIsPrintedAndNeverLogged) {
+    fp.killer.endedPids.insert(2);  // game.exe ended by itself after the survey
     Names closed;
     std::vector<std::string> logWrites;
     fp.files.beforeWrite = [&](const std::string& path, const std::string& content) {
@@ -125,19 +137,34 @@ TEST_F(OptimizerRun, FailedKillIsPrintedAndTakenOutOfTheLogAgain) {
     EXPECT_FALSE(outcome.notice);
     EXPECT_EQ(closed, (Names{"chat.exe", "sync"}));
     EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named \"game.exe\" found\n");
-    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
-    ASSERT_EQ(logWrites.size(), 2u) << "written whole before the first close, then corrected";
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"chat.exe", "sync"}));
+    EXPECT_EQ(logWrites, (std::vector<std::string>{"chat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync"}));
+}
+
+TEST_F(OptimizerRun, ProgramThatDoesNotEndIsTakenOutOfTheLogAgainAndNotForced) {
+    fp.killer.closing[2].ignoresAsk = true;
+    Names closed, stillRunning;
+    std::vector<std::string> logWrites;
+    fp.files.beforeWrite = [&](const std::string& path, const std::string& content) {
+        if (path == kClosedProcessLogPath) logWrites.push_back(content);
+    };
+    auto outcome = Optimizer_function(fp.ports(), &closed, &stillRunning, quickPace());
+    EXPECT_FALSE(outcome.stop);
+    EXPECT_FALSE(outcome.notice);
+    EXPECT_EQ(closed, (Names{"chat.exe", "sync"}));
+    EXPECT_EQ(stillRunning, (Names{"game.exe"}));
+    EXPECT_TRUE(fp.killer.forced.empty());
+    ASSERT_EQ(logWrites.size(), 2u) << "written whole before the first ask, then corrected";
     EXPECT_EQ(logWrites[0], "game.exe: D:\\Games\\game.exe\nchat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
     EXPECT_EQ(log(), "chat.exe: D:\\Apps\\chat.exe\nsync: /opt/sync/sync");
 }
 
 TEST_F(OptimizerRun, LogThatCannotBeCorrectedIsReported) {
-    fp.killer.failingNames["sync"] = "kill 4: Operation not permitted";
-    fp.files.beforeWrite = [&](const std::string& path, const std::string&) {
-        if (path == kClosedProcessLogPath && !fp.killer.killedNames.empty())
-            fp.files.unwritable[kClosedProcessLogPath] = "disk full";
+    fp.killer.closing[4].ignoresAsk = true;
+    fp.files.beforeWrite = [&](const std::string&, const std::string&) {
+        if (!fp.killer.asked.empty()) fp.files.unwritable[kClosedProcessLogPath] = "disk full";
     };
-    auto notice = Optimizer_function(fp.ports()).notice;
+    auto notice = Optimizer_function(fp.ports(), nullptr, nullptr, quickPace()).notice;
     ASSERT_TRUE(notice.has_value());
     ASSERT_EQ(notice->parts.size(), 1u);
     EXPECT_EQ(notice->parts[0].key, "notice log not corrected");
@@ -149,7 +176,7 @@ TEST_F(OptimizerRun, NeverClosesQuorvaneItself) {
     fp.launcher.executable = Result<std::string>::success("/opt/quorvane/quorvane");
     fp.processes.processes.push_back(running(9, "quorvane", "/opt/quorvane/quorvane", 50.0));
     Optimizer_function(fp.ports());
-    EXPECT_EQ(fp.killer.killedNames, (Names{"game.exe", "chat.exe", "sync"}));
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"game.exe", "chat.exe", "sync"}));
     EXPECT_EQ(log().find("quorvane"), std::string::npos);
 }
 
@@ -158,39 +185,33 @@ TEST_F(OptimizerRun, KeepsProgramsWhoseLogLineCouldNotBeReadBack) {
                               running(2, "carriage", "/opt/carriage\r", 8.0), running(3, "odd: name", "/opt/odd", 7.0),
                               running(4, "plain", "/opt/plain", 6.0)};
     Optimizer_function(fp.ports());
-    EXPECT_EQ(fp.killer.killedNames, (Names{"plain"}));
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"plain"}));
     EXPECT_EQ(log(), "plain: /opt/plain");
 }
 
 TEST_F(OptimizerRun, UnreadableSystemListClosesNothingAndEmptiesTheLog) {
     fp.files.unreadable[kSystemProcessListPath] = "gone";
     Optimizer_function(fp.ports());
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     EXPECT_EQ(log(), "");
     EXPECT_EQ(fp.console.outText(),
               "Erro ao ler o arquivo: gone\nErro ao ler o arquivo: gone\n"
               "Erro ao ler o arquivo: gone\nErro ao ler o arquivo: gone\n");
 }
 
-// A killer that records what the log held when each program was closed.
-struct LogWatchingKiller final : ProcessKiller {
-    const testing::MemoryFileSystem& files;
-    std::vector<std::string> logAtKill;
-    explicit LogWatchingKiller(const testing::MemoryFileSystem& f) : files(f) {}
-    Error killByImageName(const std::string&) override {
-        logAtKill.push_back(files.files.at(kClosedProcessLogPath));
-        return std::nullopt;
-    }
-    std::optional<TerminateFailure> terminate(std::int32_t) override { return std::nullopt; }
-};
-
-TEST_F(OptimizerRun, LogIsWholeBeforeTheFirstProgramIsClosed) {
-    LogWatchingKiller killer(fp.files);
-    Platform ports{fp.battery, fp.processes, fp.launcher, killer, fp.pipe, fp.files, fp.console, fp.clock, fp.processExit};
-    Optimizer_function(ports);
-    ASSERT_EQ(killer.logAtKill.size(), 3u);
-    EXPECT_EQ(killer.logAtKill[0], log());
-    EXPECT_EQ(fp.files.writes, 1);
+TEST_F(OptimizerRun, LogAndLaunchFileAreWholeBeforeTheFirstProgramIsAsked) {
+    fp.killer.closing[2].launch = LaunchRecord{{"--level", "3"}, "D:\\Games", ""};
+    std::vector<std::string> logAtAsk, launchesAtAsk;
+    fp.killer.afterAsk = [&] {
+        logAtAsk.push_back(fp.files.files.at(kClosedProcessLogPath));
+        launchesAtAsk.push_back(fp.files.files.at(kClosedProcessLaunchPath));
+    };
+    Optimizer_function(fp.ports());
+    ASSERT_EQ(logAtAsk.size(), 1u) << "every program is asked at once";
+    EXPECT_EQ(logAtAsk[0], log());
+    EXPECT_EQ(parseLaunchFile(launchesAtAsk[0]),
+              (std::vector<std::pair<std::string, LaunchRecord>>{{"D:\\Games\\game.exe", {{"--level", "3"}, "D:\\Games", ""}}}));
+    EXPECT_EQ(fp.files.writes, 2) << "the launch file and the log, once each";
 }
 
 TEST_F(OptimizerRun, MissingLogIsCreatedAndHoldsThisRun) {
@@ -204,26 +225,26 @@ TEST_F(OptimizerRun, UnknownLogStatusIsPrintedAndTheRunGoesOn) {
     fp.files.unstatable[kClosedProcessLogPath] = "stat: permission denied";
     Optimizer_function(fp.ports());
     EXPECT_EQ(fp.console.outText(), "Impossivel acessar o arquivo .txt\n");
-    EXPECT_EQ(fp.killer.killedNames.size(), 3u);
+    EXPECT_EQ(fp.killer.asked.size(), 3u);
 }
 
 TEST_F(OptimizerRun, LogThatCannotBeCreatedStopsBeforeClosingAnything) {
     fp.files.files.erase(kClosedProcessLogPath);
     fp.files.unwritable[kClosedProcessLogPath] = "open logs/closedProcess.txt: no such file or directory";
     EXPECT_EQ(runUntilStop(), "Falha ao cirar o arquivo open logs/closedProcess.txt: no such file or directory");
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
 }
 
 TEST_F(OptimizerRun, LogThatCannotBeWrittenStopsBeforeClosingAnything) {
     fp.files.unwritable[kClosedProcessLogPath] = "rename logs/closedProcess.txt: read-only file system";
     EXPECT_EQ(runUntilStop(), "rename logs/closedProcess.txt: read-only file system");
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
 }
 
 TEST_F(OptimizerRun, MissingWhitelistStopsBeforeClosingAnything) {
     fp.files.files.erase(kWhitelistPath);
     EXPECT_EQ(runUntilStop(), "open src/Configurations/whitelist.json: no such file or directory");
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.asked.empty());
     EXPECT_EQ(log(), "old.exe: C:\\old.exe");
 }
 

@@ -6,6 +6,7 @@
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/TestNames.hpp"
 
 namespace quorvane {
 namespace {
@@ -65,12 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{2, "", 4.0}, {3, "x", 3.0}}},
         SurveyCase{"nothing at 0.5", {process(1, "a", 0.1), process(2, "b", 0.0)}, {}},
         SurveyCase{"empty table", {}, {}}),
-    [](const auto& testInfo) {
-        std::string name = testInfo.param.title;
-        for (auto& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const auto& testInfo) { return testing::testNameOf(testInfo.param.title); });
 
 TEST(Survey, LeavesOutProcessesWhoseCpuCannotBeRead) {
     FakePlatform fp;

@@ -13,8 +13,14 @@ namespace {
 using testing::FakePlatform;
 using testing::FakeProcess;
 
+// A process of that name running the overlay this program starts.
 FakeProcess named(std::int32_t pid, std::string name) {
-    return FakeProcess{pid, Result<std::string>::success(std::move(name)), {}, {}, {}};
+    return FakeProcess{pid, Result<std::string>::success(std::move(name)),
+                       Result<std::string>::success(testing::kFakeOverlayPath), {}, {}};
+}
+// A program of that name elsewhere, or one whose executable cannot be read.
+FakeProcess namedAt(std::int32_t pid, std::string name, Result<std::string> exePath) {
+    return FakeProcess{pid, Result<std::string>::success(std::move(name)), std::move(exePath), {}, {}};
 }
 FakeProcess unnamed(std::int32_t pid) {
     return FakeProcess{pid, Result<std::string>::failure("open /proc/" + std::to_string(pid) + "/comm: gone"), {}, {}, {}};
@@ -152,6 +158,12 @@ TEST(OverlayTap, CaptionFollowsTheTapsAndTheActionTheProcesses) {
         {"overlay started from outside", false, {named(77, "overlay.exe")}, true, "close overlay", false, {77}},
         {"several overlays: only the first stops", true, {named(50, "Overlay.exe"), named(51, "Overlay.exe")},
          false, "start overlay", false, {50}},
+        {"another program of the overlay's name is not stopped but passed over", false,
+         {namedAt(30, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe"))}, true, "close overlay",
+         true, {}},
+        {"nor one whose executable cannot be read", false,
+         {namedAt(31, "Overlay.exe", Result<std::string>::failure("readlink: denied")), named(32, "Overlay.exe")}, true,
+         "close overlay", false, {32}},
     };
     for (const auto& c : cases) {
         FakePlatform fp;
@@ -203,21 +215,51 @@ TEST(OverlayCloseHook, LeavesEverythingAloneWhenTheFlagIsClear) {
     EXPECT_EQ(fp.console.outText(), "");
 }
 
-TEST(OverlayCloseHook, EndsEveryOverlayWhenTheFlagIsSet) {
-    FakePlatform fp;
-    EXPECT_FALSE(closeOverlaysOnExit(fp.ports(), true));
-    EXPECT_EQ(fp.killer.killedNames, std::vector<std::string>{"Overlay.exe"});
-    EXPECT_EQ(fp.console.outText(), "");
+struct HookCase {
+    const char* what;
+    std::vector<FakeProcess> processes;
+    std::vector<std::int32_t> ended;
+    std::string printed;
+};
+
+TEST(OverlayCloseHook, EndsEveryProcessOfTheOverlaysExecutableAndNothingElse) {
+    const HookCase cases[] = {
+        {"one overlay", {named(1, "init"), named(42, "Overlay.exe")}, {42}, ""},
+        {"every one of them", {named(42, "Overlay.exe"), named(43, "overlay.exe")}, {42, 43}, ""},
+        {"another program of that name is left alone",
+         {namedAt(40, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe")), named(41, "Overlay.exe")},
+         {41}, ""},
+        {"none of ours: status 1 after its line",
+         {namedAt(40, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe"))}, {},
+         "Erro ao encerrar o programa: no process of /opt/quorvane/Overlay.exe found\n"},
+    };
+    for (const HookCase& c : cases) {
+        FakePlatform fp;
+        fp.processes.processes = c.processes;
+        auto stop = closeOverlaysOnExit(fp.ports(), true);
+        EXPECT_EQ(stop.has_value(), !c.printed.empty()) << c.what;
+        if (stop) {
+            EXPECT_EQ(stop->report, Stop::Report::Printed) << c.what;
+        }
+        EXPECT_EQ(fp.killer.terminatedPids, c.ended) << c.what;
+        EXPECT_TRUE(fp.killer.killedNames.empty()) << c.what;
+        EXPECT_EQ(fp.console.outText(), c.printed) << c.what;
+        EXPECT_EQ(fp.console.errText(), "") << c.what;
+    }
 }
 
-TEST(OverlayCloseHook, AsksForStatusOneAfterItsLineWhenNoOverlayCouldBeEnded) {
+TEST(OverlayCloseHook, AFailedTerminateOrListingAsksForStatusOneAfterItsLine) {
     FakePlatform fp;
-    fp.killer.failingNames["Overlay.exe"] = "no process named Overlay.exe";
+    fp.processes.processes = {named(42, "Overlay.exe")};
+    fp.killer.terminateFailure = TerminateFailure{TerminateStep::Terminate, "kill 42: Operation not permitted"};
     auto stop = closeOverlaysOnExit(fp.ports(), true);
     ASSERT_TRUE(stop);
-    EXPECT_EQ(stop->report, Stop::Report::Printed);
-    EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: no process named Overlay.exe\n");
-    EXPECT_EQ(fp.console.errText(), "");
+    EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: kill 42: Operation not permitted\n");
+
+    FakePlatform unlisted;
+    unlisted.processes.listError = "could not get Processes denied";
+    EXPECT_TRUE(closeOverlaysOnExit(unlisted.ports(), true));
+    EXPECT_EQ(unlisted.console.outText(), "Erro ao encerrar o programa: could not get Processes denied\n");
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ using testing::FakePlatform;
 using testing::FakeProcess;
 using Clock = std::chrono::steady_clock;
 
-FakeProcess overlayProcess(std::int32_t pid) { return FakeProcess{pid, Result<std::string>::success("Overlay.exe"), {}, {}, {}}; }
+FakeProcess overlayProcess(std::int32_t pid) {
+    return FakeProcess{pid, Result<std::string>::success("Overlay.exe"), Result<std::string>::success(testing::kFakeOverlayPath), {}, {}};
+}
 
 BatteryReading reading(BatteryState state, double current, double full, double design, double rate, double volts) {
     return BatteryReading{state, current, full, design, rate, volts, volts};
@@ -233,7 +235,7 @@ public:
     Result<std::string> QueryName(ProcessHandle h) const override {
         return Result<std::string>::success(h.pid == 42 ? "Overlay.exe" : "init");
     }
-    Result<std::string> QueryExePath(ProcessHandle) const override { return {}; }
+    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return {}; }
     Result<std::string> QueryUser(ProcessHandle) const override { return {}; }
 
@@ -305,7 +307,7 @@ public:
         return Result<std::vector<ProcessHandle>>::success(handles);
     }
     Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
-    Result<std::string> QueryExePath(ProcessHandle) const override { return {}; }
+    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return {}; }
     Result<std::string> QueryUser(ProcessHandle) const override { return {}; }
 };

@@ -1,6 +1,9 @@
 // The overlay program's server and window, fed through this OS's real pipe client.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -16,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "OverlayFont.hpp"
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
 #include "TestPipe.hpp"
@@ -132,6 +136,18 @@ void leaveDeadSocket(const std::string& path) {
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
+}
+
+// The overlay's own copy of the font, whatever the machine has: Windows has no DejaVu.
+TEST(OverlayFont, TheBuiltInDejaVuSansIsTheApplicationsFont) {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    const QFont before = application->font();
+    const QStringList families = useBuiltInFont(*application);
+    EXPECT_EQ(families, QStringList{"DejaVu Sans"});
+    EXPECT_EQ(application->font().family(), "DejaVu Sans");
+    EXPECT_EQ(QFontInfo(application->font()).family(), "DejaVu Sans");
+    application->setFont(before);
 }
 
 TEST(OverlayServerListen, ReplacesADeadSocket) {

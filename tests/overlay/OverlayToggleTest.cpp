@@ -22,7 +22,7 @@ using quorvane::testing::FakePlatform;
 using quorvane::testing::FakeProcess;
 
 FakeProcess overlayProcess(std::int32_t pid, std::string name = "Overlay.exe") {
-    return FakeProcess{pid, Result<std::string>::success(std::move(name)), {}, {}, {}};
+    return FakeProcess{pid, Result<std::string>::success(std::move(name)), Result<std::string>::success(testing::kFakeOverlayPath), {}, {}};
 }
 
 class OverlayToggleButton : public ::testing::Test {
@@ -81,7 +81,7 @@ public:
         return Result<std::vector<ProcessHandle>>::success({ProcessHandle{7}});
     }
     Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
-    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(""); }
+    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return Result<double>::success(0); }
     Result<std::string> QueryUser(ProcessHandle) const override { return Result<std::string>::success(""); }
 
@@ -166,13 +166,20 @@ TEST_F(OverlayToggleButton, TheWindowKeepsAnsweringDuringTheWaitForTheOverlay) {
 
 TEST_F(OverlayToggleButton, ClosingTheWindowEndsOverlaysOnlyWhenTheFlagIsSet) {
     build(kStillWaiting);
+    FakeProcess unrelated = overlayProcess(43);
+    unrelated.exePath = Result<std::string>::success("/home/ana/games/Overlay.exe");
+    fp.processes.processes = {overlayProcess(42), unrelated};
     window->close();
-    EXPECT_TRUE(fp.killer.killedNames.empty());
+    EXPECT_TRUE(fp.killer.terminatedPids.empty());
 
     window->show();
+    fp.processes.processes.clear();
     button->click();
+    fp.processes.processes = {overlayProcess(42), unrelated};
     window->close();
-    EXPECT_EQ(fp.killer.killedNames, std::vector<std::string>{"Overlay.exe"});
+    // Only the overlay this program starts; another program of its name runs on.
+    EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42});
+    EXPECT_TRUE(fp.killer.killedNames.empty());
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ TEST_P(ShippedTranslations, HoldEveryKeyWithAText) {
 // Keys of the notice line, the Optimize feedback, the time caption, the whitelist
 // editor's tools, the data tree's notices and the overlay program's labels.
 const char* const kAddedKeys[] = {
-    "time to full", "dialog closed none", "notice overlay start", "notice overlay not listed", "notice pipe open",
+    "time to full", "dialog closed none", "dialog closing", "dialog still open", "dialog force close",
+    "notice reopen elevation", "notice optimize power", "notice optimize unmeasured", "notice overlay start",
+    "notice overlay not listed", "notice pipe open",
     "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
     "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice language write", "notice history write",
     "notice restart prompt", "notice data tree kept", "notice data tree write", "notice data tree read-only", "whitelist add",

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <unistd.h>
+
+#include "Platform/Linux/PipeClient.hpp"
 #include "Shell/SingleInstance.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
@@ -16,27 +19,29 @@ using Outcome = SingleInstance::Outcome;
 class SingleInstanceClaim : public ::testing::Test {
 protected:
     quorvane::testing::TempFolder folder;
-    InstanceAddress address{folder.file("quorvane-test"), folder.file("quorvane-test.lock")};
+    InstanceAddress address{folder.file("quorvane-test"), folder.file("quorvane-test.lock"), "quorvane-test"};
+    // The pipe port with its runtime folder here, as the address's folder is.
+    LinuxPipeClient pipe{PipeEnvironment{folder.path().string(), "/tmp", static_cast<unsigned>(::getuid())}};
 };
 
 TEST_F(SingleInstanceClaim, ALaterClaimantAsksTheHolderToComeForward) {
-    SingleInstance first(address);
+    SingleInstance first(address, pipe);
     ASSERT_EQ(first.claim(), Outcome::First) << first.failure();
     int raises = 0;
     QObject::connect(&first, &SingleInstance::raiseRequested, [&raises] { ++raises; });
 
-    SingleInstance second(address);
+    SingleInstance second(address, pipe);
     EXPECT_EQ(second.claim(), Outcome::AnotherRuns) << second.failure();
     EXPECT_TRUE(quorvane::testing::waitUntil([&] { return raises == 1; }));
 }
 
 TEST_F(SingleInstanceClaim, AReleasedClaimPassesToTheNextClaimant) {
-    SingleInstance first(address);
+    SingleInstance first(address, pipe);
     ASSERT_EQ(first.claim(), Outcome::First) << first.failure();
     first.release();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(address.lockFile)));
 
-    SingleInstance next(address);
+    SingleInstance next(address, pipe);
     EXPECT_EQ(next.claim(), Outcome::First) << next.failure();
 }
 
@@ -44,7 +49,7 @@ TEST_F(SingleInstanceClaim, AHolderThatNeverAnswersIsReportedNotWaitedForForever
     QLockFile silentHolder(QString::fromStdString(address.lockFile));
     ASSERT_TRUE(silentHolder.tryLock());
 
-    SingleInstance later(address);
+    SingleInstance later(address, pipe);
     EXPECT_EQ(later.claim(std::chrono::milliseconds(300)), Outcome::Unavailable);
     EXPECT_NE(later.failure().find("does not answer"), std::string::npos) << later.failure();
 }
@@ -76,7 +81,7 @@ TEST_F(SingleInstanceClaim, ASocketFileLeftBehindDoesNotStopTheNextHolder) {
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
     leftOver.close();
 
-    SingleInstance holder(address);
+    SingleInstance holder(address, pipe);
     EXPECT_EQ(holder.claim(), Outcome::First) << holder.failure();
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <vector>
 
 #include "Platform/InstanceAddress.hpp"
@@ -63,6 +64,9 @@ TEST_F(StartPorts, TheInstanceAddressIsNamedAfterTheKey) {
     ASSERT_TRUE(address.ok()) << *address.error;
 #ifdef _WIN32
     EXPECT_EQ(address.value.serverName.rfind("\\\\.\\pipe\\quorvane-0123abcd-", 0), 0u) << address.value.serverName;
+    // The user's SID, which no two accounts share, not the account's name.
+    EXPECT_TRUE(std::regex_match(address.value.serverName, std::regex(R"(.*-S-1-5-\d+(-\d+)*$)")))
+        << address.value.serverName;
     EXPECT_EQ(fs::path(address.value.lockFile).filename().string(), "quorvane-0123abcd.lock");
     EXPECT_TRUE(fs::is_directory(fs::path(address.value.lockFile).parent_path())) << address.value.lockFile;
 #else

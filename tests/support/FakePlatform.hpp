@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ private:
     mutable int calls_ = 0;
     BatteryList list_;
 };
+
+// Where the fake launcher's executable puts the overlay Quorvane starts.
+inline constexpr const char* kFakeOverlayPath = "/opt/quorvane/Overlay.exe";
 
 struct FakeProcess {
     std::int32_t pid = 0;
@@ -77,6 +82,8 @@ struct StartCall {
     std::string program;
     std::vector<std::string> arguments;
     bool inheritsStreams = false;
+    // Set for a start as recorded.
+    std::optional<std::string> workingFolder;
 };
 
 class FakeLauncher final : public ProcessLauncher {
@@ -93,13 +100,21 @@ public:
     Error startInheritingStreams(const std::string& program, const std::vector<std::string>& args) override {
         return record(program, args, true);
     }
+    std::optional<StartFailure> startAsRecorded(const std::string& program, const LaunchRecord& launch) override {
+        auto error = record(program, launch.arguments, false, launch.workingFolder);
+        if (!error) return std::nullopt;
+        return StartFailure{*error, elevatedPrograms.count(program) != 0};
+    }
     Result<std::string> ownExecutablePath() const override { return executable; }
     std::vector<std::string> ownArguments() const override { return arguments; }
+    // Failing programs (of `failingPrograms`) whose start needs elevation.
+    std::set<std::string> elevatedPrograms;
 
 private:
-    Error record(const std::string& program, const std::vector<std::string>& args, bool inherits) {
+    Error record(const std::string& program, const std::vector<std::string>& args, bool inherits,
+                 std::optional<std::string> folder = std::nullopt) {
         std::lock_guard lock(mutex_);
-        starts.push_back({program, args, inherits});
+        starts.push_back({program, args, inherits, std::move(folder)});
         auto failing = failingPrograms.find(program);
         if (failing != failingPrograms.end()) return failing->second;
         return std::nullopt;
@@ -107,12 +122,34 @@ private:
     std::mutex mutex_;
 };
 
+// How one fake process answers being closed.
+struct FakeClosing {
+    // Never ends when asked, only by force.
+    bool ignoresAsk = false;
+    // How many looks after the ask it still runs.
+    int looksBeforeEnd = 0;
+    // Its start mark; a test changes it to give the id to a new process.
+    std::uint64_t started = 1;
+    std::optional<LaunchRecord> launch;
+};
+
+// Ends the processes of the fake process reader's table (`table`, set by FakePlatform).
 class FakeKiller final : public ProcessKiller {
 public:
     std::vector<std::string> killedNames;
     std::vector<std::int32_t> terminatedPids;
     std::map<std::string, std::string> failingNames;
     std::optional<TerminateFailure> terminateFailure;
+
+    const FakeProcessReader* table = nullptr;
+    std::map<std::int32_t, FakeClosing> closing;
+    std::set<std::int32_t> endedPids;
+    // Every identity asked or forced, in order.
+    std::vector<ProcessIdentity> asked, forced;
+    Error askError, listError;
+    // Called after each ask, before any look.
+    std::function<void()> afterAsk;
+    int looks = 0;
 
     Error killByImageName(const std::string& name) override {
         killedNames.push_back(name);
@@ -123,6 +160,58 @@ public:
     std::optional<TerminateFailure> terminate(std::int32_t pid) override {
         terminatedPids.push_back(pid);
         return terminateFailure;
+    }
+    Result<std::vector<ProcessIdentity>> ownProcessesNamed(const std::string& imageName) override {
+        if (listError) return Result<std::vector<ProcessIdentity>>::failure(*listError);
+        std::vector<ProcessIdentity> found;
+        if (table != nullptr)
+            for (const auto& p : table->processes)
+                if (p.name.ok() && p.name.value == imageName && !endedPids.count(p.pid))
+                    found.push_back({p.pid, closing[p.pid].started});
+        return Result<std::vector<ProcessIdentity>>::success(found);
+    }
+    bool hasEnded(const ProcessIdentity& process) override {
+        ++looks;
+        if (endedPids.count(process.pid) || closing[process.pid].started != process.started) return true;
+        auto& how = closing[process.pid];
+        if (!wasAsked(process) || how.ignoresAsk) return false;
+        if (how.looksBeforeEnd-- > 0) return false;
+        endedPids.insert(process.pid);
+        return true;
+    }
+    Error askToClose(const std::vector<ProcessIdentity>& processes) override {
+        asked.insert(asked.end(), processes.begin(), processes.end());
+        if (afterAsk) afterAsk();
+        return askError;
+    }
+    Error forceClose(const std::vector<ProcessIdentity>& processes) override {
+        forced.insert(forced.end(), processes.begin(), processes.end());
+        for (const auto& process : processes)
+            if (closing[process.pid].started == process.started) endedPids.insert(process.pid);
+        return std::nullopt;
+    }
+    Result<LaunchRecord> launchRecord(const ProcessIdentity& process) override {
+        auto& how = closing[process.pid];
+        if (!how.launch) return Result<LaunchRecord>::failure("no command line for " + std::to_string(process.pid));
+        return Result<LaunchRecord>::success(*how.launch);
+    }
+
+    // The table's names of the asked (or forced) processes, in order.
+    std::vector<std::string> askedNames() const { return namesOf(asked); }
+    std::vector<std::string> forcedNames() const { return namesOf(forced); }
+
+private:
+    std::vector<std::string> namesOf(const std::vector<ProcessIdentity>& processes) const {
+        std::vector<std::string> names;
+        for (const auto& process : processes)
+            for (const auto& p : table->processes)
+                if (p.pid == process.pid && p.name.ok()) names.push_back(p.name.value);
+        return names;
+    }
+    bool wasAsked(const ProcessIdentity& process) const {
+        for (const auto& one : asked)
+            if (one == process) return true;
+        return false;
     }
 };
 
@@ -304,6 +393,10 @@ struct FakePlatform {
     CapturingConsole console;
     FixedClock clock;
     FakeProcessExit processExit;
+
+    FakePlatform() { killer.table = &processes; }
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
 
     Platform ports() { return Platform{battery, processes, launcher, killer, pipe, files, console, clock, processExit}; }
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "BatteryInfo/BatteryInfoTexts.hpp"
+#include "LaptopVerifier/BatteryFigures.hpp"
 #include "Platform/RawBatteryList.hpp"
 #include "Platform/Windows/BatteryConversion.hpp"
 
@@ -223,21 +225,56 @@ TEST(BatteryConversion, ABatteryWhoseKindIsUnknownCountsSoItsFailureIsSeen) {
     EXPECT_TRUE(isSystemBattery(unopened));
 }
 
-TEST(BatteryConversion, RelativeUnitsFailTheEnergiesAndTheRateButKeepStateAndVoltage) {
-    BatteryQueries queries = recorded();
+// A gauge in relative units: Capacity over FullChargedCapacity is the charge, Rate in
+// those units per hour gives the times, and nothing in mWh, mAh, mA or against the design
+// can be known.
+struct RelativeCase {
+    const char* what;
+    BatteryStatusRecord status;
+    std::uint32_t fullCharged;
+    const char* charge;
+    const char* time;
+};
+
+class RelativeCapacity : public ::testing::TestWithParam<RelativeCase> {};
+
+TEST_P(RelativeCapacity, ChargeAndTimesFromTheRatiosOnlyTheEnergiesAndCurrentsAreNotReported) {
+    const RelativeCase& c = GetParam();
+    BatteryQueries queries = recorded(c.status);
     queries.information.value.Capabilities = Info::kSystemBattery | Info::kCapacityRelative;
+    queries.information.value.FullChargedCapacity = c.fullCharged;
+    queries.information.value.DesignedCapacity = 100;
     BatteryList list = assembleBatteryList({toRawBattery(queries)});
     ASSERT_EQ(list.readings.size(), 1u);
     ASSERT_TRUE(list.readings[0]);
-    EXPECT_EQ(list.error, Error("[{Current:Relative capacity units Full:Relative capacity units "
-                                "Design:Relative capacity units ChargeRate:Relative capacity units}]"));
+    const bool voltageKnown = c.status.Voltage != kUnknownVoltage;
+    EXPECT_EQ(list.error.has_value(), !voltageKnown) << c.what << ": " << list.error.value_or("");
     const BatteryReading& reading = *list.readings[0];
-    EXPECT_EQ(reading.State, BatteryState::Discharging);
-    EXPECT_DOUBLE_EQ(reading.Current, 0);
-    EXPECT_DOUBLE_EQ(reading.Full, 0);
-    EXPECT_DOUBLE_EQ(reading.Design, 0);
-    EXPECT_DOUBLE_EQ(reading.ChargeRate, 0);
-    EXPECT_DOUBLE_EQ(reading.Voltage, 11.4);
+    EXPECT_TRUE(reading.RelativeCapacity);
+    EXPECT_EQ(formatFixed2(chargePercentage(reading), "%"), c.charge) << c.what;
+    const double hours = isDischarging(reading) ? batteryTimeLeft(reading) : batteryTimeToFull(reading);
+    EXPECT_EQ(formatHoursMinutes(hours), c.time) << c.what;
+
+    const TranslationTable noKeys;
+    const InfoLines lines = infoLines(list.readings, noKeys);
+    // health, the three energies, the three capacities and the charge current
+    for (std::size_t line : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u})
+        EXPECT_TRUE(lines[line].ends_with(": N/A")) << c.what << ": " << lines[line];
+    EXPECT_EQ(lines[10], voltageKnown ? ": 11.40 V" : ": 0.00 V") << c.what;
+    EXPECT_EQ(formatFixed2(powerWatts(reading)), "N/A") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RelativeCapacity,
+    ::testing::Values(
+        RelativeCase{"discharging", {kDischarging, 60, 11400, -20}, 80, "75.00%", "3 h 0 min"},
+        RelativeCase{"charging", {kCharging | kPowerOnLine, 60, 11400, 40}, 80, "75.00%", "0 h 30 min"},
+        RelativeCase{"full on line, no current", {kPowerOnLine, 100, 11400, 0}, 100, "100.00%", "N/A"},
+        RelativeCase{"a gauge in per mille", {kDischarging, 450, 11400, -300}, 900, "50.00%", "1 h 30 min"},
+        RelativeCase{"unknown voltage leaves the times alone", {kDischarging, 60, kUnknownVoltage, -20}, 80,
+                     "75.00%", "3 h 0 min"}));
+
+TEST(BatteryConversion, AnMWhBatteryIsNotRelative) {
+    EXPECT_FALSE(toRawBattery(recorded()).reading.RelativeCapacity);
 }
 
 struct TagCase {

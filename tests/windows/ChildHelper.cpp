@@ -27,6 +27,55 @@ int writeArguments(const std::vector<std::string>& arguments) {
     return out ? 0 : 3;
 }
 
+std::string gCloseMarker;
+
+LRESULT CALLBACK recordClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        std::ofstream(gCloseMarker) << "WM_CLOSE";
+        DestroyWindow(window);
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// window <file>: a top-level window that writes WM_CLOSE to the file when it is asked
+// to close, and then ends; it gives up after a minute.
+int runWindow(const std::string& marker) {
+    gCloseMarker = marker;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = recordClose;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QuorvaneTestWindow";
+    if (!RegisterClassW(&windowClass)) return 4;
+    HWND window = CreateWindowW(L"QuorvaneTestWindow", L"Quorvane test window", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr) return 5;
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    SetTimer(window, 1, 60000, [](HWND timed, UINT, UINT_PTR, DWORD) { DestroyWindow(timed); });
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+// console <file>: writes whether its standard output is a console, then its folder.
+int reportConsole(const std::string& file) {
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    char narrow[MAX_PATH * 4] = {};
+    WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
+    std::ofstream(file, std::ios::binary) << (console ? "console" : "no console") << "\n" << narrow;
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -35,6 +84,8 @@ int main() {
     if (arguments.empty()) return 2;
     const std::string& mode = arguments[0];
     if (mode == "args" && arguments.size() >= 2) return writeArguments(arguments);
+    if (mode == "window" && arguments.size() >= 2) return runWindow(arguments[1]);
+    if (mode == "console" && arguments.size() >= 2) return reportConsole(arguments[1]);
     if (mode == "sleep" && arguments.size() >= 2) {
         Sleep(static_cast<DWORD>(std::clamp(std::atoi(arguments[1].c_str()), 0, 60000)));
         return 0;

@@ -125,6 +125,18 @@ TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {
     auto cpu = reader.QueryCPUUsage({pids[0]});
     ASSERT_TRUE(cpu.ok()) << *cpu.error;
     EXPECT_GE(cpu.value, 0);
+    // The file it runs, in any letter case; a copy of it is another file.
+    const struct {
+        std::string path;
+        bool runs;
+    } files[] = {{child.string(), true}, {lower(child.string()), true},
+                 {testing::privateChildCopy(folder, "find2").string(), false}};
+    for (const auto& file : files) {
+        auto runs = reader.runsExecutable({pids[0]}, file.path);
+        ASSERT_TRUE(runs.ok()) << file.path << ": " << runs.error.value_or("");
+        EXPECT_EQ(runs.value, file.runs) << file.path;
+    }
+    EXPECT_FALSE(reader.runsExecutable({pids[0]}, folder.file("absent.exe")).ok());
 
     EXPECT_FALSE(killer.terminate(pids[0]));
     EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";
@@ -143,6 +155,89 @@ TEST_F(ProcessControl, TaskkillEndsEveryChildOfThatImageName) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(killer.killByImageName(upper), std::nullopt);
     EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The processes of the child copy `name`, once it is listed.
+std::vector<ProcessIdentity> heldProcesses(WindowsProcessKiller& killer, const std::string& name) {
+    std::vector<ProcessIdentity> found;
+    testing::waitUntil([&] {
+        auto processes = killer.ownProcessesNamed(name);
+        if (processes.ok()) found = processes.value;
+        return !found.empty();
+    });
+    return found;
+}
+
+TEST_F(ProcessControl, PoliteCloseReachesTheWindowAndTheProgramEnds) {
+    const auto child = testing::privateChildCopy(folder, "polite");
+    const auto marker = folder.path() / "closed.txt";
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"window", marker.string()}));
+    const auto processes = heldProcesses(killer, child.filename().string());
+    ASSERT_EQ(processes.size(), 1u);
+    // taskkill finds a window only once the program has made it.
+    ASSERT_TRUE(testing::waitUntil([&] { return !killer.askToClose(processes); })) << "no window took the ask";
+    EXPECT_TRUE(testing::waitUntil([&] { return killer.hasEnded(processes[0]); })) << "still running after the ask";
+    EXPECT_EQ(fileText(marker), "WM_CLOSE");
+}
+
+TEST_F(ProcessControl, ProgramWithoutAWindowRefusesTheAskAndEndsByForce) {
+    const auto child = testing::privateChildCopy(folder, "windowless");
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
+    const auto processes = heldProcesses(killer, child.filename().string());
+    ASSERT_EQ(processes.size(), 1u);
+    EXPECT_TRUE(killer.askToClose(processes).has_value()) << "taskkill without /F ended a program with no window";
+    EXPECT_FALSE(killer.hasEnded(processes[0]));
+    EXPECT_EQ(killer.forceClose(processes), std::nullopt);
+    EXPECT_TRUE(testing::waitUntil([&] { return killer.hasEnded(processes[0]); })) << "still running after the force";
+}
+
+TEST_F(ProcessControl, AnIdWithAnotherCreationTimeIsNeverForced) {
+    const auto child = testing::privateChildCopy(folder, "reused");
+    ASSERT_FALSE(launcher.startDetached(child.string(), {"sleep", "30000"}));
+    const auto processes = heldProcesses(killer, child.filename().string());
+    ASSERT_EQ(processes.size(), 1u);
+    const ProcessIdentity other{processes[0].pid, processes[0].started + 1};
+    EXPECT_TRUE(killer.hasEnded(other));
+    EXPECT_EQ(killer.forceClose({other}), std::nullopt);
+    EXPECT_FALSE(killer.hasEnded(processes[0])) << "the process of that id was forced";
+    EXPECT_FALSE(killer.terminate(processes[0].pid));
+}
+
+TEST_F(ProcessControl, ProgramStartedAsRecordedRunsInItsFolderAndGivesItsRecordBack) {
+    const auto child = testing::privateChildCopy(folder, "record");
+    const auto where = folder.path() / "its folder";
+    std::filesystem::create_directories(where);
+    const LaunchRecord launch{{"sleep", "30000", "two words"}, where.string(), ""};
+    ASSERT_EQ(launcher.startAsRecorded(child.string(), launch).has_value(), false);
+    const auto processes = heldProcesses(killer, child.filename().string());
+    ASSERT_EQ(processes.size(), 1u);
+    auto record = killer.launchRecord(processes[0]);
+    ASSERT_TRUE(record.ok()) << *record.error;
+    EXPECT_EQ(record.value.arguments, launch.arguments);
+    EXPECT_EQ(lower(record.value.workingFolder), lower(where.string()));
+    EXPECT_FALSE(killer.launchRecord({processes[0].pid, processes[0].started + 1}).ok());
+    EXPECT_EQ(killer.forceClose(processes), std::nullopt);
+}
+
+TEST_F(ProcessControl, ReopenedConsoleProgramGetsAConsoleOfItsOwn) {
+    const auto child = testing::privateChildCopy(folder, "console");
+    const auto report = folder.path() / "console.txt";
+    ASSERT_EQ(launcher.startAsRecorded(child.string(), {{"console", report.string()}, folder.path().string(), ""})
+                  .has_value(),
+              false);
+    ASSERT_TRUE(testing::waitUntil([&] { return fileText(report).find('\n') != std::string::npos; }));
+    EXPECT_EQ(lower(fileText(report)), lower("console\n" + folder.path().string()));
+}
+
+TEST_F(ProcessControl, StartOfAMissingProgramAsRecordedFails) {
+    auto failure = launcher.startAsRecorded((folder.path() / "missing.exe").string(), {{}, folder.path().string(), ""});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->needsElevation);
 }
 
 TEST_F(ProcessControl, KillingAMissingNameFailsNamingIt) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +102,23 @@ TEST(Manifest, TheLoaderMadeThisProcessPerMonitorAware) {
     ASSERT_NE(getContext, nullptr);
     ASSERT_NE(getAwareness, nullptr);
     EXPECT_EQ(getAwareness(getContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST(Manifest, TheLoaderGaveThisProcessCommonControlsSix) {
+    EXPECT_NE(ownManifest().find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+    // The process's activation context sends comctl32.dll to the side-by-side assembly...
+    ACTCTX_SECTION_KEYED_DATA redirection{};
+    redirection.cbSize = sizeof redirection;
+    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
+                                         &redirection));
+    // ...and that is the one loaded.
+    HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+    ASSERT_NE(comctl, nullptr);
+    std::wstring path(MAX_PATH * 4, L'\0');
+    path.resize(GetModuleFileNameW(comctl, path.data(), static_cast<DWORD>(path.size())));
+    std::string lowered = toUtf8(path);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(lowered.find("microsoft.windows.common-controls"), std::string::npos) << lowered;
 }
 
 #pragma pack(push, 2)

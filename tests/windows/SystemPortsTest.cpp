@@ -12,11 +12,13 @@
 
 #include "Platform/OsPlatform.hpp"
 #include "Platform/SystemFolders.hpp"
+#include "Platform/WorkingDirectory.hpp"
 #include "Platform/Windows/WideText.hpp"
 #include "Platform/Windows/BatteryReader.hpp"
 #include "Platform/Windows/Clock.hpp"
 #include "Platform/Windows/Console.hpp"
 #include "WindowsTesting.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane::windows {
 namespace {
@@ -67,6 +69,29 @@ std::string windowsFolder() {
 std::string withCase(std::string text, int (*change)(int)) {
     for (char& c : text) c = static_cast<char>(change(static_cast<unsigned char>(c)));
     return text;
+}
+
+// A data tree deeper than MAX_PATH is refused at start with the reason, not later when a
+// program is started from it.
+TEST(WorkingDirectory, AFolderPathLongerThanProcessesMayStartInIsRefusedWithTheReason) {
+    testing::TempFolder folder;
+    auto before = currentWorkingDirectory();
+    ASSERT_TRUE(before.ok());
+    const std::string base = folder.path().string();
+    const std::string longest = base + "\\" + std::string(MAX_PATH - 3 - base.size(), 'a');
+    const std::string tooLong = longest + "b";
+    ASSERT_TRUE(CreateDirectoryW(windows::toWide("\\\\?\\" + longest).c_str(), nullptr)) << longest;
+
+    EXPECT_FALSE(changeWorkingDirectory(longest + "\\")) << longest;
+    auto now = currentWorkingDirectory();
+    EXPECT_EQ(now.value.size(), MAX_PATH - 2) << now.value;
+
+    const Error refused = changeWorkingDirectory(tooLong);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("is " + std::to_string(MAX_PATH - 1) + " characters long"), std::string::npos) << *refused;
+    EXPECT_NE(refused->find("shorter path"), std::string::npos) << *refused;
+    EXPECT_FALSE(changeWorkingDirectory(before.value));
+    RemoveDirectoryW(windows::toWide("\\\\?\\" + longest).c_str());
 }
 
 TEST(SystemFolders, TheWindowsFolderInAnyCaseHoldsSystemProgramsAndNothingBesideItDoes) {

@@ -26,12 +26,8 @@ for tool in wine wineserver Xvfb xdotool convert compare unzip; do
 done
 
 if [ -n "$zip" ]; then
-    E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
-    unzip -q "$zip" -d "$E2E_WORK"
-    top=$(find "$E2E_WORK" -mindepth 1 -maxdepth 1 -type d)
-    { [ "$(echo "$top" | wc -l)" = 1 ] && [ -f "$top/quorvane.exe" ]; } || e2e_fail "$zip has no single top folder holding quorvane.exe"
-    cd "$top" || e2e_fail "cannot enter $top"
-    program="$top/quorvane.exe"
+    wine_unzip_package "$zip"
+    program="$WINE_PACKAGE_TOP/quorvane.exe"
 else
     e2e_data_tree
     cp "$windows_build/Overlay.exe" src/Contents/Overlay/Overlay.exe

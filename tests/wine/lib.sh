@@ -3,6 +3,8 @@
 # only the Windows processes started in it. Source after tests/e2e/lib.sh.
 #   wine_start  creates the prefix (WINEPREFIX) and starts its server
 #   wine_stop   ends that server and removes the prefix (wine_start arranges it at exit)
+#   wine_unzip_package ZIP  unzips the package into a fresh E2E_WORK and enters its one
+#               top folder; sets WINE_PACKAGE_TOP
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -23,4 +25,14 @@ wine_stop() {
     WINEPREFIX="$WINE_PREFIX_FOLDER" wineserver -w >/dev/null 2>&1 || true
     rm -rf "$WINE_PREFIX_FOLDER"
     WINE_PREFIX_FOLDER=
+}
+
+wine_unzip_package() {
+    local zip=$1
+    E2E_WORK=$(mktemp -d /tmp/quorvane-e2e.XXXXXX)
+    unzip -q "$zip" -d "$E2E_WORK"
+    WINE_PACKAGE_TOP=$(find "$E2E_WORK" -mindepth 1 -maxdepth 1 -type d)
+    { [ "$(echo "$WINE_PACKAGE_TOP" | wc -l)" = 1 ] && [ -f "$WINE_PACKAGE_TOP/quorvane.exe" ]; } \
+        || e2e_fail "$zip has no single top folder holding quorvane.exe"
+    cd "$WINE_PACKAGE_TOP" || e2e_fail "cannot enter $WINE_PACKAGE_TOP"
 }

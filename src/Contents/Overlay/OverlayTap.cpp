@@ -13,7 +13,7 @@ std::string_view flipOverlayFlag(bool& overlayRunning) {
 }
 
 Error toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
-    const OverlayLookup overlay = IsOverlayRunning(platform.processes, kOverlayProcessName);
+    const OverlayLookup overlay = findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform));
     if (overlay.found) {
         CloseOverlay(platform, overlay.pid);
         return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Platform/CaseFolding.hpp"
+
 namespace quorvane {
 
 bool HasPath(std::string_view exePath) { return !exePath.empty(); }
@@ -15,18 +17,19 @@ bool PathNotFromWindowsDir(std::string_view exePath, SystemFolderTest isInSystem
     return !isInSystemFolder(exePath);
 }
 
-bool IsNotImportantName(const Platform& platform, std::string_view name) {
+bool IsNotImportantName(const Platform& platform, std::string_view name, NameCase nameCase) {
     auto list = platform.files.readWhole(kSystemProcessListPath);
     if (!list.ok()) {
         platform.console.out("Erro ao ler o arquivo: " + *list.error + "\n");
         return false;
     }
+    if (nameCase == NameCase::IgnoreCase) return !containsIgnoringCase(list.value, name);
     return list.value.find(name) == std::string::npos;
 }
 
-bool isCandidate(const Platform& platform, const ProcessInfo& process) {
+bool isCandidate(const Platform& platform, const ProcessInfo& process, NameCase nameCase) {
     return HasPath(process.ExePath) && HasUser(process.User) && PathNotFromWindowsDir(process.ExePath) &&
-           IsNotImportantName(platform, process.Name);
+           IsNotImportantName(platform, process.Name, nameCase);
 }
 
 }  // namespace quorvane

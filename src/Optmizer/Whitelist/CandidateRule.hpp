@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
+#include "Platform/ImageNameCase.hpp"
 #include "Platform/SystemFolders.hpp"
 
 namespace quorvane {
@@ -19,10 +20,11 @@ bool HasUser(std::string_view user);
 // one of the system folders (on Windows the Windows folder, any case).
 bool PathNotFromWindowsDir(std::string_view exePath, SystemFolderTest isInSystemFolder = &inSystemFolder);
 // Reads the system process list anew; an unreadable list prints its line and counts
-// every name as listed.
-bool IsNotImportantName(const Platform& platform, std::string_view name);
+// every name as listed. Where image names ignore letter case (Windows), so does the
+// search in the list.
+bool IsNotImportantName(const Platform& platform, std::string_view name, NameCase nameCase = imageNameCase());
 
 // The four tests in order, each only when the earlier ones passed.
-bool isCandidate(const Platform& platform, const ProcessInfo& process);
+bool isCandidate(const Platform& platform, const ProcessInfo& process, NameCase nameCase = imageNameCase());
 
 }  // namespace quorvane

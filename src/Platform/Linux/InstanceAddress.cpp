@@ -5,9 +5,10 @@
 namespace quorvane {
 
 Result<InstanceAddress> instanceAddress(std::string_view key) {
-    auto socket = localPipeAddress("quorvane-" + std::string(key), PipeRole::Server);
+    const std::string name = "quorvane-" + std::string(key);
+    auto socket = localPipeAddress(name, PipeRole::Server);
     if (!socket.ok()) return Result<InstanceAddress>::failure(*socket.error);
-    return Result<InstanceAddress>::success({socket.value, socket.value + ".lock"});
+    return Result<InstanceAddress>::success({socket.value, socket.value + ".lock", name});
 }
 
 void allowRunningInstanceToComeForward() {}

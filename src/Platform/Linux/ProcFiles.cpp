@@ -112,27 +112,78 @@ Result<std::int32_t> parentPid(const std::string& root, std::int32_t pid) {
     return statusNumber<std::int32_t>(root, pid, "PPid:");
 }
 
+std::vector<std::string_view> statFieldsAfterCommand(std::string_view stat) {
+    std::vector<std::string_view> fields;
+    auto close = stat.rfind(')');
+    if (close == std::string_view::npos) return fields;
+    std::string_view rest = stat.substr(close + 1);
+    for (;;) {
+        auto begin = rest.find_first_not_of(" \n");
+        if (begin == std::string_view::npos) return fields;
+        rest.remove_prefix(begin);
+        auto field = rest.substr(0, rest.find_first_of(" \n"));
+        fields.push_back(field);
+        rest.remove_prefix(field.size());
+    }
+}
+
+Result<StatMarks> statMarks(const std::string& root, std::int32_t pid) {
+    constexpr std::size_t kStarttimeField = 19;  // counted from the state, 0-based
+    auto stat = readFile(pidFolder(root, pid) + "/stat");
+    if (!stat.ok()) return Result<StatMarks>::failure(*stat.error);
+    const auto fields = statFieldsAfterCommand(stat.value);
+    StatMarks marks;
+    if (fields.size() > kStarttimeField) {
+        const auto started = fields[kStarttimeField];
+        marks.state = fields[0].empty() ? '?' : fields[0].front();
+        auto [end, error] = std::from_chars(started.data(), started.data() + started.size(), marks.started);
+        if (error == std::errc{} && end == started.data() + started.size()) return Result<StatMarks>::success(marks);
+    }
+    return Result<StatMarks>::failure("malformed stat of " + std::to_string(pid));
+}
+
+Result<std::vector<std::string>> commandLine(const std::string& root, std::int32_t pid) {
+    auto text = readFile(pidFolder(root, pid) + "/cmdline");
+    if (!text.ok()) return Result<std::vector<std::string>>::failure(*text.error);
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.value.size()) {
+        auto end = text.value.find('\0', start);
+        if (end == std::string::npos) end = text.value.size();
+        words.emplace_back(text.value, start, end - start);
+        start = end + 1;
+    }
+    // A zombie, or a process that has not yet run its program, has no command line.
+    if (words.empty()) return Result<std::vector<std::string>>::failure("empty command line of " + std::to_string(pid));
+    return Result<std::vector<std::string>>::success(std::move(words));
+}
+
+Result<std::string> workingFolder(const std::string& root, std::int32_t pid) {
+    const std::string link = pidFolder(root, pid) + "/cwd";
+    std::string target(4096, '\0');
+    for (;;) {
+        ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+        if (length < 0) return Result<std::string>::failure("readlink " + link + ": " + std::strerror(errno));
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return Result<std::string>::success(std::move(target));
+        }
+        if (target.size() >= (1u << 20)) return Result<std::string>::failure("readlink " + link + ": path too long");
+        target.resize(target.size() * 2);
+    }
+}
+
 bool isKernelThread(const std::string& root, std::int32_t pid) {
     constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
-    constexpr int kFlagsField = 6;                            // counted from the state, 0-based
+    constexpr std::size_t kFlagsField = 6;                    // counted from the state, 0-based
     auto stat = readFile(pidFolder(root, pid) + "/stat");
     if (!stat.ok()) return false;
-    std::string_view rest(stat.value);
-    auto close = rest.rfind(')');
-    if (close == std::string_view::npos) return false;
-    rest.remove_prefix(close + 1);
-    for (int index = 0; index <= kFlagsField; ++index) {
-        auto begin = rest.find_first_not_of(' ');
-        if (begin == std::string_view::npos) return false;
-        rest.remove_prefix(begin);
-        auto field = rest.substr(0, rest.find(' '));
-        rest.remove_prefix(field.size());
-        if (index != kFlagsField) continue;
-        unsigned long flags = 0;
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), flags);
-        return error == std::errc{} && (flags & kKernelThreadFlag) != 0;
-    }
-    return false;
+    const auto fields = statFieldsAfterCommand(stat.value);
+    if (fields.size() <= kFlagsField) return false;
+    unsigned long flags = 0;
+    const auto field = fields[kFlagsField];
+    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), flags);
+    return error == std::errc{} && (flags & kKernelThreadFlag) != 0;
 }
 
 }  // namespace quorvane::procfs

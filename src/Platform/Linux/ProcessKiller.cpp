@@ -1,6 +1,7 @@
 #include "Platform/Linux/ProcessKiller.hpp"
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,15 @@ namespace quorvane {
 namespace {
 
 constexpr int kMaxAncestors = 4096;  // a chain longer than this is a loop in a fake tree
+
+// Through the system calls: glibc's wrappers are missing or lack C linkage in some versions.
+int openPidfd(std::int32_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int signalPidfd(int fd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0)); }
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string joined(const std::string& sofar, const std::string& more) { return sofar.empty() ? more : sofar + "; " + more; }
 
@@ -71,6 +81,72 @@ std::optional<TerminateFailure> LinuxProcessKiller::terminate(std::int32_t pid) 
     if (::kill(pid, 0) != 0) return TerminateFailure{TerminateStep::Open, "process " + std::to_string(pid) + ": " + std::strerror(errno)};
     if (::kill(pid, SIGKILL) != 0) return TerminateFailure{TerminateStep::Terminate, "kill " + std::to_string(pid) + ": " + std::strerror(errno)};
     return std::nullopt;
+}
+
+Result<std::vector<ProcessIdentity>> LinuxProcessKiller::ownProcessesNamed(const std::string& imageName) {
+    using Found = Result<std::vector<ProcessIdentity>>;
+    auto pids = procfs::listPids(procRoot_);
+    if (!pids.ok()) return Found::failure(*pids.error);
+    const auto spared = untouchable();
+    std::vector<ProcessIdentity> found;
+    for (auto pid : pids.value) {
+        if (!closable(pid, imageName, spared)) continue;
+        auto marks = procfs::statMarks(procRoot_, pid);
+        if (marks.ok() && marks.value.state != 'Z' && marks.value.state != 'X')
+            found.push_back({pid, marks.value.started});
+    }
+    return Found::success(std::move(found));
+}
+
+// Still that process, and not yet a zombie.
+bool LinuxProcessKiller::isSame(const ProcessIdentity& process) const {
+    auto marks = procfs::statMarks(procRoot_, process.pid);
+    return marks.ok() && marks.value.started == process.started && marks.value.state != 'Z' && marks.value.state != 'X';
+}
+
+bool LinuxProcessKiller::hasEnded(const ProcessIdentity& process) { return !isSame(process); }
+
+Error LinuxProcessKiller::signalEach(const std::vector<ProcessIdentity>& processes, int signal) const {
+    const auto spared = untouchable();
+    std::string failures;
+    for (const auto& process : processes) {
+        if (process.pid <= 0 || spared.count(process.pid) != 0) {
+            failures = joined(failures, "process " + std::to_string(process.pid) + " may not be closed");
+            continue;
+        }
+        const int fd = openPidfd(process.pid);
+        if (fd < 0) {
+            if (errno != ESRCH) failures = joined(failures, "pidfd_open " + std::to_string(process.pid) + ": " + std::strerror(errno));
+            continue;  // gone already: nothing to ask
+        }
+        // Checked after the open: the descriptor names the process whose start time matched.
+        if (isSame(process) && signalPidfd(fd, signal) != 0 && errno != ESRCH)
+            failures = joined(failures, "signal " + std::to_string(process.pid) + ": " + std::strerror(errno));
+        ::close(fd);
+    }
+    if (!failures.empty()) return failures;
+    return std::nullopt;
+}
+
+Error LinuxProcessKiller::askToClose(const std::vector<ProcessIdentity>& processes) { return signalEach(processes, SIGTERM); }
+
+Error LinuxProcessKiller::forceClose(const std::vector<ProcessIdentity>& processes) { return signalEach(processes, SIGKILL); }
+
+Result<LaunchRecord> LinuxProcessKiller::launchRecord(const ProcessIdentity& process) {
+    auto words = procfs::commandLine(procRoot_, process.pid);
+    if (!words.ok()) return Result<LaunchRecord>::failure(*words.error);
+    auto folder = procfs::workingFolder(procRoot_, process.pid);
+    if (!folder.ok()) return Result<LaunchRecord>::failure(*folder.error);
+    // Read from the process that was meant, not from one that took its id meanwhile.
+    if (!isSame(process)) return Result<LaunchRecord>::failure("process " + std::to_string(process.pid) + " has ended");
+    auto name = procfs::imageName(procRoot_, process.pid);
+    const auto& argv = words.value;
+    // A script started by its interpreter ("#!"): the kernel put the interpreter first and
+    // the script's path second, and names the process after the script. Starting the
+    // script again keeps that name; starting the interpreter would not.
+    const bool script = name.ok() && argv.size() >= 2 && baseName(argv[1]) == name.value && baseName(argv[0]) != name.value;
+    LaunchRecord record{{argv.begin() + (script ? 2 : 1), argv.end()}, std::move(folder.value), script ? argv[1] : ""};
+    return Result<LaunchRecord>::success(std::move(record));
 }
 
 }  // namespace quorvane

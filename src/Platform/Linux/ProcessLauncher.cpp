@@ -30,7 +30,8 @@ void reapWhenItEnds(pid_t child) {
     }).detach();
 }
 
-Error spawn(const std::string& program, const std::vector<std::string>& arguments, Streams streams) {
+Error spawn(const std::string& program, const std::vector<std::string>& arguments, Streams streams,
+            const std::string& folder = {}) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -44,6 +45,7 @@ Error spawn(const std::string& program, const std::vector<std::string>& argument
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A child in its own session survives this process and gets no terminal signals.
@@ -67,6 +69,19 @@ Error LinuxProcessLauncher::startDetached(const std::string& program, const std:
 Error LinuxProcessLauncher::startInheritingStreams(const std::string& program,
                                                    const std::vector<std::string>& arguments) {
     return spawn(program, arguments, Streams::Inherited);
+}
+
+std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
+    std::string path = launch.program.empty() ? program : launch.program;
+    // A name without a folder would be looked up on the search path instead; a relative
+    // path is taken in the working folder, which the child enters first.
+    if (path.find('/') == std::string::npos) {
+        if (launch.workingFolder.empty()) return StartFailure{"exec " + path + ": not a path"};
+        path = launch.workingFolder + "/" + path;
+    }
+    if (auto error = spawn(path, launch.arguments, Streams::NullDevice, launch.workingFolder))
+        return StartFailure{*error + (launch.workingFolder.empty() ? "" : " (in " + launch.workingFolder + ")")};
+    return std::nullopt;
 }
 
 Result<std::string> LinuxProcessLauncher::ownExecutablePath() const {

@@ -1,5 +1,7 @@
 #include "Platform/Linux/ProcessReader.hpp"
 
+#include <sys/stat.h>
+
 #include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -28,27 +30,18 @@ struct CpuTicks {
 };
 
 Result<CpuTicks> parseStat(std::string_view text) {
-    auto close = text.rfind(')');
-    if (close == std::string_view::npos) return Result<CpuTicks>::failure("malformed stat");
-    std::string_view rest = text.substr(close + 1);
+    const auto fields = procfs::statFieldsAfterCommand(text);
+    if (fields.size() <= kStarttimeField) return Result<CpuTicks>::failure("malformed stat");
     CpuTicks ticks;
-    for (int index = 0; index <= kStarttimeField; ++index) {
-        auto begin = rest.find_first_not_of(' ');
-        if (begin == std::string_view::npos) break;
-        rest.remove_prefix(begin);
-        auto field = rest.substr(0, rest.find(' '));
-        rest.remove_prefix(field.size());
-        if (index != kUtimeField && index != kStimeField && index != kStarttimeField) continue;
+    for (int index : {kUtimeField, kStimeField, kStarttimeField}) {
+        const auto field = fields[static_cast<std::size_t>(index)];
         unsigned long long value = 0;
         auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (error != std::errc{}) return Result<CpuTicks>::failure("malformed stat");
-        if (index == kStarttimeField) {
-            ticks.start = static_cast<double>(value);
-            return Result<CpuTicks>::success(ticks);
-        }
-        ticks.busy += static_cast<double>(value);
+        if (index == kStarttimeField) ticks.start = static_cast<double>(value);
+        else ticks.busy += static_cast<double>(value);
     }
-    return Result<CpuTicks>::failure("malformed stat");
+    return Result<CpuTicks>::success(ticks);
 }
 
 std::string hostName() {
@@ -107,6 +100,15 @@ Result<std::string> LinuxProcessReader::QueryExePath(ProcessHandle process) cons
     // A replaced or removed executable cannot be started again.
     if (path.ends_with(" (deleted)")) return Result<std::string>::failure("executable deleted: " + path);
     return Result<std::string>::success(std::move(path));
+}
+
+Result<bool> LinuxProcessReader::runsExecutable(ProcessHandle process, const std::string& path) const {
+    const std::string link = folder(process) + "/exe";
+    struct stat running {};
+    if (::stat(link.c_str(), &running) != 0) return Result<bool>::failure("stat " + link + ": " + std::strerror(errno));
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return Result<bool>::failure("stat " + path + ": " + std::strerror(errno));
+    return Result<bool>::success(running.st_dev == file.st_dev && running.st_ino == file.st_ino);
 }
 
 Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle process) const {

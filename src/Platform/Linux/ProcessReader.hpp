@@ -23,6 +23,8 @@ public:
     Result<std::vector<ProcessHandle>> ListProcesses() const override;
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
+    // The `exe` link's target and `path` are the same file (device and inode).
+    Result<bool> runsExecutable(ProcessHandle process, const std::string& path) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
 

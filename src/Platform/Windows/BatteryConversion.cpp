@@ -62,13 +62,6 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     }
 }
 
-// Relative units are no mWh (nor mW): those figures would mislead, so they fail.
-void refuseRelativeFigures(RawBattery& raw) {
-    for (BatteryField field : {F::Current, F::Full, F::Design, F::ChargeRate}) {
-        raw.fieldErrors[field] = kRelativeUnitsText;
-    }
-}
-
 std::string trimmed(std::string text) {
     const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -140,7 +133,9 @@ RawBattery toRawBattery(const BatteryQueries& queries) {
     }
     fillInformation(queries.information, raw);
     fillStatus(queries.status, raw);
-    if (relativeUnits(queries.information)) refuseRelativeFigures(raw);
+    // Capacity over FullChargedCapacity is the charge, Rate in the same units per hour
+    // gives the times; the figures that need mWh know the units are not.
+    raw.reading.RelativeCapacity = relativeUnits(queries.information);
     raw.reading.Detail = detailOf(queries);
     return raw;
 }

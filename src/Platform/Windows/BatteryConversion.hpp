@@ -46,7 +46,6 @@ inline constexpr std::int32_t kUnknownRate = INT32_MIN;  // 0x80000000
 
 inline constexpr const char* kUnknownValueText = "Unknown value received";
 inline constexpr const char* kNoBatteryTagText = "BatteryTag not returned";
-inline constexpr const char* kRelativeUnitsText = "Relative capacity units";
 
 // What IOCTL_BATTERY_QUERY_TAG answered.
 struct TagReply {
@@ -65,6 +64,8 @@ TagOutcome tagOutcome(const TagReply& reply);
 struct BatteryQueries {
     // The device could not be opened or gave no tag; the other queries are then unused.
     Error openFailure;
+    // CreateFileW refused the path itself: the interface may have gone since it was listed.
+    bool openFailed = false;
     Result<BatteryInformationRecord> information;
     Result<BatteryStatusRecord> status;
     // BatteryManufactureName and BatteryDeviceName in UTF-8; empty when not answered.

@@ -7,6 +7,7 @@
 #include <devguid.h>
 #include <setupapi.h>
 #include <batclass.h>
+#include <cfgmgr32.h>
 // clang-format on
 
 #include <array>
@@ -120,6 +121,7 @@ BatteryQueries queryBattery(const std::wstring& path, bool withDetail) {
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!device) {
         queries.openFailure = windows::systemMessage(GetLastError());
+        queries.openFailed = true;
         return queries;
     }
     const windows::TagReply tag = queryTag(device.get());
@@ -142,35 +144,77 @@ BatteryQueries queryBattery(const std::wstring& path, bool withDetail) {
     return queries;
 }
 
+// One enumeration of the battery class's present interfaces.
+Result<std::vector<windows::BatteryInterface>> enumerateInterfaces() {
+    using Interfaces = Result<std::vector<windows::BatteryInterface>>;
+    DeviceList devices;
+    if (!devices.ok()) return Interfaces::failure(windows::lastErrorText("SetupDiGetClassDevs"));
+    std::vector<windows::BatteryInterface> interfaces;
+    for (DWORD index = 0;; ++index) {
+        SP_DEVICE_INTERFACE_DATA interfaceData{};
+        interfaceData.cbSize = sizeof interfaceData;
+        if (!SetupDiEnumDeviceInterfaces(devices.get(), nullptr, &GUID_DEVCLASS_BATTERY, index, &interfaceData)) {
+            if (GetLastError() == ERROR_NO_MORE_ITEMS) break;
+            return Interfaces::failure(windows::lastErrorText("SetupDiEnumDeviceInterfaces"));
+        }
+        Result<std::wstring> path = interfacePath(devices.get(), interfaceData);
+        interfaces.push_back(path.ok() ? windows::BatteryInterface{path.value, std::nullopt}
+                                       : windows::BatteryInterface{{}, path.error});
+    }
+    return Interfaces::success(std::move(interfaces));
+}
+
+// cfgmgr32's device notifications, looked up at run time: a system without them (or
+// Wine without them) still reads, enumerating every period.
+using RegisterNotification = CONFIGRET(WINAPI*)(PCM_NOTIFY_FILTER, PVOID, PCM_NOTIFY_CALLBACK, PHCMNOTIFICATION);
+using UnregisterNotification = CONFIGRET(WINAPI*)(HCMNOTIFICATION);
+
+template <class Function>
+Function configManagerFunction(const char* name) {
+    HMODULE module = GetModuleHandleW(L"cfgmgr32.dll");
+    if (module == nullptr) module = LoadLibraryW(L"cfgmgr32.dll");
+    if (module == nullptr) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+DWORD CALLBACK interfaceChanged(HCMNOTIFICATION, PVOID context, CM_NOTIFY_ACTION, PCM_NOTIFY_EVENT_DATA, DWORD) {
+    static_cast<windows::BatteryDevicePaths*>(context)->deviceChanged();
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
+
+Result<std::vector<windows::BatteryInterface>> WindowsBatteryReader::SetupApiDevices::enumerate() const {
+    return enumerateInterfaces();
+}
+
+windows::BatteryQueries WindowsBatteryReader::SetupApiDevices::query(const std::wstring& path, bool withDetail) const {
+    return queryBattery(path, withDetail);
+}
+
+WindowsBatteryReader::WindowsBatteryReader() {
+    auto registerNotification = configManagerFunction<RegisterNotification>("CM_Register_Notification");
+    if (registerNotification == nullptr) return;
+    CM_NOTIFY_FILTER filter{};
+    filter.cbSize = sizeof filter;
+    filter.FilterType = CM_NOTIFY_FILTER_TYPE_DEVICEINTERFACE;
+    filter.u.DeviceInterface.ClassGuid = GUID_DEVCLASS_BATTERY;
+    HCMNOTIFICATION handle = nullptr;
+    if (registerNotification(&filter, &paths_, interfaceChanged, &handle) == CR_SUCCESS) notification_ = handle;
+}
+
+WindowsBatteryReader::~WindowsBatteryReader() {
+    if (notification_ == nullptr) return;
+    if (auto unregister = configManagerFunction<UnregisterNotification>("CM_Unregister_Notification"))
+        unregister(static_cast<HCMNOTIFICATION>(notification_));
+}
 
 BatteryList WindowsBatteryReader::ListBatteries() const { return read(false); }
 
 BatteryList WindowsBatteryReader::ListBatteriesWithDetail() const { return read(true); }
 
 BatteryList WindowsBatteryReader::read(bool withDetail) const {
-    DeviceList devices;
-    if (!devices.ok()) return BatteryList{{}, windows::lastErrorText("SetupDiGetClassDevs")};
-
-    std::vector<RawBattery> batteries;
-    for (DWORD index = 0;; ++index) {
-        SP_DEVICE_INTERFACE_DATA interfaceData{};
-        interfaceData.cbSize = sizeof interfaceData;
-        if (!SetupDiEnumDeviceInterfaces(devices.get(), nullptr, &GUID_DEVCLASS_BATTERY, index, &interfaceData)) {
-            if (GetLastError() == ERROR_NO_MORE_ITEMS) break;
-            return BatteryList{{}, windows::lastErrorText("SetupDiEnumDeviceInterfaces")};
-        }
-        Result<std::wstring> path = interfacePath(devices.get(), interfaceData);
-        BatteryQueries queries;
-        if (path.ok()) {
-            queries = queryBattery(path.value, withDetail);
-        } else {
-            queries.openFailure = path.error;
-        }
-        // A UPS or another short-term supply does not make this machine a laptop.
-        if (windows::isSystemBattery(queries)) batteries.push_back(windows::toRawBattery(queries));
-    }
-    return assembleBatteryList(batteries);
+    return paths_.read(withDetail, windows::BatteryDevicePaths::Clock::now());
 }
 
 }  // namespace quorvane

@@ -147,4 +147,28 @@ Result<Handle> startChild(const std::string& program, const std::vector<std::str
     return Result<Handle>::success(Handle(started.hProcess));
 }
 
+std::optional<RestartFailure> startInFolder(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& folder) {
+    auto path = findProgram(program);
+    if (!path.ok()) return RestartFailure{*path.error};
+    auto wideLine = wideFromUtf8(buildCommandLine(toUtf8(path.value), arguments));
+    if (!wideLine.ok()) return RestartFailure{"exec: \"" + program + "\": arguments " + *wideLine.error};
+    auto wideFolder = wideFromUtf8(folder);
+    if (!wideFolder.ok()) return RestartFailure{"exec: \"" + program + "\": folder " + *wideFolder.error};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // A console program opens a console of its own, as when it was started from the
+    // desktop; the flag does nothing for a window program.
+    const DWORD flags = CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
+    if (!CreateProcessW(path.value.c_str(), wideLine.value.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                        folder.empty() ? nullptr : wideFolder.value.c_str(), &startup, &started)) {
+        const DWORD code = GetLastError();
+        return RestartFailure{lastErrorText("exec: \"" + program + "\""), code};
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return std::nullopt;
+}
+
 }  // namespace quorvane::windows

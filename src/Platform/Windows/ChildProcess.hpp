@@ -2,6 +2,9 @@
 // Starting a child process with CreateProcessW: the program looked up on PATH when it
 // is a bare name, the arguments quoted so the child reads them back unchanged, and
 // only the three chosen standard handles inherited.
+#include <windows.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,16 @@ enum class ChildStreams {
 // The full path of a bare program name from the PATH folders (".exe" added when the
 // name has no extension); the working folder is not searched. Names with a folder are kept.
 Result<std::wstring> findProgram(const std::string& program);
+
+// Starts `program` again as it ran: its own console when it is a console program (none
+// for a window program), no handle of this process inherited, in `folder`. The system's
+// error code comes with the failure.
+struct RestartFailure {
+    std::string text;
+    DWORD code = 0;
+};
+std::optional<RestartFailure> startInFolder(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& folder);
 
 // Starts the child and returns its process handle.
 Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments,

@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "Platform/PipeName.hpp"
+#include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/WideText.hpp"
 
 namespace quorvane {
 namespace {
 
-// Pipe names are machine-wide, so the account goes into the name.
-Result<std::string> accountName() {
-    std::vector<wchar_t> name(257);
-    DWORD size = static_cast<DWORD>(name.size());
-    if (!GetUserNameW(name.data(), &size)) return Result<std::string>::failure(windows::lastErrorText("GetUserName"));
-    return Result<std::string>::success(windows::toUtf8(std::wstring_view(name.data(), size ? size - 1 : 0)));
-}
+// Pipe names are machine-wide, so the user goes into the name: as the SID, which no
+// two accounts share (DOMAIN\bob and PC\bob have the same account name).
+Result<std::string> userSid() { return windows::ownerSid(GetCurrentProcess()); }
 
 Result<std::string> tempFolder() {
     std::vector<wchar_t> path(MAX_PATH + 2);
@@ -28,12 +25,13 @@ Result<std::string> tempFolder() {
 }  // namespace
 
 Result<InstanceAddress> instanceAddress(std::string_view key) {
-    auto account = accountName();
+    auto account = userSid();
     if (!account.ok()) return Result<InstanceAddress>::failure(*account.error);
     auto temp = tempFolder();
     if (!temp.ok()) return Result<InstanceAddress>::failure(*temp.error);
     const std::string name = "quorvane-" + std::string(key);
-    return Result<InstanceAddress>::success({windowsPipePath(name + "-" + account.value), temp.value + name + ".lock"});
+    const std::string pipeName = name + "-" + account.value;
+    return Result<InstanceAddress>::success({windowsPipePath(pipeName), temp.value + name + ".lock", pipeName});
 }
 
 void allowRunningInstanceToComeForward() { AllowSetForegroundWindow(ASFW_ANY); }

@@ -1,6 +1,10 @@
 #include "Platform/Windows/ProcessKiller.hpp"
 
 #include <windows.h>
+#include <shellapi.h>
+#include <winternl.h>
+
+#include <cstddef>
 
 #include "Platform/CaseFolding.hpp"
 #include "Platform/Windows/ChildProcess.hpp"
@@ -58,17 +62,11 @@ Result<std::string> systemTaskkill() {
     return Result<std::string>::success(windows::taskkillPath(windows::toUtf8(folder)));
 }
 
-}  // namespace
-
-Error WindowsProcessKiller::killByImageName(const std::string& imageName) {
-    if (Error refused = windows::refuseImageName(imageName, ownImageName())) return refused;
-    auto pids = ownUserProcessesNamed(imageName);
-    if (!pids.ok()) return pids.error;
-    if (pids.value.empty()) return "no process " + imageName + " of this user is running";
+// Runs the system's taskkill with `arguments` and waits for it; "exit status N" when it failed.
+Error runTaskkill(const std::vector<std::string>& arguments) {
     auto program = systemTaskkill();
     if (!program.ok()) return program.error;
-    auto child =
-        windows::startChild(program.value, windows::taskkillArguments(pids.value), windows::ChildStreams::NullInputOnly);
+    auto child = windows::startChild(program.value, arguments, windows::ChildStreams::NullInputOnly);
     if (!child.ok()) return child.error;
     if (WaitForSingleObject(child.value.get(), INFINITE) != WAIT_OBJECT_0)
         return windows::lastErrorText("wait for taskkill");
@@ -76,6 +74,137 @@ Error WindowsProcessKiller::killByImageName(const std::string& imageName) {
     if (!GetExitCodeProcess(child.value.get(), &status)) return windows::lastErrorText("taskkill exit status");
     if (status != 0) return "exit status " + std::to_string(status);
     return std::nullopt;
+}
+
+std::uint64_t creationTicks(HANDLE process) {
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &creation, &exit, &kernel, &user)) return 0;
+    return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+}
+
+// The process of that identity opened with `access`; empty when the id names no process,
+// or one started at another time.
+Handle openSame(const ProcessIdentity& process, DWORD access) {
+    if (process.pid <= 0) return Handle();
+    Handle handle(OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process.pid)));
+    if (!handle || creationTicks(handle.get()) != process.started) return Handle();
+    return handle;
+}
+
+bool stillRuns(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+Error taskkillHolding(const std::vector<ProcessIdentity>& processes, bool force) {
+    const auto ownPid = static_cast<std::int32_t>(GetCurrentProcessId());
+    std::vector<Handle> held;
+    std::vector<std::int32_t> pids;
+    for (const auto& process : processes) {
+        if (process.pid == ownPid) continue;
+        Handle handle = openSame(process, SYNCHRONIZE);
+        if (!handle || !stillRuns(handle.get())) continue;
+        held.push_back(std::move(handle));
+        pids.push_back(process.pid);
+    }
+    if (pids.empty()) return std::nullopt;
+    return runTaskkill(force ? windows::taskkillArguments(pids) : windows::politeTaskkillArguments(pids));
+}
+
+// The parameters block of a 64-bit process, as far as this code reads it.
+struct ProcessParameters {
+    BYTE reserved1[16];
+    PVOID reserved2[5];
+    UNICODE_STRING currentDirectory;
+    HANDLE currentDirectoryHandle;
+    UNICODE_STRING dllPath;
+    UNICODE_STRING imagePathName;
+    UNICODE_STRING commandLine;
+};
+static_assert(offsetof(ProcessParameters, currentDirectory) == 0x38 && offsetof(ProcessParameters, commandLine) == 0x70);
+
+using QueryInformationProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+
+Result<std::wstring> readRemoteText(HANDLE process, const UNICODE_STRING& text) {
+    std::wstring value(text.Length / sizeof(wchar_t), L'\0');
+    SIZE_T got = 0;
+    if (!value.empty() && (!ReadProcessMemory(process, text.Buffer, value.data(), text.Length, &got) || got != text.Length))
+        return Result<std::wstring>::failure(windows::lastErrorText("ReadProcessMemory"));
+    return Result<std::wstring>::success(std::move(value));
+}
+
+Result<ProcessParameters> readParameters(HANDLE process) {
+    using Read = Result<ProcessParameters>;
+    static const auto query = reinterpret_cast<QueryInformationProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    if (query == nullptr) return Read::failure("NtQueryInformationProcess is missing");
+    PROCESS_BASIC_INFORMATION basic{};
+    ULONG length = 0;
+    if (query(process, ProcessBasicInformation, &basic, sizeof basic, &length) != 0 || basic.PebBaseAddress == nullptr)
+        return Read::failure("NtQueryInformationProcess failed");
+    PEB peb{};
+    SIZE_T got = 0;
+    if (!ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb, &got) || got != sizeof peb)
+        return Read::failure(windows::lastErrorText("ReadProcessMemory"));
+    ProcessParameters parameters{};
+    if (!ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof parameters, &got) ||
+        got != sizeof parameters)
+        return Read::failure(windows::lastErrorText("ReadProcessMemory"));
+    return Read::success(parameters);
+}
+
+}  // namespace
+
+Error WindowsProcessKiller::killByImageName(const std::string& imageName) {
+    if (Error refused = windows::refuseImageName(imageName, ownImageName())) return refused;
+    auto pids = ownUserProcessesNamed(imageName);
+    if (!pids.ok()) return pids.error;
+    if (pids.value.empty()) return "no process " + imageName + " of this user is running";
+    return runTaskkill(windows::taskkillArguments(pids.value));
+}
+
+Result<std::vector<ProcessIdentity>> WindowsProcessKiller::ownProcessesNamed(const std::string& imageName) {
+    using Found = Result<std::vector<ProcessIdentity>>;
+    if (Error refused = windows::refuseImageName(imageName, ownImageName())) return Found::failure(*refused);
+    auto pids = ownUserProcessesNamed(imageName);
+    if (!pids.ok()) return Found::failure(*pids.error);
+    std::vector<ProcessIdentity> found;
+    for (auto pid : pids.value) {
+        Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
+        if (!process) continue;
+        const auto started = creationTicks(process.get());
+        if (started != 0 && stillRuns(process.get())) found.push_back({pid, started});
+    }
+    return Found::success(std::move(found));
+}
+
+bool WindowsProcessKiller::hasEnded(const ProcessIdentity& process) {
+    Handle handle = openSame(process, SYNCHRONIZE);
+    return !handle || !stillRuns(handle.get());
+}
+
+Error WindowsProcessKiller::askToClose(const std::vector<ProcessIdentity>& processes) {
+    return taskkillHolding(processes, false);
+}
+
+Error WindowsProcessKiller::forceClose(const std::vector<ProcessIdentity>& processes) {
+    return taskkillHolding(processes, true);
+}
+
+Result<LaunchRecord> WindowsProcessKiller::launchRecord(const ProcessIdentity& process) {
+    Handle handle = openSame(process, PROCESS_QUERY_INFORMATION | PROCESS_VM_READ);
+    if (!handle) return Result<LaunchRecord>::failure(windows::lastErrorText("OpenProcess"));
+    auto parameters = readParameters(handle.get());
+    if (!parameters.ok()) return Result<LaunchRecord>::failure(*parameters.error);
+    auto line = readRemoteText(handle.get(), parameters.value.commandLine);
+    auto folder = readRemoteText(handle.get(), parameters.value.currentDirectory);
+    if (!line.ok() || !folder.ok()) return Result<LaunchRecord>::failure(line.error.value_or(folder.error.value_or("")));
+    LaunchRecord record;
+    int count = 0;
+    wchar_t** words = line.value.empty() ? nullptr : CommandLineToArgvW(line.value.c_str(), &count);
+    for (int i = 1; i < count; ++i) record.arguments.push_back(windows::toUtf8(words[i]));
+    if (words != nullptr) LocalFree(words);
+    // The system keeps the folder with a backslash at its end; a drive's root needs it.
+    if (folder.value.size() > 3 && folder.value.back() == L'\\') folder.value.pop_back();
+    record.workingFolder = windows::toUtf8(folder.value);
+    return Result<LaunchRecord>::success(std::move(record));
 }
 
 std::optional<TerminateFailure> WindowsProcessKiller::terminate(std::int32_t pid) {

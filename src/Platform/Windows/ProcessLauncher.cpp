@@ -13,6 +13,14 @@ namespace quorvane {
 
 using windows::ChildStreams;
 
+namespace {
+
+// ERROR_ELEVATION_REQUIRED, which mingw-w64's headers lack: the program's manifest asks
+// for administrator rights.
+constexpr DWORD kElevationRequired = 740;
+
+}  // namespace
+
 Error WindowsProcessLauncher::startDetached(const std::string& program, const std::vector<std::string>& arguments) {
     return windows::startChild(program, arguments, ChildStreams::AllNull).error;
 }
@@ -20,6 +28,13 @@ Error WindowsProcessLauncher::startDetached(const std::string& program, const st
 Error WindowsProcessLauncher::startInheritingStreams(const std::string& program,
                                                      const std::vector<std::string>& arguments) {
     return windows::startChild(program, arguments, ChildStreams::InheritAll).error;
+}
+
+std::optional<StartFailure> WindowsProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
+    auto failure = windows::startInFolder(launch.program.empty() ? program : launch.program, launch.arguments,
+                                          launch.workingFolder);
+    if (!failure) return std::nullopt;
+    return StartFailure{failure->text, failure->code == kElevationRequired};
 }
 
 Result<std::string> WindowsProcessLauncher::ownExecutablePath() const {

@@ -7,6 +7,7 @@ class WindowsProcessLauncher final : public ProcessLauncher {
 public:
     Error startDetached(const std::string& program, const std::vector<std::string>& arguments) override;
     Error startInheritingStreams(const std::string& program, const std::vector<std::string>& arguments) override;
+    std::optional<StartFailure> startAsRecorded(const std::string& program, const LaunchRecord& launch) override;
     Result<std::string> ownExecutablePath() const override;
     std::vector<std::string> ownArguments() const override;
 };

@@ -98,6 +98,36 @@ Result<std::string> WindowsProcessReader::QueryExePath(ProcessHandle process) co
     }
 }
 
+namespace {
+
+// The identity of the file at `path`: its volume's serial number and its index there.
+Result<std::uint64_t> fileIdentity(const std::string& path, DWORD& volume) {
+    auto wide = windows::wideFromUtf8(path);
+    if (!wide.ok()) return Result<std::uint64_t>::failure(*wide.error);
+    windows::Handle file(CreateFileW(wide.value.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Result<std::uint64_t>::failure(lastErrorText("CreateFile " + path));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file.get(), &information))
+        return Result<std::uint64_t>::failure(lastErrorText("GetFileInformationByHandle " + path));
+    volume = information.dwVolumeSerialNumber;
+    return Result<std::uint64_t>::success((std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow);
+}
+
+}  // namespace
+
+Result<bool> WindowsProcessReader::runsExecutable(ProcessHandle process, const std::string& path) const {
+    auto image = QueryExePath(process);
+    if (!image.ok()) return Result<bool>::failure(*image.error);
+    DWORD runningVolume = 0;
+    DWORD fileVolume = 0;
+    auto running = fileIdentity(image.value, runningVolume);
+    if (!running.ok()) return Result<bool>::failure(*running.error);
+    auto file = fileIdentity(path, fileVolume);
+    if (!file.ok()) return Result<bool>::failure(*file.error);
+    return Result<bool>::success(runningVolume == fileVolume && running.value == file.value);
+}
+
 Result<double> WindowsProcessReader::QueryCPUUsage(ProcessHandle process) const {
     auto handle = openForQuery(process);
     if (!handle.ok()) return Result<double>::failure(*handle.error);

@@ -16,6 +16,9 @@ public:
     // From the table of the last listing; a fresh snapshot only for an id it lacks.
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
+    // The image QueryFullProcessImageNameW names and `path` are the same file (volume
+    // serial number and file index).
+    Result<bool> runsExecutable(ProcessHandle process, const std::string& path) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
 

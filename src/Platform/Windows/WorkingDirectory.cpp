@@ -22,8 +22,20 @@ Result<std::string> currentWorkingDirectory() {
     return Result<std::string>::success(windows::toUtf8(std::wstring_view(buffer.data(), length)));
 }
 
+// A process's working directory, with the backslash the system adds and the final NUL,
+// must fit MAX_PATH: CreateProcessW refuses to start anything from a longer one, even
+// where long paths are enabled, so every program Quorvane starts would fail.
+constexpr std::size_t kLongestWorkingDirectory = MAX_PATH - 2;
+
 Error changeWorkingDirectory(const std::string& path) {
-    if (!SetCurrentDirectoryW(windows::toWide(path).c_str())) return windows::lastErrorText("chdir " + path);
+    const std::wstring wide = windows::toWide(path);
+    std::size_t length = wide.size();
+    while (length > 3 && (wide[length - 1] == L'\\' || wide[length - 1] == L'/')) --length;
+    if (length > kLongestWorkingDirectory)
+        return "chdir " + path + ": the folder's path is " + std::to_string(length) +
+               " characters long; Windows starts programs only from a folder whose path has at most " +
+               std::to_string(kLongestWorkingDirectory) + ": move Quorvane's folder to a shorter path";
+    if (!SetCurrentDirectoryW(wide.c_str())) return windows::lastErrorText("chdir " + path);
     return std::nullopt;
 }
 

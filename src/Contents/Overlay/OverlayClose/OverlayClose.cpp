@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
 
 namespace quorvane {
 
@@ -18,9 +19,29 @@ void CloseOverlay(const Platform& platform, std::int32_t pid) {
     }
 }
 
+namespace {
+
+// Ends every process that runs this program's overlay; another program of that name
+// is left alone. Fails when none runs or one could not be ended.
+Error endOverlays(const Platform& platform) {
+    const std::string exePath = overlayProgramPath(platform);
+    auto pids = overlayProcesses(platform.processes, kOverlayProcessName, exePath);
+    if (!pids.ok()) return pids.error;
+    if (pids.value.empty()) return "no process of " + exePath + " found";
+    std::string failures;
+    for (const std::int32_t pid : pids.value) {
+        if (auto failure = platform.killer.terminate(pid))
+            failures += (failures.empty() ? "" : "; ") + failure->text;
+    }
+    if (!failures.empty()) return failures;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Stop> closeOverlaysOnExit(const Platform& platform, bool overlayRunning) {
     if (!overlayRunning) return std::nullopt;
-    if (auto error = platform.killer.killByImageName(std::string(kOverlayProcessName))) {
+    if (auto error = endOverlays(platform)) {
         platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
         return Stop::printed();
     }

@@ -10,8 +10,9 @@ namespace quorvane {
 // Ends the process `pid` by force and prints how that went.
 void CloseOverlay(const Platform& platform, std::int32_t pid);
 
-// The main window's close hook: with `overlayRunning` set, ends every overlay of the
-// user; when that fails it prints the failure and gives the stop (status 1) to make.
+// The main window's close hook: with `overlayRunning` set, ends every process that runs
+// this program's overlay executable (never another program of the overlay's name); when
+// that fails, or none runs, it prints the failure and gives the stop (status 1) to make.
 std::optional<Stop> closeOverlaysOnExit(const Platform& platform, bool overlayRunning);
 
 }  // namespace quorvane

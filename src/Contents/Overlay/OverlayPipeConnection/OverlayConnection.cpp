@@ -6,15 +6,16 @@
 #include <string>
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 #include "Platform/PipeName.hpp"
 
 namespace quorvane {
 namespace {
 
-// The overlay's process id, when it is listed.
+// The process id of the overlay this program starts, when it is listed: only that one is fed.
 std::optional<std::int32_t> listedOverlay(const Platform& platform) {
-    OverlayLookup lookup = IsOverlayRunning(platform.processes, kOverlayProcessName);
+    OverlayLookup lookup = findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform));
     if (!lookup.found) return std::nullopt;
     return lookup.pid;
 }

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Quorvane for Windows started the way a double-click starts it (`wine start /unix`: no
+# standard handles, no console), on a 1366 x 768 screen at 125 % (LogPixels 120): the
+# window, 1500 x 875 at that scale, is drawn at the largest scale that fits, centred; a
+# second start hands over to the first through the instance pipe and ends; and a stop at
+# start-up, with no standard error to print to, shows its message box.
+# Usage: start.sh WINDOWS_BUILD SOURCE_TREE [ZIP]
+#   without ZIP: the build's quorvane.exe at the top of a temp copy of the data tree
+#   with ZIP:    the package unzipped into a temp folder
+set -euo pipefail
+windows_build=$(cd "$1" && pwd)
+source_tree=$(cd "$2" && pwd)
+zip=${3:+$(realpath "$3")}
+set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+for tool in wine wineserver Xvfb xdotool convert tesseract unzip; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
+done
+
+# The zip's layout: quorvane.exe at the top of its data tree, which a double-click
+# (started in another folder) finds beside the executable.
+if [ -n "$zip" ]; then
+    wine_unzip_package "$zip"
+    program="$WINE_PACKAGE_TOP/quorvane.exe"
+else
+    e2e_data_tree
+    cp "$windows_build/quorvane.exe" "$E2E_WORK/quorvane.exe"
+    program="$E2E_WORK/quorvane.exe"
+fi
+printf en >src/Translations/language.txt
+
+screen_width=1366 screen_height=768
+E2E_SCREEN="${screen_width}x${screen_height}x24" e2e_xvfb
+wine_start
+wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d 120 /f </dev/null >/dev/null 2>&1 || e2e_fail "cannot set LogPixels"
+done
+
+double_click() { wine start /unix "$program" </dev/null >/dev/null 2>&1; }
+running() { wine_tool images | grep -qix quorvane.exe; }
+wait_ended() {
+    local _
+    for _ in $(seq 1 150); do
+        running || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+double_click || e2e_fail "wine start could not start $program"
+window=$(e2e_wait_window Quorvane 60) || e2e_fail "no window titled Quorvane after a double-click"
+geometry=$(xdotool getwindowgeometry "$window")
+size=$(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p')
+position=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+width=${size%x*} height=${size#*x} x=${position%,*}
+what="at 125 % on ${screen_width}x${screen_height}: $size at $position"
+if [ "$width" -gt "$screen_width" ] || [ "$height" -gt "$screen_height" ]; then e2e_fail "$what does not fit"; fi
+# Not below one pixel per unit, and scaled as a whole.
+if [ "$width" -lt 1200 ] || [ "$height" -lt 700 ]; then e2e_fail "$what is below 1200 x 700"; fi
+if [ $((width * 700 - height * 1200)) -gt 1200 ] || [ $((height * 1200 - width * 700)) -gt 1200 ]; then
+    e2e_fail "$what lost the 1200:700 proportions"
+fi
+centre_x=$(((screen_width - width) / 2))
+if [ $((x - centre_x)) -lt -8 ] || [ $((x - centre_x)) -gt 8 ]; then e2e_fail "$what is not centred across"; fi
+
+# A second double-click reaches the first through its instance pipe and ends with 0 (start
+# /wait waits for it); the first window stays the only one.
+second=0
+timeout 90 wine start /wait /unix "$program" </dev/null >/dev/null 2>&1 || second=$?
+[ "$second" = 0 ] || e2e_fail "the second start ended with $second instead of handing over to the first"
+[ "$(wine_tool images | grep -cix quorvane.exe)" = 1 ] || e2e_fail "not one quorvane.exe after the second start"
+[ "$(xdotool search --onlyvisible --name '^Quorvane$' | wc -l)" = 1 ] || e2e_fail "a second window appeared"
+
+wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
+wait_ended || e2e_fail "quorvane.exe still runs after its window was closed"
+
+# A stop at start-up: no language file. With no standard error, the message goes to a box.
+rm src/Translations/language.txt
+double_click || e2e_fail "wine start could not start $program"
+message_box=$(e2e_wait_window Quorvane 60) || e2e_fail "no message box after a stop at start-up"
+e2e_screenshot "$message_box" box.png
+box_text=$(e2e_read_text box.png "$(xdotool getwindowgeometry "$message_box" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p')+0+0")
+case "$box_text" in
+    *failedtoreadlanguagefile*) ;;
+    *) e2e_fail "the box reads '$box_text' ($(e2e_keep box.png))" ;;
+esac
+running || e2e_fail "quorvane.exe did not wait for its message box"
+wine_tool close Quorvane || e2e_fail "cannot close the message box"
+wait_ended || e2e_fail "quorvane.exe still runs after its message box was closed"
+echo "wine start: passed"
