@@ -72,7 +72,7 @@ TEST_F(SingleInstanceClaim, ALockNamingALiveProcessThatNobodyHoldsIsTakenOver) {
     lock.close();
     ASSERT_TRUE(left.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n")) << left.toStdString();
 
-    SingleInstance next(address);
+    SingleInstance next(address, pipe);
     EXPECT_EQ(next.claim(std::chrono::milliseconds(300)), Outcome::First) << next.failure();
 }
 
