@@ -88,7 +88,7 @@ QWidget* buildButtons(AppContext& context) {
 
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
         return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory,
-                            window.notices().sink());
+                            window.notices().sink(), context.batteryWatch);
     });
     QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
         ReopenOutcome outcome;
@@ -98,7 +98,9 @@ QWidget* buildButtons(AppContext& context) {
     QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
     connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
         return Configurations_function(window, previous, context.resourceLanguage, context.platform,
-                                       context.releaseInstance);
+                                       context.releaseInstance, [&context](std::vector<int> percents) {
+                                           if (context.batteryWatch) context.batteryWatch->setAlertPercents(percents);
+                                       });
     });
     connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {
         return Informations_function(window, previous, context.resourceLanguage);
@@ -131,7 +133,8 @@ QWidget* buildMainScreen(AppContext& context) {
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
     QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage,
-                                    context.batteryHistory, context.window.notices().sink());
+                                    context.batteryHistory, context.window.notices().sink(), context.batteryWatch,
+                                    context.desktopNotices);
     panel->setObjectName("batteryContent");
     QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
     gauge->setObjectName("liquidImage");

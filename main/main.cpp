@@ -10,6 +10,8 @@
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
 #include "DataTree/DataTree.hpp"
+#include "Configurations/SettingsFile.hpp"
+#include "Gui/DesktopNotifier.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/ScreenFit.hpp"
 #include "Gui/Theme.hpp"
@@ -65,12 +67,17 @@ int main(int argc, char** argv) {
     // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen.
     const QMargins frame =
         quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
+    quorvane::BatteryWatch batteryWatch(&batteryHistory);
+    // Before the window, so the main panel's loop, which posts to it, ends first.
+    std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
     auto loaded = quorvane::LoadResourceFile(platform);
     if (!loaded.ok()) quorvane::loggedStop(platform, *loaded.error);
     resourceLanguage = std::move(loaded.value.table);
     window.notices().setTranslations(&resourceLanguage);
+    if (loaded.value.unknownCode)
+        window.notices().show(quorvane::failureNotice("notice language unknown", *loaded.value.unknownCode));
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     if (claim.instance) {
@@ -78,6 +85,12 @@ int main(int argc, char** argv) {
         context.releaseInstance = [&claim] { claim.instance->release(); };
     }
     context.batteryHistory = &batteryHistory;
+    context.batteryWatch = &batteryWatch;
+    const quorvane::SettingsRead settings = quorvane::readSettings(platform);
+    if (settings.notice) window.notices().show(*settings.notice);
+    batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);
+    desktopNotifier = quorvane::gui::makeDesktopNotifier(resourceLanguage, platform.console);
+    context.desktopNotices = desktopNotifier->sink();
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 

@@ -1,5 +1,7 @@
 #include "OverlayLabels.hpp"
 
+#include "BatteryWatch/LowBatteryAlerts.hpp"
+
 #include <QFile>
 
 #include <cstdio>
@@ -26,7 +28,21 @@ std::optional<std::string> readWhole(const std::string& path) {
 OverlayLabels englishLabels() {
     return {QStringLiteral("Quorvane: waiting for battery figures"), QStringLiteral("No battery figures"),
             QStringLiteral("No battery: figures appear on a laptop"), QStringLiteral("Charge"),
-            QStringLiteral("Time left"), QStringLiteral("Capacity"), QStringLiteral("Health")};
+            QStringLiteral("Time left"), QStringLiteral("Capacity"), QStringLiteral("Health"),
+            QStringLiteral("On Battery"), QStringLiteral("Plugged In"), QStringLiteral("Battery Critical"),
+            QStringLiteral("No Battery"), QStringLiteral("Charging")};
+}
+
+QString stateText(const OverlayLabels& labels, const std::string& stateName) {
+    if (stateName == "Discharging") return labels.onBattery;
+    if (stateName == "Empty") return labels.critical;
+    if (stateName == kDesktopState) return labels.desktop;
+    return labels.pluggedIn;
+}
+
+QString timeText(const OverlayLabels& labels, const std::string& timeField) {
+    if (timeField == kChargingTimeField) return labels.charging;
+    return QString::fromUtf8(timeField.data(), static_cast<qsizetype>(timeField.size()));
 }
 
 OverlayLabels labelsFrom(const TranslationTable& table) {
@@ -38,7 +54,16 @@ OverlayLabels labelsFrom(const TranslationTable& table) {
     pick(labels.timeLeft, table, "overlay time left");
     pick(labels.capacity, table, "overlay capacity");
     pick(labels.health, table, "overlay health");
+    pick(labels.onBattery, table, "discharging");
+    pick(labels.pluggedIn, table, "charging");
+    pick(labels.critical, table, "overlay critical");
+    pick(labels.desktop, table, "desktop");
+    pick(labels.charging, table, "overlay charging");
     return labels;
+}
+
+std::optional<int> loadWarningPercent() {
+    return warningPercentOf(readWhole(kAlertSettingsPath).value_or(std::string()));
 }
 
 OverlayLabels loadLabels() {

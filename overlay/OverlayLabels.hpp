@@ -3,13 +3,23 @@
 // and translation files, read relative to the working directory Quorvane gives it.
 #include <QString>
 
+#include <optional>
+
+#include "Platform/OverlayWire.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::overlay {
 
 struct OverlayLabels {
     QString waiting, noFigures, desktopNote, charge, timeLeft, capacity, health;
+    // The record's state names and its time field's "Charging", in the user's words.
+    QString onBattery, pluggedIn, critical, desktop, charging;
 };
+
+// The state line for the state name a record carries: the panel's own words.
+QString stateText(const OverlayLabels& labels, const std::string& stateName);
+// The time field: "Charging" in the user's language, a time as sent.
+QString timeText(const OverlayLabels& labels, const std::string& timeField);
 
 // The texts the overlay falls back on: English.
 OverlayLabels englishLabels();
@@ -19,5 +29,9 @@ OverlayLabels labelsFrom(const TranslationTable& resourceLanguage);
 // Reads the language file and its translation file; English when either cannot be
 // read or parsed, with one line on standard error saying why.
 OverlayLabels loadLabels();
+
+// The charge below which the figures take the warning colour, from the low-battery
+// alerts of the settings file (its defaults when the file is missing or broken).
+std::optional<int> loadWarningPercent();
 
 }  // namespace quorvane::overlay

@@ -5,20 +5,38 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <charconv>
+#include <cmath>
+
 namespace quorvane::overlay {
 namespace {
 
 const QColor kPlate(8, 12, 18, 200);
 const QColor kTitleText(120, 240, 170);
 const QColor kFigureText(245, 248, 250);
+const QColor kWarningText(255, 140, 60);
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // An empty field (no readable battery) shows a dash rather than a bare caption.
-QString figure(const QString& caption, const std::string& value) {
-    return QStringLiteral("%1: %2").arg(caption, value.empty() ? QStringLiteral("–") : fromUtf8(value));
+QString figure(const QString& caption, const QString& value) {
+    return QStringLiteral("%1: %2").arg(caption, value.isEmpty() ? QStringLiteral("–") : value);
+}
+
+void setColour(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// The charge field's number ("9.50%"), when it holds one.
+std::optional<double> chargeOf(const std::string& field) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end == field.data() || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 QLabel* makeLine(QWidget* parent, const char* name, const QColor& color, int pointSize, bool bold) {
@@ -28,15 +46,14 @@ QLabel* makeLine(QWidget* parent, const char* name, const QColor& color, int poi
     font.setPointSize(pointSize);
     font.setBold(bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setColour(label, color);
     return label;
 }
 
 }  // namespace
 
-OverlayWindow::OverlayWindow(OverlayLabels labels) : labels_(std::move(labels)) {
+OverlayWindow::OverlayWindow(OverlayLabels labels, std::optional<int> warningPercent)
+    : labels_(std::move(labels)), warningPercent_(warningPercent) {
     setWindowTitle(QStringLiteral("Quorvane overlay"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput |
                    Qt::WindowDoesNotAcceptFocus);
@@ -57,16 +74,27 @@ OverlayWindow::OverlayWindow(OverlayLabels labels) : labels_(std::move(labels)) 
 }
 
 void OverlayWindow::showRecord(const OverlayRecord& record) {
+    const auto charge = chargeOf(record[kChargeField]);
+    colourFigures(!isDesktopRecord(record) && warningPercent_ && charge && *charge < *warningPercent_);
     if (isDesktopRecord(record)) {
-        showLines({fromUtf8(record[kStateField]), labels_.desktopNote, {}, {}, {}});
+        showLines({stateText(labels_, record[kStateField]), labels_.desktopNote, {}, {}, {}});
         return;
     }
-    showLines({record[kStateField].empty() ? labels_.noFigures : fromUtf8(record[kStateField]),
-               figure(labels_.charge, record[kChargeField]), figure(labels_.timeLeft, record[kTimeLeftField]),
-               figure(labels_.capacity, record[kCapacityField]), figure(labels_.health, record[kHealthField])});
+    showLines({record[kStateField].empty() ? labels_.noFigures : stateText(labels_, record[kStateField]),
+               figure(labels_.charge, fromUtf8(record[kChargeField])),
+               figure(labels_.timeLeft, timeText(labels_, record[kTimeLeftField])),
+               figure(labels_.capacity, fromUtf8(record[kCapacityField])),
+               figure(labels_.health, fromUtf8(record[kHealthField]))});
+}
+
+void OverlayWindow::colourFigures(bool warn) {
+    if (warn == warns_) return;
+    warns_ = warn;
+    for (std::size_t i = kChargeField; i < lines_.size(); ++i) setColour(lines_[i], warn ? kWarningText : kFigureText);
 }
 
 void OverlayWindow::showProblem(const QString& reason) {
+    colourFigures(false);
     showLines({labels_.noFigures, reason, {}, {}, {}});
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "OverlayLabels.hpp"
 #include "Platform/OverlayWire.hpp"
@@ -16,7 +17,7 @@ class OverlayWindow : public QWidget {
 public:
     static constexpr int kScreenMargin = 12;
 
-    explicit OverlayWindow(OverlayLabels labels = englishLabels());
+    explicit OverlayWindow(OverlayLabels labels = englishLabels(), std::optional<int> warningPercent = std::nullopt);
 
     // Shows a laptop's figures, or the desktop note for the desktop record.
     void showRecord(const OverlayRecord& record);
@@ -25,6 +26,9 @@ public:
     void showProblem(const QString& reason);
     // The texts shown now, top to bottom; hidden lines are left out.
     QStringList shownTexts() const;
+    // Whether the figures are in the warning colour: the record's charge is below the
+    // warning percent.
+    bool warns() const { return warns_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,7 +38,11 @@ private:
     void showLines(const std::array<QString, kOverlayFieldCount>& texts);
     void moveToTopLeft();
 
+    void colourFigures(bool warn);
+
     OverlayLabels labels_;
+    std::optional<int> warningPercent_;
+    bool warns_ = false;
     std::array<QLabel*, kOverlayFieldCount> lines_{};
 };
 

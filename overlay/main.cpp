@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     quorvane::overlay::useBuiltInFont(application);
     quitOnTerminationRequest(application);
 
-    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels());
+    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(), quorvane::overlay::loadWarningPercent());
     auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
     if (!address.ok())
         return explainRefusal(application, window, QStringLiteral("no pipe address: %1").arg(QString::fromStdString(*address.error)));

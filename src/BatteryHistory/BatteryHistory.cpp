@@ -78,6 +78,11 @@ Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
 
 namespace {
 
+std::vector<HistorySample>::const_iterator firstFrom(const std::vector<HistorySample>& samples, std::int64_t from) {
+    return std::lower_bound(samples.begin(), samples.end(), from,
+                            [](const HistorySample& s, std::int64_t t) { return s.time < t; });
+}
+
 void appendBetween(const std::vector<HistoryPoint>& points, std::int64_t from, std::int64_t until,
                    std::vector<HistoryPoint>& to) {
     for (const HistoryPoint& p : points)
@@ -110,8 +115,7 @@ HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std
         appendBetween(before.charge, from, ownStart, series.charge);
         appendBetween(before.power, from, ownStart, series.power);
     }
-    const auto first = std::lower_bound(own.begin(), own.end(), from,
-                                        [](const HistorySample& s, std::int64_t t) { return s.time < t; });
+    const auto first = firstFrom(own, from);
     series.charge.reserve(series.charge.size() + static_cast<std::size_t>(own.end() - first));
     series.power.reserve(series.power.size() + static_cast<std::size_t>(own.end() - first));
     for (auto s = first; s != own.end(); ++s) {
@@ -119,6 +123,12 @@ HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std
         series.power.push_back({s->time, s->power});
     }
     return series;
+}
+
+std::vector<HistorySample> BatteryHistory::samplesSince(std::size_t battery, std::int64_t from, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    const std::vector<HistorySample>& own = batteryAt(battery, now).log.samples();
+    return {firstFrom(own, from), own.end()};
 }
 
 }  // namespace quorvane

@@ -45,6 +45,9 @@ public:
     // samples come with a later version.
     HistorySeries series(std::size_t battery, std::int64_t from, std::int64_t now);
 
+    // Battery `battery`'s own recorded samples from `from` on, oldest first.
+    std::vector<HistorySample> samplesSince(std::size_t battery, std::int64_t from, std::int64_t now);
+
     // The power of every reading of the last minutes.
     const PowerWindow& recentPower() const { return power_; }
 

@@ -26,13 +26,18 @@ std::string cleaned(std::string_view text) {
 
 }  // namespace
 
-std::string formatPower(const BatteryReading& reading, const TranslationTable& resourceLanguage) {
+std::string formatPower(const BatteryReading& reading, const TranslationTable& resourceLanguage,
+                        bool drainingOnCharger) {
     const double watts = powerWatts(reading);
-    if (!std::isfinite(watts) || watts <= 0) return kNotReported;
+    if (!std::isfinite(watts) || watts < 0) return kNotReported;
     std::string text = formatFixed2(watts, " W");
+    // No current flows (a full battery, one held at its charge limit): no direction.
+    if (watts == 0) return text;
     switch (powerFlow(reading)) {
         case PowerFlow::Charging: return text + ", " + resourceLanguage.text("power charging");
-        case PowerFlow::Discharging: return text + ", " + resourceLanguage.text("power discharging");
+        case PowerFlow::Discharging:
+            return text + ", " +
+                   resourceLanguage.text(drainingOnCharger && reading.PowerOnline ? "power draining" : "power discharging");
         case PowerFlow::Unknown: break;
     }
     return text;
@@ -68,13 +73,13 @@ DetailLines initialDetailLines(const TranslationTable& resourceLanguage) {
 }
 
 DetailLines detailLines(const std::vector<std::optional<BatteryReading>>& readings,
-                        const TranslationTable& resourceLanguage) {
+                        const TranslationTable& resourceLanguage, bool drainingOnCharger) {
     DetailLines lines;
     for (const auto& entry : readings) {
         if (!entry) continue;
         const BatteryDetail& d = entry->Detail;
         const std::array<std::string, kDetailLineCount> values = {
-            formatPower(*entry, resourceLanguage), formatCycleCount(d.CycleCount),
+            formatPower(*entry, resourceLanguage, drainingOnCharger), formatCycleCount(d.CycleCount),
             formatMakeAndModel(d.Manufacturer, d.Model), formatChemistry(d.Chemistry),
             formatChargeLimit(d.ChargeLimitPercent),
         };

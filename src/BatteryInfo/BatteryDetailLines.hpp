@@ -21,8 +21,10 @@ using DetailLines = std::array<std::string, kDetailLineCount>;
 extern const std::array<const char*, kDetailLineCount> kDetailLineKeys;
 
 // "12.00 W, " + key "power discharging" (or "power charging"); no direction when the
-// state gives none; "N/A" for a rate of 0 or one that is not finite.
-std::string formatPower(const BatteryReading& reading, const TranslationTable& resourceLanguage);
+// state gives none, nor for 0 W; "N/A" for a rate that is not finite.
+// With `drainingOnCharger`, a discharging battery says "draining" (key "power draining").
+std::string formatPower(const BatteryReading& reading, const TranslationTable& resourceLanguage,
+                        bool drainingOnCharger = false);
 // "321"; "N/A" when absent or not positive.
 std::string formatCycleCount(std::optional<std::int64_t> cycles);
 // Manufacturer and model with a blank between, either alone when the other is missing.
@@ -35,6 +37,6 @@ std::string formatChargeLimit(std::optional<int> percent);
 DetailLines initialDetailLines(const TranslationTable& resourceLanguage);
 // Each battery's pieces (key, ": ", value) in list order, joined with no separator.
 DetailLines detailLines(const std::vector<std::optional<BatteryReading>>& readings,
-                        const TranslationTable& resourceLanguage);
+                        const TranslationTable& resourceLanguage, bool drainingOnCharger = false);
 
 }  // namespace quorvane

@@ -24,6 +24,7 @@ constexpr const char* kLineNames[kInfoLineCount] = {
 constexpr const char* kDetailLineNames[kDetailLineCount] = {
     "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
 };
+constexpr const char* kAverageLineName[1] = {"batteryAverageLeft"};
 
 // Beside the column of lines, whose texts end left of it, and clear of the page's
 // bottom 30 units.
@@ -32,6 +33,7 @@ const QRect kGraphArea{606, 66, 580, 586};
 struct PageViews {
     std::array<QPointer<QLabel>, kInfoLineCount> info;
     std::array<QPointer<QLabel>, kDetailLineCount> detail;
+    std::array<QPointer<QLabel>, 1> average;
     QPointer<HistoryGraph> graph;
 };
 
@@ -65,9 +67,10 @@ void showDetail(const std::array<QPointer<QLabel>, kDetailLineCount>& labels, co
 }
 
 QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const TranslationTable& t,
-                                const Platform& platform) {
+                                const Platform& platform, bool laptop) {
     if (history == nullptr) return nullptr;
-    auto* graph = new HistoryGraph(*history, t, root);
+    // Without a battery no history will come; earlier records, if any, are still drawn.
+    auto* graph = new HistoryGraph(*history, t, root, laptop ? "no history yet" : "no history desktop");
     graph->setObjectName("historyGraph");
     graph->setGeometry(kGraphArea);
     graph->raise();
@@ -78,7 +81,8 @@ QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const Tr
 }  // namespace
 
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
-                      const Platform& platform, BatteryHistory* history, NoticeSink notices) {
+                      const Platform& platform, BatteryHistory* history, NoticeSink notices,
+                      const BatteryWatch* watch) {
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");
@@ -99,8 +103,9 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     PageViews views;
     addLines(page, initialInfoLines(resourceLanguage), kLineNames, views.info);
     addLines(page, initialDetailLines(resourceLanguage), kDetailLineNames, views.detail);
+    addLines(page, std::array<std::string, 1>{initialAverageLine(resourceLanguage)}, kAverageLineName, views.average);
     page.finish();
-    views.graph = addGraph(root, history, resourceLanguage, platform);
+    views.graph = addGraph(root, history, resourceLanguage, platform, laptop);
 
     if (!laptop) {
         setText(views.info[0], qs(resourceLanguage.text("desktop")));
@@ -109,15 +114,16 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     const TranslationTable* table = &resourceLanguage;
     // The loop thread only passes the pointers on; the GUI thread dereferences them.
     auto shown = std::make_shared<const PageViews>(views);
-    loop->start(std::chrono::seconds(1), [platform, table, shown, loop, notices] {
+    loop->start(std::chrono::seconds(1), [platform, table, shown, loop, notices, watch] {
         Error failure;
-        auto lines = readPageLines(platform, *table, &failure);
+        auto lines = readPageLines(platform, *table, &failure, watch);
         if (failure && notices) notices(failureNotice("notice battery read", *failure));
         const std::int64_t now = platform.clock.secondsSinceEpoch();
         postToGui(loop, [shown, now, lines = std::move(lines)] {
             if (lines) {
                 show(shown->info, lines->info);
                 showDetail(shown->detail, lines->detail);
+                show(shown->average, std::array<std::string, 1>{lines->average});
             }
             if (shown->graph) shown->graph->refresh(now);
         });

@@ -28,7 +28,9 @@ InfoLines batteryPieces(const BatteryReading& r, const TranslationTable& t) {
     return {
         "Estado: " + t.text(discharging ? "discharging" : "charging"),
         key(1) + ": " + formatFixed2(chargePercentage(r), "%"),
-        key(2) + ": " + formatHoursMinutes(discharging ? timeLeft : timeToFull),
+        // Named as the main panel names the same figure.
+        t.text(discharging ? "time left" : "time to full") + ": " +
+            formatHoursMinutes(discharging ? timeLeft : timeToFull),
         key(3) + ": " + formatFixed2(health(r), "%"),
         key(4) + ": " + formatFixed2(presentEnergy(r), " (mWh)"),
         key(5) + ": " + formatFixed2(fullChargeEnergy(r), " (mWh)"),
@@ -54,15 +56,29 @@ InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
     return lines;
 }
 
+std::string averageLine(const AverageTime& average, const TranslationTable& t) {
+    const bool toFull = average.kind == AverageTime::Kind::TimeToFull;
+    const std::string caption = t.text(toFull ? "average time to full" : "average time left") + ": ";
+    if (average.kind == AverageTime::Kind::Unknown) return caption + "\xE2\x80\x94 (" + t.text(average.reasonKey) + ")";
+    return caption + formatHoursMinutes(average.hours);
+}
+
+std::string initialAverageLine(const TranslationTable& t) { return t.text("average time left") + ": N/A"; }
+
 std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage,
-                                       Error* failure) {
+                                       Error* failure, const BatteryWatch* watch) {
     const BatteryList list = platform.battery.ListBatteriesWithDetail();
     if (list.error) {
         printBatteryReadError(platform, *list.error);
         if (failure != nullptr) *failure = list.error;
         return std::nullopt;
     }
-    return PageLines{infoLines(list.readings, resourceLanguage), detailLines(list.readings, resourceLanguage)};
+    const bool draining = watch != nullptr && watch->drainingOnCharger();
+    PageLines lines{infoLines(list.readings, resourceLanguage), detailLines(list.readings, resourceLanguage, draining),
+                    initialAverageLine(resourceLanguage)};
+    if (watch != nullptr)
+        lines.average = averageLine(watch->average(list, platform.clock.secondsSinceEpoch()), resourceLanguage);
+    return lines;
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BatteryInfo/BatteryDetailLines.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 
@@ -24,14 +25,22 @@ InfoLines initialInfoLines(const TranslationTable& resourceLanguage);
 InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
                     const TranslationTable& resourceLanguage);
 
+// "Average time left (last 5 min): 1 h 30 min", "time to full" while charging, and a
+// dash with its reason while there is no figure.
+std::string averageLine(const AverageTime& average, const TranslationTable& resourceLanguage);
+// The average line before the first read.
+std::string initialAverageLine(const TranslationTable& resourceLanguage);
+
 struct PageLines {
     InfoLines info;
     DetailLines detail;
+    std::string average;
 };
 
 // One read of the batteries; a failed read prints its line, gives no lines and, when
-// `failure` is given, leaves the read's error there.
+// `failure` is given, leaves the read's error there. `watch`, when given, adds the
+// average and whether the batteries drain on the charger.
 std::optional<PageLines> readPageLines(const Platform& platform, const TranslationTable& resourceLanguage,
-                                       Error* failure = nullptr);
+                                       Error* failure = nullptr, const BatteryWatch* watch = nullptr);
 
 }  // namespace quorvane

@@ -17,7 +17,9 @@ namespace quorvane::gui {
 
 class HistoryGraph : public QWidget {
 public:
-    HistoryGraph(BatteryHistory& history, const TranslationTable& resourceLanguage, QWidget* parent = nullptr);
+    // `emptyKey` names what the plot says while there is nothing to draw.
+    HistoryGraph(BatteryHistory& history, const TranslationTable& resourceLanguage, QWidget* parent = nullptr,
+                 const char* emptyKey = "no history yet");
 
     // The present time, once a second: reads the history again only when a sample was
     // recorded since or the window has moved by a column. Nothing is drawn before the
@@ -26,6 +28,8 @@ public:
     void choose(HistoryWindow window);
 
     HistoryWindow window() const { return window_; }
+    // What the plot says while there is nothing to draw.
+    const QString& emptyText() const { return emptyText_; }
     // How often the plot has been drawn into its picture.
     int renders() const { return renders_; }
     // Where the lines go, in this widget's coordinates.

@@ -34,23 +34,31 @@ void paintEnvelope(QPainter& painter, const QRect& area, const std::vector<Envel
     if (columns.empty() || !(high > low)) return;
     QList<QLineF> strokes;
     strokes.reserve(static_cast<qsizetype>(columns.size() * 2));
+    // A column joined to neither neighbour is a lone sample (or two, far apart): a dot,
+    // which a stroke one pixel tall would not make visible.
+    QList<QPointF> dots;
     const auto y = [&](float v) { return yOf(area, v, low, high); };
-    const EnvelopeColumn* previous = nullptr;
-    for (const EnvelopeColumn& c : columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const EnvelopeColumn& c = columns[i];
+        const EnvelopeColumn* previous = i > 0 ? &columns[i - 1] : nullptr;
+        const bool joinedAfter = i + 1 < columns.size() && columns[i + 1].joinsPrevious;
         const double x = area.left() + c.x + 0.5;
         if (previous != nullptr && c.joinsPrevious)
             strokes.append(QLineF(area.left() + previous->x + 0.5, y(previous->last), x, y(c.first)));
-        // A single value still gets a stroke one pixel tall, so a lone sample shows.
+        else if (!joinedAfter)
+            dots.append(QPointF(x, (y(c.high) + y(c.low)) / 2));
+        // A single value still gets a stroke one pixel tall.
         const double top = y(c.high);
         const double bottom = y(c.low);
         strokes.append(QLineF(x, bottom + (bottom - top < 1 ? 0.5 : 0), x, top - (bottom - top < 1 ? 0.5 : 0)));
-        previous = &c;
     }
     painter.save();
     painter.setPen(QPen(colour, 1.5));
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(area);
     painter.drawLines(strokes);
+    painter.setBrush(colour);
+    for (const QPointF& dot : dots) painter.drawEllipse(dot, 3.0, 3.0);
     painter.restore();
 }
 

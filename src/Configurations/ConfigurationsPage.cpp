@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Configurations/LanguageSelectorWidget.hpp"
+#include "Configurations/LowBatteryAlertsWidget.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Common/WriteFailure.hpp"
 #include "Configurations/WhitelistEditor.hpp"
@@ -69,7 +70,7 @@ QWidget* makeListArea(QListView* list) {
 
 // The filter field, and a field and button that whitelist a name that is not listed.
 QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFilterProxyModel* filter,
-                       QListView* list) {
+                       QListView* list, NoticeLine* notices) {
     auto* tools = new QWidget;
     tools->setObjectName("whitelistTools");
     auto* row = new QHBoxLayout(tools);
@@ -85,9 +86,12 @@ QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFi
     nameField->setPlaceholderText(qs(t.text("whitelist add hint")));
     auto* add = new QPushButton(qs(t.text("whitelist add")));
     add->setObjectName("whitelistAdd");
-    auto addName = [nameField, model, filter, list] {
+    auto addName = [nameField, model, filter, list, notices] {
         const std::string name = nameField->text().trimmed().toStdString();
-        if (name.empty() || !model->addName(name)) return;
+        if (name.empty()) return notices->show(Notice{{NoticePart{"whitelist add empty", ""}}});
+        // A listed name is ticked rather than added twice; the user hears which it was.
+        if (model->rowOf(name) >= 0) notices->show(failureNotice("whitelist add listed", name));
+        if (!model->addName(name)) return;
         nameField->clear();
         list->scrollTo(filter->mapFromSource(model->index(model->rowOf(name))));
     };
@@ -136,7 +140,9 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     QListView* list = makeWhitelistView(model, filter, qs(resourceLanguage.text("whitelist remove")), kListCell);
     page.add(makeListFrame());
     page.add(makeListArea(list));
-    page.add(makeListTools(resourceLanguage, model, filter, list));
+    page.add(makeListTools(resourceLanguage, model, filter, list, notices));
+    page.add(makeSpace("space", 6));
+    page.add(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved));
     reloadOnChange(sources.watchedFile, model, list, page.root());
     page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
@@ -147,14 +153,16 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
 
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart) {
+                                 std::function<void()> beforeRestart,
+                                 std::function<void(std::vector<int>)> alertsSaved) {
     auto candidates = [&platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
         return std::move(names.value);
     };
     ConfigurationsSources sources{candidates,
-                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); }};
+                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
+                                  std::move(alertsSaved)};
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 

@@ -13,16 +13,20 @@
 
 namespace quorvane::gui {
 
-// The settings page: the whitelist editor and the language selector. A confirmed
-// language change runs `beforeRestart`, then restarts the program.
+// The settings page: the whitelist editor, the low-battery alerts and the language
+// selector. A confirmed language change runs `beforeRestart`, then restarts the program;
+// an alert list that was saved goes to `alertsSaved`.
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart = {});
+                                 std::function<void()> beforeRestart = {},
+                                 std::function<void(std::vector<int>)> alertsSaved = {});
 
-// Where the page gets the names it may offer, and what confirming a restart runs.
+// Where the page gets the names it may offer, what confirming a restart runs, and who
+// hears of a saved alert list.
 struct ConfigurationsSources {
     std::function<std::vector<std::string>()> candidates;
     std::function<void()> restart;
+    std::function<void(std::vector<int>)> alertsSaved = {};
     // The file watched for changes another program makes: the whitelist file.
     std::string watchedFile = kWhitelistPath;
 };

@@ -21,7 +21,7 @@ const std::array<LanguageOption, 3>& languageOptions() {
 std::optional<std::size_t> chosenLanguage(std::string_view languageFileContent) {
     const auto& options = languageOptions();
     for (std::size_t i = 0; i < options.size(); ++i)
-        if (languageFileContent == options[i].code) return i;
+        if (languageCode(languageFileContent) == options[i].code) return i;
     return std::nullopt;
 }
 

@@ -22,7 +22,7 @@ struct LanguageOption {
 // Portuguese, English and Spanish, in the order of their buttons.
 const std::array<LanguageOption, 3>& languageOptions();
 
-// The option whose code is the whole content, byte for byte (no line end, no blank).
+// The option whose code the content names (blanks and line ends after it allowed).
 std::optional<std::size_t> chosenLanguage(std::string_view languageFileContent);
 
 // The language file's content; when it cannot be read, prints why and gives "".

@@ -89,6 +89,11 @@ std::optional<std::vector<int>> alertPercentages(const nlohmann::json& value) {
     return percents;
 }
 
+Settings settingsFromContent(std::string_view content) {
+    auto parsed = parseWhitelist(content);
+    return parsed ? settingsFrom(*parsed) : Settings{};
+}
+
 SettingsRead readSettings(const Platform& platform) {
     FileContent content = readContent(platform);
     if (content.unreadable) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +45,10 @@ struct SettingsRead {
 // The settings the file holds. A missing or empty file is the defaults, with nothing
 // written and nothing said.
 SettingsRead readSettings(const Platform& platform);
+
+// The settings a file's content stands for, for a program that reads the file itself
+// (the overlay): the defaults for content that is empty or not a JSON object.
+Settings settingsFromContent(std::string_view content);
 
 // Reads the file afresh, hands what it holds to `edit` and writes the result back as the
 // whole file: the known keys as `edit` left them, every other key as found. Content that

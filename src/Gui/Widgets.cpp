@@ -1,5 +1,6 @@
 #include "Gui/Widgets.hpp"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -75,6 +76,19 @@ void setText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
     label->update();
+}
+
+void setFittedText(QLabel* label, const QString& text, int size, int maxWidth) {
+    if (label == nullptr) return;
+    constexpr int kSmallestSize = 11;
+    QFont font = label->font();
+    for (int fitted = size; fitted >= kSmallestSize; --fitted) {
+        font.setPixelSize(fitted);
+        if (QFontMetrics(font).horizontalAdvance(text) <= maxWidth) break;
+    }
+    if (font != label->font()) label->setFont(font);
+    setTextIfChanged(label, text);
+    label->adjustSize();
 }
 
 void setTextIfChanged(QLabel* label, const QString& text) {

@@ -55,6 +55,10 @@ QLabel* makeText(QWidget* parent, const QString& text, QColor color, int size, b
 
 // Sets a text object's content and resizes it to fit.
 void setText(QLabel* label, const QString& text);
+// Sets the text at `size` pixels, or at the largest smaller size (down to a floor that
+// stays legible) at which it is at most `maxWidth` wide: a translation longer than the
+// room it has shrinks, the others keep their size. Does nothing without a label.
+void setFittedText(QLabel* label, const QString& text, int size, int maxWidth);
 // Sets the text only when it differs: each set repaints the label and what lies under it.
 // Does nothing without a label.
 void setTextIfChanged(QLabel* label, const QString& text);

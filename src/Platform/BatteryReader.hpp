@@ -48,6 +48,9 @@ struct BatteryReading {
     // Current, Full, Design and ChargeRate are in the battery's own relative units (the
     // rate in those units per hour), not mWh and mW: only their ratios mean something.
     bool RelativeCapacity = false;
+    // External power is connected (a charger, a dock): with the discharging flag, the
+    // charger does not keep up with the load.
+    bool PowerOnline = false;
     BatteryDetail Detail{};
 };
 

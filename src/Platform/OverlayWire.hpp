@@ -25,6 +25,9 @@ using OverlayRecord = std::array<std::string, kOverlayFieldCount>;
 // The state field of a machine without a battery.
 inline constexpr std::string_view kDesktopState = "Desktop";
 
+// The time field of a battery that is not discharging.
+inline constexpr std::string_view kChargingTimeField = "Charging";
+
 // The fixed record of a machine without a battery.
 OverlayRecord desktopRecord();
 bool isDesktopRecord(const OverlayRecord& record);

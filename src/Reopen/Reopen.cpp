@@ -65,6 +65,9 @@ std::string joinedPaths(const std::vector<std::string>& paths) {
 }  // namespace
 
 Notice reopenNotice(const ReopenOutcome& outcome) {
+    // No log yet, or one that names no program: "0 started" would read as a failure.
+    if (outcome.started == 0 && outcome.failed.empty() && outcome.needElevation.empty())
+        return Notice{{NoticePart{"notice reopen nothing", ""}}};
     Notice notice{{NoticePart{"notice reopen started", std::to_string(outcome.started)}}};
     if (!outcome.failed.empty()) notice.parts.push_back({"notice reopen failed", joinedPaths(outcome.failed)});
     if (!outcome.needElevation.empty())

@@ -31,7 +31,8 @@ void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& 
 // when given, receives what was started and what failed.
 Error Reopen_function(const Platform& platform, ReopenOutcome* outcome = nullptr);
 
-// The count started and, when any failed, the paths that did not start.
+// The count started and, when any failed, the paths that did not start; that there is
+// nothing to reopen yet when the log names no program (or there is none).
 Notice reopenNotice(const ReopenOutcome& outcome);
 
 }  // namespace quorvane

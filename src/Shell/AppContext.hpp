@@ -3,6 +3,7 @@
 #include <stop_token>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -26,6 +27,10 @@ struct AppContext {
     std::stop_source encerrarMain;
     // Recorded by the main panel's loop, drawn by the advanced page; outlives the window.
     BatteryHistory* batteryHistory = nullptr;
+    // Fed by the main panel's loop: the average time left, a charger that cannot keep up.
+    BatteryWatch* batteryWatch = nullptr;
+    // The desktop's notifications (low-battery alerts); may be called from any thread.
+    NoticeSink desktopNotices;
 };
 
 }  // namespace quorvane::gui

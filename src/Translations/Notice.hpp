@@ -3,6 +3,7 @@
 // shows it in the current language. Plain data: any thread may build one.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Translations/TranslationTable.hpp"
@@ -22,8 +23,12 @@ struct Notice {
 // Where a failure is reported besides the printed line; may be called from any thread.
 using NoticeSink = std::function<void(Notice)>;
 
+// Where a caption places its detail inside the sentence ("draining {}: ...").
+inline constexpr std::string_view kNoticeDetailSlot = "{}";
+
 // The notice in the table's language. A part whose key the table lacks shows nothing,
-// its detail included; the parts that remain are joined by " · ".
+// its detail included; the parts that remain are joined by " · ". A detail goes where
+// the caption's slot is, else after the caption and ": ".
 std::string noticeText(const Notice& notice, const TranslationTable& resourceLanguage);
 
 // A notice of one key with the failure's text as its detail.

@@ -10,6 +10,11 @@ const std::string& TranslationTable::text(std::string_view key) const {
     return found == texts_.end() ? none : found->second;
 }
 
+std::string_view languageCode(std::string_view content) {
+    const std::size_t end = content.find_last_not_of(" \t\r\n");
+    return end == std::string_view::npos ? std::string_view() : content.substr(0, end + 1);
+}
+
 std::string translationFilePath(std::string_view languageCode) {
     std::string path = "src/Translations/";
     path.append(languageCode);
@@ -43,7 +48,19 @@ Result<ParsedTranslations> LoadResourceFile(const Platform& platform) {
     auto language = platform.files.readWhole(kLanguageFilePath);
     if (!language.ok()) return Result<ParsedTranslations>::failure("Failed to read language file: " + *language.error);
 
-    auto translations = platform.files.readWhole(translationFilePath(language.value));
+    const std::string_view code = languageCode(language.value);
+    const std::string path = translationFilePath(code);
+    auto translations = platform.files.readWhole(path);
+    constexpr std::string_view kFallbackCode = "en";
+    const auto missing = platform.files.status(path);
+    if (!translations.ok() && code != kFallbackCode && missing.ok() && missing.value == FileStatus::Missing) {
+        auto english = platform.files.readWhole(translationFilePath(kFallbackCode));
+        if (english.ok()) {
+            ParsedTranslations parsed = parseTranslationFile(english.value);
+            parsed.unknownCode = std::string(code);
+            return Result<ParsedTranslations>::success(std::move(parsed));
+        }
+    }
     if (!translations.ok()) return Result<ParsedTranslations>::success({{}, translations.error});
     return Result<ParsedTranslations>::success(parseTranslationFile(translations.value));
 }

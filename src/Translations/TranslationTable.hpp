@@ -23,6 +23,10 @@ private:
 
 inline constexpr const char* kLanguageFilePath = "src/Translations/language.txt";
 
+// The code a language file names: its content without the blanks and line ends after it
+// (an editor adds a line end). The settings page writes the two letters alone.
+std::string_view languageCode(std::string_view languageFileContent);
+
 // "src/Translations/<code>.json", the code used byte for byte.
 std::string translationFilePath(std::string_view languageCode);
 
@@ -30,12 +34,16 @@ std::string translationFilePath(std::string_view languageCode);
 struct ParsedTranslations {
     TranslationTable table;
     Error error;
+    // Set to the language file's code when no translation file has that code and the
+    // English one was loaded instead, so that no caption is blank.
+    std::optional<std::string> unknownCode = std::nullopt;
 };
 ParsedTranslations parseTranslationFile(std::string_view content);
 
 // Reads the language file and its translation file. An unreadable language file fails
-// with the message of a logged stop ("Failed to read language file: ..."); every other
-// failure gives an empty table with the error.
+// with the message of a logged stop ("Failed to read language file: ..."); a code with
+// no translation file falls back on English; every other failure gives an empty table
+// with the error.
 Result<ParsedTranslations> LoadResourceFile(const Platform& platform);
 
 }  // namespace quorvane

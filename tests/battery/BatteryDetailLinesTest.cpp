@@ -50,7 +50,9 @@ TEST(DetailTexts, PowerShowsWattsAndDirectionOrNotReported) {
         {drawing(BatteryState::Charging, 45678), "45.68 W, charging"},
         {drawing(BatteryState::Empty, 1000), "1.00 W, discharging"},
         {drawing(BatteryState::Full, 250), "0.25 W"},
-        {drawing(BatteryState::Discharging, 0), "N/A"},
+        {drawing(BatteryState::Discharging, 0), "0.00 W"},
+        {drawing(BatteryState::Full, 0), "0.00 W"},
+        {drawing(BatteryState::Discharging, -5), "N/A"},
         {drawing(BatteryState::Discharging, std::numeric_limits<double>::quiet_NaN()), "N/A"},
         {drawing(BatteryState::Charging, std::numeric_limits<double>::infinity()), "N/A"},
     };
@@ -98,7 +100,7 @@ TEST(DetailTexts, StartNotReportedAndJoinBatteries) {
               (DetailLines{"Power: 12.00 W, discharging", "Cycles: 321", "Make: ACME Cell-X", "Chemistry: Li-ion",
                            "Limit: 80%"}));
     EXPECT_EQ(detailLines({first, std::nullopt, bare}, kTexts),
-              (DetailLines{"Power: 12.00 W, dischargingPower: N/A", "Cycles: 321Cycles: N/A",
+              (DetailLines{"Power: 12.00 W, dischargingPower: 0.00 W", "Cycles: 321Cycles: N/A",
                            "Make: ACME Cell-XMake: N/A", "Chemistry: Li-ionChemistry: N/A", "Limit: 80%Limit: N/A"}));
     EXPECT_EQ(detailLines({}, kTexts), DetailLines{});
 }

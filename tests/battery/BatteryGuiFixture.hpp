@@ -4,11 +4,14 @@
 #include <QFont>
 #include <QLabel>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/ScriptedBatteryReader.hpp"
+#include "Translations/TranslationTable.hpp"
 
 namespace quorvane::testing {
 
@@ -31,6 +34,14 @@ inline bool startsWith(const std::string& text, const std::string& prefix) { ret
 // Waits until the named text reads `text`.
 inline bool waitForText(QWidget* root, const char* name, const std::string& text, int timeoutMs = 3000) {
     return waitUntil([&] { return labelText(root, name) == text; }, timeoutMs);
+}
+
+// A translation file of the source tree, as shipped.
+inline TranslationTable languageTable(const char* code) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+    std::stringstream content;
+    content << file.rdbuf();
+    return parseTranslationFile(content.str()).table;
 }
 
 inline QColor colourAt(const QImage& image, QPoint p) { return QColor(image.pixel(p)); }

@@ -25,13 +25,6 @@ const char* const kDetailLines[] = {
     "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
 };
 
-TranslationTable languageTable(const char* code) {
-    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
-    std::stringstream content;
-    content << file.rdbuf();
-    return parseTranslationFile(content.str()).table;
-}
-
 class BatteryInfoPage : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +56,7 @@ protected:
     QWidget* mainScreen = nullptr;
 };
 
-TEST_F(BatteryInfoPage, StacksTwentyChildrenInOneColumn) {
+TEST_F(BatteryInfoPage, StacksTwentyOneChildrenInOneColumn) {
     const TranslationTable english = languageTable("en");
     QWidget* page = open(english);
     QStringList order;
@@ -80,7 +73,8 @@ TEST_F(BatteryInfoPage, StacksTwentyChildrenInOneColumn) {
     QStringList expected{"", "backButton", "infoLabel"};
     for (const char* line : kLines) expected << line;
     for (const char* line : kDetailLines) expected << line;
-    ASSERT_EQ(order.size(), 20);
+    expected << "batteryAverageLeft";
+    ASSERT_EQ(order.size(), 21);
     EXPECT_EQ(order.mid(1), expected.mid(1));
     EXPECT_EQ(child<QPushButton>(page, "backButton")->text(), "Back");
 
@@ -92,6 +86,7 @@ TEST_F(BatteryInfoPage, StacksTwentyChildrenInOneColumn) {
     QStringList lines;
     for (const char* line : kLines) lines << line;
     for (const char* line : kDetailLines) lines << line;
+    lines << "batteryAverageLeft";
     for (const QString& name : lines) {
         const std::string line = name.toStdString();
         auto* label = child<QLabel>(page, line.c_str());
@@ -138,6 +133,50 @@ TEST_F(BatteryInfoPage, ShowsSeventeenLinesFromTheFirstUpdateInEveryLanguage) {
     }
 }
 
+// Five minutes of a 20 W drain kept by the history; this second the battery draws 60 W.
+TEST_F(BatteryInfoPage, TheAverageTimeLeftFollowsTheLastFiveMinutesNotThisSecond) {
+    const std::int64_t now = fp.clock.secondsSinceEpoch();
+    std::vector<HistorySample> kept;
+    for (std::int64_t t = now - 300; t < now; t += 60)
+        kept.push_back({t, static_cast<float>((30 + 20.0 * static_cast<double>(now - t) / 3600) / 60 * 100), -20,
+                        BatteryState::Discharging});
+    fp.files.files["logs/batteryHistory0.tsv"] = formatHistory(kept);
+    BatteryWatch watch(&history);
+    const BatteryReading reading{BatteryState::Discharging, 30000, 60000, 60000, 60000, 12, 12, true};
+    fp.battery.set(batteries({reading}));
+    watch.observe(batteries({reading}), now);
+    const TranslationTable english = languageTable("en");
+    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports(), &history, {}, &watch);
+    window->setContent(page);
+    ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryAverageLeft").find("N/A") == std::string::npos; }));
+    const std::string average = labelText(page, "batteryAverageLeft");
+    EXPECT_TRUE(average == "Average time left (last 5 min): 1 h 29 min" ||
+                average == "Average time left (last 5 min): 1 h 30 min")
+        << average;
+    EXPECT_EQ(labelText(page, "batteryLeft"), "Time Left: 0 h 30 min");
+    EXPECT_EQ(labelText(page, "batteryPower"), "Power: 60.00 W, discharging");
+    // The page's loop reads `watch`, which ends with this scope: the page must go first.
+    delete page;
+}
+
+// A watch that has seen a minute of discharging with the charger online.
+TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
+    BatteryReading reading = batteryPack(BatteryState::Discharging);
+    reading.PowerOnline = true;
+    BatteryWatch watch(nullptr);
+    const std::int64_t now = fp.clock.secondsSinceEpoch();
+    for (std::int64_t t = now - 61; t <= now; ++t) watch.observe(batteries({reading}), t);
+    ASSERT_TRUE(watch.drainingOnCharger());
+    fp.battery.set(batteries({reading}));
+    const TranslationTable english = languageTable("en");
+    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports(), &history, {}, &watch);
+    window->setContent(page);
+    ASSERT_TRUE(waitForText(page, "batteryPower", "Power: 6.00 W, draining")) << labelText(page, "batteryPower");
+    EXPECT_EQ(labelText(page, "batteryAverageLeft"),
+              "Average time left (last 5 min): \xE2\x80\x94 (collecting readings: 2 min of one state needed)");
+    delete page;
+}
+
 TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
     const TranslationTable english = languageTable("en");
     QWidget* page = open(english);
@@ -146,6 +185,10 @@ TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
     EXPECT_EQ(labelText(page, "batteryChargeRate"), "Battery Current: N/A");
     EXPECT_EQ(labelText(page, "batteryPower"), "Power: N/A");
     EXPECT_EQ(labelText(page, "batteryChargeLimit"), "Charge Limit: N/A");
+    auto* graph = child<gui::HistoryGraph>(page, "historyGraph");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->emptyText().toStdString(), english.text("no history desktop"));
+    EXPECT_NE(english.text("no history desktop"), english.text("no history yet"));
     waitUntil([] { return false; }, 1200);
     EXPECT_EQ(fp.battery.calls(), 1);
     back(page);

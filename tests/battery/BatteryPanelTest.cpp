@@ -193,6 +193,77 @@ TEST_F(BatteryPanel, HeadingAtSevenHundredOnlyForExactlyBatteryInfo) {
     }
 }
 
+// The frame's inside ends at 1048; the right column starts at 850.
+TEST_F(BatteryPanel, EveryCaptionEndsInsideTheFrameInEachLanguage) {
+    constexpr int kFrameInside = 1048, kRightColumn = 850;
+    const BatteryState states[] = {BatteryState::Charging, BatteryState::Discharging};
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        ASSERT_FALSE(table.empty()) << code;
+        for (BatteryState state : states) {
+            fp.battery.set(batteries({batteryPack(state)}));
+            QWidget* p = build(table);
+            const char* timeKey = state == BatteryState::Charging ? "time to full" : "time left";
+            ASSERT_TRUE(waitForText(p, "timeLeft", table.text(timeKey))) << code << " " << timeKey;
+            const std::pair<const char*, int> captions[] = {
+                {"batteryInformations", kFrameInside}, {"percentage", kRightColumn - 1}, {"timeLeft", kFrameInside},
+                {"lifeSpam", kRightColumn - 1}, {"state", kFrameInside}};
+            for (const auto& [name, limit] : captions) {
+                auto* label = child<QLabel>(p, name);
+                ASSERT_NE(label, nullptr);
+                const int right = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_LT(right, limit) << code << " " << name << " \"" << label->text().toStdString() << "\"";
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << code << " " << name;
+            }
+        }
+        // The panel's loop reads `table`, which ends with this round: the panel goes first.
+        panel.reset();
+    }
+}
+
+TEST_F(BatteryPanel, OnlyACaptionTooLongForItsRoomShrinks) {
+    const TranslationTable table(std::unordered_map<std::string, std::string>{
+        {"percentage", "Charge"}, {"time left", "A time caption far too long for the right column"}});
+    QWidget* p = build(table);
+    auto* shortCaption = child<QLabel>(p, "percentage");
+    auto* longCaption = child<QLabel>(p, "timeLeft");
+    ASSERT_NE(shortCaption, nullptr);
+    ASSERT_NE(longCaption, nullptr);
+    EXPECT_EQ(shortCaption->font().pixelSize(), 20);
+    EXPECT_LT(longCaption->font().pixelSize(), 20);
+    EXPECT_EQ(longCaption->text(), QString::fromUtf8(table.text("time left").c_str()));
+}
+
+// The panel's loop feeds the watch: a low battery is told on the notice line and on the
+// desktop, once.
+TEST_F(BatteryPanel, ALowBatteryAlertGoesToTheNoticeLineAndTheDesktop) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging, 3000)}));  // 7.5 %
+    BatteryWatch watch(nullptr, {20, 10, 5});
+    std::mutex desktopMutex;
+    std::vector<Notice> desktop;
+    NoticeSink sink = [this](Notice notice) {
+        std::lock_guard lock(noticesMutex);
+        notices.push_back(std::move(notice));
+    };
+    panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), kEnglish, nullptr, sink, &watch,
+                                    [&](Notice notice) {
+                                        std::lock_guard lock(desktopMutex);
+                                        desktop.push_back(std::move(notice));
+                                    }));
+    const auto desktopCount = [&] {
+        std::lock_guard lock(desktopMutex);
+        return desktop.size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return desktopCount() == 1 && fp.battery.calls() >= 3; }, 4000));
+    panel.reset();
+    ASSERT_EQ(desktopCount(), 1u);
+    EXPECT_EQ(desktop[0].parts.at(0).key, "notice battery low");
+    EXPECT_EQ(desktop[0].parts.at(0).detail, "7%");
+    std::lock_guard lock(noticesMutex);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parts.at(0).key, "notice battery low");
+}
+
 TEST_F(BatteryPanel, DeletingThePanelEndsItsLoop) {
     fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
     build();

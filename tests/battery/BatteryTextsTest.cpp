@@ -14,7 +14,7 @@ const TranslationTable kTexts({
     {"percentageBat", "Charge Level"}, {"time left", "Time Left"}, {"life spam", "Health"},
     {"capacityNow", "Now"}, {"capacityTotal", "Total"}, {"capacityDesign", "Design"},
     {"capacityNowAmp", "NowAmp"}, {"capacityTotalAmp", "TotalAmp"}, {"capacityDesignAmp", "DesignAmp"},
-    {"voltage", "Voltage"}, {"charge", "Current"},
+    {"voltage", "Voltage"}, {"charge", "Current"}, {"time to full", "Time to Full"},
 });
 
 // 12 V; 30 of 40 Wh stored, 50 Wh design, 6 W: 5 h to empty, 1.667 h to full.
@@ -120,6 +120,18 @@ TEST(InfoLines, ShowEveryFigureWithItsUnit) {
     for (std::size_t i = 0; i < kInfoLineCount; ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 }
 
+// The same words as the main panel's caption for the same battery.
+TEST(InfoLines, TheTimeLineIsNamedAfterWhatItMeasures) {
+    const std::pair<BatteryState, const char*> cases[] = {
+        {BatteryState::Discharging, "Time Left: 5 h 0 min"},
+        {BatteryState::Charging, "Time to Full: 1 h 40 min"},
+        {BatteryState::Full, "Time to Full: 1 h 40 min"},
+    };
+    for (const auto& [state, expected] : cases) EXPECT_EQ(infoLines({pack(state)}, kTexts)[2], expected) << expected;
+    EXPECT_EQ(infoLines({pack(BatteryState::Discharging), pack(BatteryState::Charging)}, kTexts)[2],
+              "Time Left: 5 h 0 minTime to Full: 1 h 40 min");
+}
+
 TEST(InfoLines, JoinBatteriesAndKeepKeyTextsUnchanged) {
     const TranslationTable percentKeys({{"percentageBat", "100% = %d"}, {"charging", "Carregando"}});
     const InfoLines lines =
@@ -133,7 +145,7 @@ TEST(InfoLines, JoinBatteriesAndKeepKeyTextsUnchanged) {
 TEST(InfoLines, NonFiniteFiguresShowNotAvailable) {
     const InfoLines lines = infoLines({BatteryReading{BatteryState::Charging, 0, 0, 0, 0, 0, 0}}, kTexts);
     EXPECT_EQ(lines[1], "Charge Level: N/A");
-    EXPECT_EQ(lines[2], "Time Left: N/A");
+    EXPECT_EQ(lines[2], "Time to Full: N/A");
     EXPECT_EQ(lines[4], "Now: 0.00 (mWh)");
     EXPECT_EQ(lines[7], "NowAmp: N/A");
     EXPECT_EQ(lines[11], "Current (mA): N/A");

@@ -88,6 +88,26 @@ TEST_F(Graph, DrawsTheChargeAtItsHeightAcrossTheWindow) {
     EXPECT_GT(chargeColumns(), area.width() * 9 / 10);
 }
 
+// A first start records one sample, a later one a second: each shows as a dot.
+TEST_F(Graph, OneOrTwoSamplesShowAsDots) {
+    for (int count : {1, 2}) {
+        std::vector<HistorySample> samples;
+        for (int i = 0; i < count; ++i) samples.push_back({now - 3600 + i * 1800, 60, -12, BatteryState::Discharging});
+        fp.files.files["logs/batteryHistory0.tsv"] = formatHistory(samples);
+        BatteryHistory fresh{fp.files, fp.console, ""};
+        graph = std::make_unique<gui::HistoryGraph>(fresh, kTexts);
+        graph->resize(580, 586);
+        graph->refresh(now);
+        graph->show();
+        QApplication::processEvents();
+        const QImage image = grab(graph.get());
+        int chargePixels = 0;
+        for (int x = 0; x < graph->plotArea().width(); ++x) chargePixels += static_cast<int>(chargeRows(image, x).size());
+        EXPECT_GE(chargePixels, 12 * count) << count << " samples";
+        graph.reset();
+    }
+}
+
 TEST_F(Graph, TheButtonsChooseHowFarBackItReaches) {
     // Nothing in the last 8 hours; a day before that.
     seed(30 * 3600, 8 * 3600, 50);

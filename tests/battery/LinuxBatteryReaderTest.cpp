@@ -43,6 +43,10 @@ BatteryReading withState(BatteryReading r, BatteryState s, bool discharging = fa
     r.Discharging = discharging;
     return r;
 }
+BatteryReading online(BatteryReading r) {
+    r.PowerOnline = true;
+    return r;
+}
 
 struct Case {
     const char* name;
@@ -61,6 +65,7 @@ void expectSame(const BatteryReading& actual, const BatteryReading& expected, co
     EXPECT_DOUBLE_EQ(actual.DesignVoltage, expected.DesignVoltage) << name;
     EXPECT_EQ(actual.Discharging, expected.Discharging) << name;
     EXPECT_EQ(actual.RateReported, expected.RateReported) << name;
+    EXPECT_EQ(actual.PowerOnline, expected.PowerOnline) << name;
 }
 
 TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
@@ -81,7 +86,9 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
         {"absent pack left out", {{"BAT0", energyBattery()}, {"BAT1", with(energyBattery(), "present", "0")}},
          {kEnergyReading}, std::nullopt},
         {"AC online gives Full", {{"AC", ac}, {"BAT0", energyBattery("Unknown")}},
-         {withState(kEnergyReading, BatteryState::Full)}, std::nullopt},
+         {online(withState(kEnergyReading, BatteryState::Full))}, std::nullopt},
+        {"discharging with AC online: the charger does not keep up", {{"AC", ac}, {"BAT0", energyBattery()}},
+         {online(kEnergyReading)}, std::nullopt},
         {"Not charging gives Full", {{"BAT0", energyBattery("Not charging")}},
          {withState(kEnergyReading, BatteryState::Full)}, std::nullopt},
         {"status Full", {{"BAT0", energyBattery("Full")}}, {withState(kEnergyReading, BatteryState::Full)},
@@ -89,13 +96,13 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
         {"no flag gives Undefined", {{"AC", acOffline}, {"BAT0", energyBattery("Unknown")}},
          {withState(kEnergyReading, BatteryState::Undefined)}, std::nullopt},
         {"charging wins over external power", {{"AC", ac}, {"BAT0", energyBattery("Charging")}},
-         {withState(kEnergyReading, BatteryState::Charging)}, std::nullopt},
+         {online(withState(kEnergyReading, BatteryState::Charging))}, std::nullopt},
         {"critical and discharging gives Empty",
          {{"BAT0", with(energyBattery(), "capacity_level", "Critical")}},
          {withState(kEnergyReading, BatteryState::Empty, true)}, std::nullopt},
         {"critical on external power is Empty without the discharging flag",
          {{"AC", ac}, {"BAT0", with(energyBattery("Not charging"), "capacity_level", "Critical")}},
-         {withState(kEnergyReading, BatteryState::Empty)}, std::nullopt},
+         {online(withState(kEnergyReading, BatteryState::Empty))}, std::nullopt},
         {"critical while charging stays Charging",
          {{"BAT0", with(energyBattery("Charging"), "capacity_level", "Critical")}},
          {withState(kEnergyReading, BatteryState::Charging)}, std::nullopt},
@@ -174,7 +181,7 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
         {"Not charging, no rate at all", {{"BAT0", without(energyBattery("Not charging"), "power_now")}},
          zeroRateFull, fullPanel, fullRecord},
         {"Unknown on the charger, no rate at all", {{"AC", ac}, {"BAT0", without(energyBattery("Unknown"), "power_now")}},
-         zeroRateFull, fullPanel, fullRecord},
+         online(zeroRateFull), fullPanel, fullRecord},
         {"energy family with current but no power",
          {{"BAT0", with(without(energyBattery(), "power_now"), "current_now", "-500000")}},
          [] {
@@ -293,7 +300,8 @@ TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
     const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
     EXPECT_FALSE(list.error.has_value()) << *list.error;
     ASSERT_EQ(list.readings.size(), 1u);
-    expectSame(*list.readings[0], kEnergyReading, "uevent");
+    // The online charger is read from the listing too.
+    expectSame(*list.readings[0], online(kEnergyReading), "uevent");
 
     // A property missing from the listing is read from its file, with the OS text on failure.
     sysfs.supply("BAT1", {{"uevent", "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Full\n"
@@ -304,7 +312,7 @@ TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
     const BatteryList two = LinuxBatteryReader(sysfs.root()).ListBatteries();
     EXPECT_FALSE(two.error.has_value()) << *two.error;
     ASSERT_EQ(two.readings.size(), 2u);
-    expectSame(*two.readings[1], withState(kEnergyReading, BatteryState::Full), "uevent and file");
+    expectSame(*two.readings[1], online(withState(kEnergyReading, BatteryState::Full)), "uevent and file");
 }
 
 struct DetailCase {

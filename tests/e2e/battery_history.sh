@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 e2e_require_fake_supplies
-command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/lib/packages.bash lists it)"
+e2e_require_ocr
 
 e2e_data_tree
 fake="$E2E_WORK/power_supply"
@@ -41,22 +41,7 @@ window=$E2E_WINDOW
 # The advanced page.
 e2e_tap "$window" advanced
 
-# The page's column of lines, enlarged and as dark text on light, read by OCR.
-read_lines() {
-    convert "$1" -crop 600x540+4+34 +repage -negate -resize 200% lines.png
-    tesseract lines.png lines >/dev/null 2>&1
-    cat lines.txt
-}
-# Waits (at most 20 s) until the page reads $1; leaves its picture in page.png.
-wait_for_text() {
-    for _ in $(seq 1 20); do
-        e2e_screenshot "$window" page.png
-        read_lines page.png | grep -qF "$1" && return 0
-        sleep 0.5
-    done
-    return 1
-}
-wait_for_text "Power: 12.00 W" || e2e_fail "the advanced page did not show the power; it reads: $(cat lines.txt)"
+e2e_wait_page_text "$window" "Power: 12.00 W" || e2e_fail "the advanced page did not show the power; it reads: $(cat lines.txt)"
 cp page.png "$BUILD_DIR/battery_history_discharging.png"
 for expected in "Power: 12.00 W, discharging" "Charge Cycles: 321" "Manufacturer and Model: ACME CellPack7" \
     "Chemistry: Li-ion" "Charge Limit: N/A"; do
@@ -78,7 +63,7 @@ e2e_wait_until 10 grep -qP '\t3$' "$history" || true  # the checks below say wha
 grep -qP '^\d+\t76\.00\t12\.00\t3$' "$history" || e2e_fail "no sample of the change to charging: $(tail -n 3 "$history")"
 [ "$(wc -l <"$history")" -gt "$seeded" ] || e2e_fail "nothing was appended to the seeded history"
 [ "$(head -n "$seeded" "$history")" = "$(seed)" ] || e2e_fail "the seeded samples changed"
-wait_for_text "Power: 12.00 W, charging" || e2e_fail "the page did not follow the change to charging: $(cat lines.txt)"
+e2e_wait_page_text "$window" "Power: 12.00 W, charging" || e2e_fail "the page did not follow the change to charging: $(cat lines.txt)"
 [ "$(charge_pixels page.png)" -ge 300 ] || e2e_fail "the history line is gone after the change of state"
 cp page.png "$BUILD_DIR/battery_history_charging.png"
 

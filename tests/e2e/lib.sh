@@ -109,6 +109,22 @@ e2e_require_fake_supplies() {
     [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
 }
 
+# Fails unless tesseract can read the screen.
+e2e_require_ocr() {
+    command -v tesseract >/dev/null || e2e_fail "tesseract is missing (scripts/lib/packages.bash lists it)"
+}
+
+# The start of a script that reads a fake battery's figures off the screen: it needs the
+# fake supplies and tesseract, and a fresh data tree; E2E_FAKE names the fake
+# power_supply folder in it, with a Mains supply online when $1 is 1 (else offline).
+e2e_start_on_fake_battery() {
+    e2e_require_fake_supplies
+    e2e_require_ocr
+    e2e_data_tree
+    E2E_FAKE="$E2E_WORK/power_supply"
+    e2e_write_supply "$E2E_FAKE/AC" type Mains online "${1:-0}"
+}
+
 # A command prefix: "${E2E_ON_FAKE_SUPPLIES[@]}" FOLDER COMMAND ARGS... runs the command
 # in a mount namespace of its own, where FOLDER is bind-mounted over /sys/class/power_supply.
 # shellcheck disable=SC2016  # the inner bash expands "$1" and "$@", not this one
@@ -416,6 +432,26 @@ e2e_keep() {
     folder="$BUILD_DIR/e2e-kept/$(basename "$0" .sh)-$$"
     mkdir -p "$folder" && cp "$@" "$folder/" 2>/dev/null
     echo "$folder"
+}
+
+# The advanced page's column of lines in screenshot $1, enlarged and as dark text on
+# light, read by OCR into lines.txt and printed.
+e2e_page_lines() {
+    convert "$1" -crop 600x600+4+34 +repage -negate -resize 200% lines.png
+    tesseract lines.png lines >/dev/null 2>&1
+    cat lines.txt
+}
+
+# Waits (at most $3 tries, 20 by default, half a second apart) until the advanced page
+# in window $1 reads $2; leaves its picture in page.png and its text in lines.txt.
+e2e_wait_page_text() {
+    local tries=${3:-20}
+    for _ in $(seq 1 "$tries"); do
+        e2e_screenshot "$1" page.png
+        e2e_page_lines page.png | grep -qF "$2" && return 0
+        sleep 0.5
+    done
+    return 1
 }
 
 # The text of translation key $1 in the data tree's English file.

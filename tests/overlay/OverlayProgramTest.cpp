@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "BatteryWatch/LowBatteryAlerts.hpp"
 #include "OverlayFont.hpp"
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
@@ -31,10 +32,10 @@ namespace {
 
 using quorvane::testing::waitUntil;
 
-const QStringList kLaptopShown{"Discharging", "Charge: 75.00%", "Time left: 3 h 45 min", "Capacity: 3000.00 mA/h",
+const QStringList kLaptopShown{"On Battery", "Charge: 75.00%", "Time left: 3 h 45 min", "Capacity: 3000.00 mA/h",
                                "Health: 80.00%"};
 constexpr std::string_view kLaptopBytes = "Discharging\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%\n";
-const QStringList kDesktopShown{"Desktop", "No battery: figures appear on a laptop"};
+const QStringList kDesktopShown{"No Battery", "No battery: figures appear on a laptop"};
 
 class OverlayProgram : public ::testing::Test {
 protected:
@@ -182,18 +183,60 @@ const TranslationTable kPortuguese({{"overlay charge", "Carga"},
                                     {"overlay health", "Sa\xC3\xBA" "de"},
                                     {"overlay no figures", "Sem dados"},
                                     {"overlay desktop", "Sem bateria"},
-                                    {"overlay waiting", "Aguardando"}});
+                                    {"overlay waiting", "Aguardando"},
+                                    {"discharging", "Na bateria"},
+                                    {"charging", "Na tomada"},
+                                    {"overlay critical", "Bateria cr\xC3\xADtica"},
+                                    {"desktop", "Sem bateria"},
+                                    {"overlay charging", "Carregando"}});
 
-TEST(OverlayLabels, ComeFromTheTableAndTheRecordStaysAsSent) {
+TEST(OverlayLabels, ComeFromTheTableAndTheFiguresStayAsSent) {
     OverlayWindow window(labelsFrom(kPortuguese));
     EXPECT_EQ(window.shownTexts(), QStringList{"Aguardando"});
-    window.showRecord({"Empty", "5.00%", "0 h 20 min", "250.00 mA/h", "80.00%"});
-    EXPECT_EQ(window.shownTexts(), (QStringList{"Empty", "Carga: 5.00%", "Tempo restante: 0 h 20 min",
+    window.showRecord({"Discharging", "5.00%", "0 h 20 min", "250.00 mA/h", "80.00%"});
+    EXPECT_EQ(window.shownTexts(), (QStringList{"Na bateria", "Carga: 5.00%", "Tempo restante: 0 h 20 min",
                                                 "Capacidade: 250.00 mA/h", QString::fromUtf8("Sa\xC3\xBA" "de: 80.00%")}));
     window.showRecord({"", "", "", "", ""});
     EXPECT_EQ(window.shownTexts().first(), "Sem dados");
     window.showRecord({"Desktop", "0", "0", "0", "0"});
-    EXPECT_EQ(window.shownTexts(), (QStringList{"Desktop", "Sem bateria"}));
+    EXPECT_EQ(window.shownTexts(), (QStringList{"Sem bateria", "Sem bateria"}));
+}
+
+// No raw English state word reaches the plate, whatever state the record names.
+TEST(OverlayLabels, EveryStateNameIsShownInTheUsersWords) {
+    const OverlayLabels labels = labelsFrom(kPortuguese);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Discharging", "Na bateria"}, {"Charging", "Na tomada"}, {"Full", "Na tomada"}, {"Idle", "Na tomada"},
+        {"Unknown", "Na tomada"},      {"Undefined", "Na tomada"}, {"Empty", "Bateria cr\xC3\xADtica"},
+        {"Desktop", "Sem bateria"},
+    };
+    for (const auto& [state, shown] : cases) EXPECT_EQ(stateText(labels, state), QString::fromUtf8(shown)) << state;
+    EXPECT_EQ(timeText(labels, "Charging"), "Carregando");
+    EXPECT_EQ(timeText(labels, "2 h 5 min"), "2 h 5 min");
+    OverlayWindow window(labels);
+    window.showRecord({"Charging", "55.00%", "Charging", "2000.00 mA/h", "90.00%"});
+    EXPECT_EQ(window.shownTexts().mid(0, 3), (QStringList{"Na tomada", "Carga: 55.00%", "Tempo restante: Carregando"}));
+}
+
+// Below the lowest alert but one (10 % of 20, 10, 5) the figures turn to the warning colour.
+TEST(OverlayWarning, TheFiguresWarnBelowTheLowestAlertButOne) {
+    OverlayWindow window(englishLabels(), warningPercentOf(R"({"lowBatteryAlerts":[5,20,10]})"));
+    const std::pair<const char*, bool> cases[] = {
+        {"50.00%", false}, {"10.00%", false}, {"9.99%", true}, {"4.00%", true}, {"", false}, {"N/A", false},
+    };
+    for (const auto& [charge, warns] : cases) {
+        window.showRecord({"Discharging", charge, "0 h 20 min", "250.00 mA/h", "80.00%"});
+        EXPECT_EQ(window.warns(), warns) << charge;
+        const QLabel* figure = window.findChild<QLabel*>("charge");
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->palette().color(QPalette::WindowText) != QColor(245, 248, 250), warns) << charge;
+    }
+    window.showRecord({"Desktop", "0", "0", "0", "0"});
+    EXPECT_FALSE(window.warns());
+    // A file without alerts warns at the defaults' 10 %; an empty list never warns.
+    EXPECT_EQ(warningPercentOf(""), 10);
+    EXPECT_EQ(warningPercentOf("not json"), 10);
+    EXPECT_EQ(warningPercentOf(R"({"lowBatteryAlerts":[]})"), std::nullopt);
 }
 
 TEST(OverlayLabels, AKeyTheTableLacksKeepsItsEnglishText) {

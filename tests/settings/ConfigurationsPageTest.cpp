@@ -36,7 +36,11 @@ const TranslationTable kTexts({{"back", "Back"},
                                {"make sure...", "Make sure the game is in the list."},
                                {"select language", "Select language"},
                                {"whitelist remove", "Remove"},
-                               {"notice whitelist write", "Could not save the White List"}});
+                               {"notice whitelist write", "Could not save the White List"},
+                               {"whitelist add empty", "Type a program name first"},
+                               {"whitelist add listed", "Already in the White List"},
+                               {"notice alerts saved", "Alerts saved"},
+                               {"notice alerts invalid", "Whole percentages only"}});
 
 // Sends a left click, press and release, at `at` in `widget`.
 void clickAt(QWidget* widget, QPoint at) {
@@ -72,7 +76,8 @@ protected:
     }
 
     QWidget* openPage(std::vector<std::string> candidates) {
-        ConfigurationsSources sources{[candidates] { return candidates; }, [this] { ++restarts; }, watchedFile};
+        ConfigurationsSources sources{[candidates] { return candidates; }, [this] { ++restarts; }};
+        sources.watchedFile = watchedFile;
         page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
         window.setContent(page);
         window.show();
@@ -216,11 +221,11 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     openPage({});
     const char* expectedOrder[] = {"",      "backButton",     "space2", "whiteListLabel", "space",
                                    "whiteListInfo", "space2", "whiteListInfo2", "space", "checkListBackGroundHolder",
-                                   "maxScroll", "whitelistTools", "space", "selectLanguage", "space",
-                                   "LanguageSelection"};
+                                   "maxScroll", "whitelistTools", "space", "lowBatteryAlertsRow", "space",
+                                   "selectLanguage", "space", "LanguageSelection"};
     QLayout* column = page->layout();
-    ASSERT_GE(column->count(), 16);
-    for (int i = 1; i < 16; ++i) {
+    ASSERT_GE(column->count(), 18);
+    for (int i = 1; i < 18; ++i) {
         ASSERT_NE(column->itemAt(i)->widget(), nullptr) << i;
         EXPECT_EQ(column->itemAt(i)->widget()->objectName(), expectedOrder[i]) << i;
     }
@@ -344,6 +349,7 @@ TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen
 TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatIs) {
     whitelist() = R"({"B.exe":"false"})";
     openPage({});
+    window.notices().setTranslations(&kTexts);
     auto* name = child<QLineEdit>(page, "whitelistAddName");
     auto* add = child<QPushButton>(page, "whitelistAdd");
     name->setText("  Launcher.exe ");
@@ -353,15 +359,58 @@ TEST_F(ConfigurationsPageTest, AddWhitelistsANameThatIsNotListedAndTicksOneThatI
     EXPECT_TRUE(box("Launcher.exe")->isChecked());
     EXPECT_TRUE(name->text().isEmpty());
 
+    EXPECT_FALSE(window.notices().isVisible());
+
     name->setText("B.exe");
     add->click();
     EXPECT_EQ(whitelist(), R"({"B.exe":"true","Launcher.exe":"true"})");
     EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(window.notices().text(), "Already in the White List: B.exe");
 
     const int writes = fp.files.writes;
     name->setText("   ");
     add->click();
     EXPECT_EQ(fp.files.writes, writes);
+    EXPECT_TRUE(window.notices().isVisible());
+    EXPECT_EQ(window.notices().text(), "Type a program name first");
+}
+
+TEST_F(ConfigurationsPageTest, TheAlertsRowEditsTheListInTheSettingsFile) {
+    whitelist() = "{}";
+    std::string& settings = fp.files.files["src/Configurations/settings.json"];
+    settings = R"({"lowBatteryAlerts":[30,15],"mine":1})";
+    std::vector<std::vector<int>> heard;
+    ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {},
+                                  [&heard](std::vector<int> percents) { heard.push_back(std::move(percents)); }};
+    page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
+    window.setContent(page);
+    window.notices().setTranslations(&kTexts);
+    auto* field = child<QLineEdit>(page, "lowBatteryAlerts");
+    auto* save = child<QPushButton>(page, "lowBatteryAlertsSave");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(field->text(), "30, 15");
+
+    field->setText("5 20,10");
+    save->click();
+    EXPECT_EQ(field->text(), "20, 10, 5");
+    EXPECT_NE(settings.find(R"("lowBatteryAlerts":[20,10,5])"), std::string::npos) << settings;
+    EXPECT_NE(settings.find(R"("mine":1)"), std::string::npos) << "a key of another program is kept: " << settings;
+    EXPECT_EQ(heard, (std::vector<std::vector<int>>{{20, 10, 5}}));
+    EXPECT_EQ(window.notices().text(), "Alerts saved");
+
+    const std::string before = settings;
+    for (const char* wrong : {"ten", "0", "101", "12.5", "20;10"}) {
+        field->setText(wrong);
+        save->click();
+        EXPECT_EQ(settings, before) << wrong;
+        EXPECT_EQ(window.notices().text(), "Whole percentages only") << wrong;
+    }
+    EXPECT_EQ(heard.size(), 1u);
+
+    field->setText("  ");
+    save->click();
+    EXPECT_NE(settings.find(R"("lowBatteryAlerts":[])"), std::string::npos) << "empty: no alert: " << settings;
 }
 
 TEST_F(ConfigurationsPageTest, OnlyANameThatIsNotRunningCanBeRemoved) {

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(LanguageSelectorTest, DisablesOnlyTheButtonNamedByTheWholeFile) {
     const std::pair<std::string, std::string> cases[] = {
-        {"pt", "-ES"}, {"en", "P-S"}, {"es", "PE-"}, {"pt\n", "PES"}, {"PT", "PES"},
+        {"pt", "-ES"}, {"en", "P-S"}, {"es", "PE-"}, {"pt\n", "-ES"}, {"es \r\n", "PE-"}, {" pt", "PES"}, {"PT", "PES"},
         {"", "PES"},   {" en", "PES"}, {"fr", "PES"}, {"\xEF\xBB\xBFpt", "PES"},
     };
     for (const auto& [content, expected] : cases) {

@@ -54,6 +54,11 @@ const char* const kAddedKeys[] = {
     "notice restart prompt", "notice data tree kept", "notice data tree write", "notice data tree read-only", "whitelist add",
     "whitelist add hint", "whitelist filter hint", "whitelist remove", "overlay waiting", "overlay no figures",
     "overlay desktop", "overlay charge", "overlay time left", "overlay capacity", "overlay health",
+    "no history desktop", "notice reopen nothing", "whitelist add empty", "whitelist add listed",
+    "notice language unknown", "overlay critical", "overlay charging", "average time left", "average time to full",
+    "average collecting", "average no flow", "average no battery", "power draining", "notice charger draining",
+    "notice battery low", "alerts heading", "alerts explain", "alerts save", "notice alerts saved",
+    "notice alerts invalid", "notice alerts write", "average no energy",
 };
 
 TEST_P(ShippedTranslations, HoldEveryAddedKeyWithAText) {

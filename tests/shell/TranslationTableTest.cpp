@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"text_after_object", "en", kEnPath, R"({"info":"x"} {})", true, {}, 0},
         LoadCase{"array_document", "en", kEnPath, R"(["info"])", true, {}, 0},
         LoadCase{"empty_translation_file", "en", kEnPath, "", true, {}, 0},
-        LoadCase{"line_end_after_code", "en\n", kEnPath, R"({"info":"info"})", true, {{"info", ""}}, 0},
+        LoadCase{"line_end_after_code", "en\n", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
+        LoadCase{"blanks_and_crlf_after_code", "en \t\r\n", kEnPath, R"({"info":"info"})", false,
+                 {{"info", "info"}}, 1},
+        // " en" names no file: English stands in for it.
+        LoadCase{"blank_before_code", " en", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
         LoadCase{"other_code_with_its_file", "fr", "src/Translations/fr.json", R"({"info":"infos"})", false,
                  {{"info", "infos"}}, 1},
         LoadCase{"empty_language_file", "", "src/Translations/.json", R"({"info":"dot"})", false,
@@ -65,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"key_match_is_exact", "en", kEnPath, R"({"Info":"x","info ":"y"})", false,
                  {{"info", ""}, {"Info", "x"}}, 2}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Blank captions everywhere would leave the user no way to read the settings page.
+TEST(LoadResourceFile, ACodeWithoutItsFileFallsBackOnEnglishAndSaysWhich) {
+    FakePlatform fp;
+    fp.files.files[kLanguageFilePath] = "de\n";
+    fp.files.files[kEnPath] = R"({"info":"Help"})";
+    auto loaded = LoadResourceFile(fp.ports());
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value.table.text("info"), "Help");
+    EXPECT_EQ(loaded.value.unknownCode, "de");
+    EXPECT_FALSE(loaded.value.error);
+
+    fp.files.files[kLanguageFilePath] = "en";
+    EXPECT_EQ(LoadResourceFile(fp.ports()).value.unknownCode, std::nullopt);
+}
 
 TEST(LoadResourceFile, UnreadableLanguageFileFailsWithTheStopsMessage) {
     FakePlatform fp;

@@ -5,7 +5,7 @@
 #   core code (src/ but src/Platform and the gui side) includes no gui-side header;
 #   nothing in src/ includes the shell (main/) or the overlay program (overlay/);
 #   overlay/ includes from src/ only the shared wire, the pipe name, the termination
-#   signal and the translation table;
+#   signal, the translation table and the low-battery alert rule;
 #   every quoted include names a file of the tree, and no headers include each other in
 #   a circle.
 # The gui side: src/Gui, the shell's state in src/Shell and every file named ...Page,
@@ -19,7 +19,8 @@ set(overlay_may_include
     src/Platform/OverlayWire.hpp
     src/Platform/PipeName.hpp
     src/Platform/TerminationSignal.hpp
-    src/Translations/TranslationTable.hpp)
+    src/Translations/TranslationTable.hpp
+    src/BatteryWatch/LowBatteryAlerts.hpp)
 
 # What each bottom folder may include besides itself.
 set(below_Platform "")

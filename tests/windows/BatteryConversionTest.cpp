@@ -30,6 +30,16 @@ struct FlagCase {
     bool discharging = false;
 };
 
+// Whether the reading says external power is connected, whatever else is set.
+TEST(BatteryConversion, KeepsTheOnLineFlagBesideTheState) {
+    const std::pair<std::uint32_t, bool> cases[] = {
+        {kPowerOnLine | kDischarging, true}, {kDischarging, false}, {kPowerOnLine, true}, {kCharging, false},
+        {kPowerOnLine | kCharging, true},
+    };
+    for (const auto& [flags, online] : cases)
+        EXPECT_EQ(toRawBattery(recorded({flags, 30000, 11400, -5000})).reading.PowerOnline, online) << flags;
+}
+
 class PowerFlags : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(PowerFlags, FirstSetFlagInPrecedenceOrderGivesTheState) {

@@ -29,16 +29,30 @@ struct PanelValues {
 
 QPoint at(const batterypanel::TextPlace& place) { return {place.x, place.y}; }
 
+// Every caption ends inside the frame (530 to 1050, its stroke 2 wide) with a margin,
+// and a left-column caption before the right column starts.
+constexpr int kFrameInnerRight = 1050 - 2 - 8;
+constexpr int kColumnGap = 10;
+constexpr int kLeftColumnRight = batterypanel::kTimeCaption.x - kColumnGap;
+
+QLabel* caption(QWidget* panel, const std::string& text, int size, bool bold, QColor colour, QPoint corner,
+                int right, const char* name) {
+    QLabel* label = named(makeText(panel, {}, colour, size, bold, corner), name);
+    setFittedText(label, qs(text), size, right - corner.x());
+    return label;
+}
+
 PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     using namespace batterypanel;
     auto* frame = makeRectangle(panel, {530, 100}, {520, 270}, rgba(0, 0, 0, 150), Stroke{2, kGreen}, 10);
     frame->setObjectName("batteryBackground");
     const std::string& heading = t.text("battery info");
-    named(makeText(panel, qs(heading), kGreen, 25, true, {headingX(heading), 110}), "batteryInformations");
-    named(makeText(panel, qs(t.text("percentage")), kWhite, 20, false, at(kChargeCaption)), "percentage");
-    QLabel* timeCaption = named(makeText(panel, qs(t.text("time left")), kWhite, 20, false, at(kTimeCaption)), "timeLeft");
-    named(makeText(panel, qs(t.text("life spam")), kWhite, 20, false, at(kHealthCaption)), "lifeSpam");
-    named(makeText(panel, qs(t.text("state")), kWhite, 20, false, at(kStateCaption)), "state");
+    caption(panel, heading, 25, true, kGreen, {headingX(heading), 110}, kFrameInnerRight, "batteryInformations");
+    caption(panel, t.text("percentage"), 20, false, kWhite, at(kChargeCaption), kLeftColumnRight, "percentage");
+    QLabel* timeCaption =
+        caption(panel, t.text("time left"), 20, false, kWhite, at(kTimeCaption), kFrameInnerRight, "timeLeft");
+    caption(panel, t.text("life spam"), 20, false, kWhite, at(kHealthCaption), kLeftColumnRight, "lifeSpam");
+    caption(panel, t.text("state"), 20, false, kWhite, at(kStateCaption), kFrameInnerRight, "state");
     PanelValues values;
     values.timeCaption = timeCaption;
     values.percentage = named(makeText(panel, "N/A", kWhite, 15, false, at(kCharge)), "batteryPercentage");
@@ -48,18 +62,28 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     return values;
 }
 
+void tell(const WatchNews& news, const NoticeSink& notices, const NoticeSink& desktop) {
+    if (news.drain && notices) notices(*news.drain);
+    if (!news.alert) return;
+    const Notice alert = lowBatteryNotice(*news.alert);
+    if (notices) notices(alert);
+    if (desktop) desktop(alert);
+}
+
 void show(const PanelValues& values, const PanelTexts& texts, const TranslationTable& table) {
     setTextIfChanged(values.percentage, qs(texts.charge));
     setTextIfChanged(values.left, qs(texts.time));
     setTextIfChanged(values.lifeSpam, qs(texts.health));
     setTextIfChanged(values.state, qs(texts.state));
-    setTextIfChanged(values.timeCaption, qs(table.text(texts.timeCaptionKey)));
+    setFittedText(values.timeCaption, qs(table.text(texts.timeCaptionKey)), 20,
+                  kFrameInnerRight - batterypanel::kTimeCaption.x);
 }
 
 }  // namespace
 
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
-                        const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices) {
+                        const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices,
+                        BatteryWatch* watch, NoticeSink desktop) {
     QWidget* panel = makeFreeContainer(nullptr);
     const PanelValues values = buildPanel(panel, resourceLanguage);
     const LaptopCheck check = LaptopVerifier_function(platform);
@@ -75,13 +99,15 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     auto shown = std::make_shared<const PanelValues>(values);
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, notices, posted = std::optional<PanelTexts>(),
+        [platform, table, shown, loop, history, notices, watch, desktop, posted = std::optional<PanelTexts>(),
          missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
+            const std::int64_t now = platform.clock.secondsSinceEpoch();
             if (history != nullptr) {
-                const Error failed = history->observe(list, platform.clock.secondsSinceEpoch());
+                const Error failed = history->observe(list, now);
                 if (failed && notices) notices(failureNotice("notice history write", *failed));
             }
+            if (watch != nullptr) tell(watch->observe(list, now), notices, desktop);
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             missingRate.observe(list, platform.console, notices);
             auto texts = panelTextsOf(platform, list, *table);

@@ -211,12 +211,13 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
     });
     // A battery whose state waited for the external supplies: full while one is online,
     // and then at rest, so a rate it does not report is 0.
-    if (externalPower)
-        for (RawBattery& battery : batteries.all())
-            if (battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[F::State]) {
-                battery.reading.State = BatteryState::Full;
-                battery.reading.RateReported = true;
-            }
+    for (RawBattery& battery : batteries.all()) {
+        battery.reading.PowerOnline = externalPower;
+        if (externalPower && battery.reading.State == BatteryState::Undefined && !battery.fieldErrors[F::State]) {
+            battery.reading.State = BatteryState::Full;
+            battery.reading.RateReported = true;
+        }
+    }
     return assembleBatteryList(std::span<const RawBattery>(batteries.all()));
 }
 

@@ -36,6 +36,7 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     const BatteryStatusRecord& record = status.value;
     raw.reading.State = stateFromPowerFlags(record.PowerState);
     raw.reading.Discharging = (record.PowerState & kDischarging) != 0 && (record.PowerState & kCharging) == 0;
+    raw.reading.PowerOnline = (record.PowerState & kPowerOnLine) != 0;
 
     if (record.Capacity == kUnknownCapacity) {
         raw.fieldErrors[F::Current] = kUnknownValueText;

@@ -12,7 +12,7 @@ OverlayRecord laptopRecord(const BatteryList& list) {
         const BatteryReading& reading = *entry;
         record[kStateField] = std::string(stateName(reading.State));
         record[kChargeField] = formatFixed2(chargePercentage(reading), "%");
-        record[kTimeLeftField] = isDischarging(reading) ? formatHoursMinutes(batteryTimeLeft(reading)) : "Charging";
+        record[kTimeLeftField] = isDischarging(reading) ? formatHoursMinutes(batteryTimeLeft(reading)) : std::string(kChargingTimeField);
         record[kCapacityField] = formatFixed2(presentCapacity(reading), " mA/h");
         record[kHealthField] = formatFixed2(health(reading), "%");
     }

@@ -1,0 +1,32 @@
+#include "BatteryWatch/BatteryWatch.hpp"
+
+#include <cstdio>
+
+namespace quorvane {
+
+Notice chargerDrainNotice(double watts) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f W", watts);
+    return Notice{{NoticePart{"notice charger draining", figure}}};
+}
+
+WatchNews BatteryWatch::observe(const BatteryList& list, std::int64_t now) {
+    recent_.observe(list, now);
+    std::lock_guard lock(mutex_);
+    WatchNews news;
+    if (const auto watts = drain_.observe(list, now)) news.drain = chargerDrainNotice(*watts);
+    news.alert = alerts_.observe(list);
+    return news;
+}
+
+void BatteryWatch::setAlertPercents(std::vector<int> percents) {
+    std::lock_guard lock(mutex_);
+    alerts_.setPercents(std::move(percents));
+}
+
+bool BatteryWatch::drainingOnCharger() const {
+    std::lock_guard lock(mutex_);
+    return drain_.confirmed();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,46 @@
+#pragma once
+// What the main panel's loop watches for besides its four values, read by every second:
+// the recent readings behind the average time left, a charger that cannot keep up, and
+// the low-battery alerts.
+// The loop calls observe(); the advanced page asks from its own loop. Thread-safe.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "BatteryWatch/ChargerDrain.hpp"
+#include "BatteryWatch/LowBatteryAlerts.hpp"
+#include "BatteryWatch/RecentReadings.hpp"
+#include "Translations/Notice.hpp"
+
+namespace quorvane {
+
+// "Plugged in, but the battery is draining 12.5 W: ..." for the notice line.
+Notice chargerDrainNotice(double watts);
+
+// What one read has to tell the user.
+struct WatchNews {
+    std::optional<Notice> drain;             // for the notice line
+    std::optional<LowBatteryAlert> alert;    // for the notice line and the desktop
+};
+
+class BatteryWatch {
+public:
+    // `alerts`: the low-battery percentages of the settings.
+    explicit BatteryWatch(BatteryHistory* history, std::vector<int> alerts = {})
+        : recent_(history), alerts_(std::move(alerts)) {}
+
+    // One read of the main panel's loop.
+    WatchNews observe(const BatteryList& list, std::int64_t now);
+    void setAlertPercents(std::vector<int> percents);
+
+    AverageTime average(const BatteryList& present, std::int64_t now) const { return recent_.average(present, now); }
+    bool drainingOnCharger() const;
+
+private:
+    RecentReadings recent_;
+    mutable std::mutex mutex_;
+    ChargerDrain drain_;
+    LowBatteryAlerts alerts_;
+};
+
+}  // namespace quorvane
