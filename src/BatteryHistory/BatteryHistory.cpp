@@ -96,7 +96,7 @@ const HistorySeries& BatteryHistory::earlier(std::int64_t now) {
     return *earlier_;
 }
 
-HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std::int64_t now) {
+BatteryHistory::Samples BatteryHistory::readerSamples(std::size_t battery, std::int64_t now) {
     Samples shared = published(battery);
     if (!shared) {
         // The file is read by this caller only when no write holds the files: a file
@@ -105,8 +105,13 @@ HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std
         if (files.owns_lock()) batteryAt(battery, now);
         shared = published(battery);
     }
-    static const std::vector<HistorySample> kNone;
-    const std::vector<HistorySample>& own = shared ? *shared : kNone;
+    static const Samples kNone = std::make_shared<const std::vector<HistorySample>>();
+    return shared ? shared : kNone;
+}
+
+HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std::int64_t now) {
+    const Samples shared = readerSamples(battery, now);
+    const std::vector<HistorySample>& own = *shared;
     HistorySeries series;
     if (battery == 0) {
         std::lock_guard lock(earlierMutex_);
@@ -126,9 +131,8 @@ HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std
 }
 
 std::vector<HistorySample> BatteryHistory::samplesSince(std::size_t battery, std::int64_t from, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    const std::vector<HistorySample>& own = batteryAt(battery, now).log.samples();
-    return {firstFrom(own, from), own.end()};
+    const Samples shared = readerSamples(battery, now);
+    return {firstFrom(*shared, from), shared->end()};
 }
 
 }  // namespace quorvane

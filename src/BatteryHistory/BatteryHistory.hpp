@@ -66,6 +66,8 @@ private:
     Error report(Battery& battery, const Error& failure);
     void publish(std::size_t battery);
     Samples published(std::size_t battery);
+    // What a reader is given: the published copy, read first when no write is under way.
+    Samples readerSamples(std::size_t battery, std::int64_t now);
     const HistorySeries& earlier(std::int64_t now);
 
     FileSystem& files_;
