@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "LaptopVerifier/BatteryFigures.hpp"
 
@@ -10,10 +11,8 @@ namespace quorvane {
 
 std::optional<HistorySample> historySample(const BatteryReading& reading, std::int64_t now) {
     const double charge = chargePercentage(reading);
-    if (!std::isfinite(charge)) return std::nullopt;
-    const double power = signedPowerWatts(reading);
-    return HistorySample{now, static_cast<float>(charge), std::isfinite(power) ? static_cast<float>(power) : 0.0f,
-                         reading.State};
+    if (!plausibleCharge(charge)) return std::nullopt;
+    return HistorySample{now, static_cast<float>(charge), recordedPower(signedPowerWatts(reading)), reading.State};
 }
 
 bool sampleDue(const HistorySample* last, const HistorySample& next) {
@@ -28,21 +27,41 @@ BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int
     while (batteries_.size() <= battery)
         batteries_.push_back(std::make_unique<Battery>(Battery{HistoryLog(files_, historyFilePath(batteries_.size()))}));
     Battery& found = *batteries_[battery];
-    if (Error failed = found.log.load(now)) report(found, failed);
+    if (!found.log.loaded()) {
+        if (Error failed = report(found, found.log.load(now)); failed && !newFailure_) newFailure_ = failed;
+        publish(battery);
+        ++version_;
+    }
     return found;
 }
 
 // One line when writing starts to fail, not one a minute.
-void BatteryHistory::report(Battery& battery, const Error& failure) {
-    if (failure && !battery.failing)
-        console_.out("Erro no histórico da bateria em " + battery.log.path() + ": " + *failure + "\n");
+Error BatteryHistory::report(Battery& battery, const Error& failure) {
+    const bool starts = failure && !battery.failing;
+    if (starts) console_.out("Erro no histórico da bateria em " + battery.log.path() + ": " + *failure + "\n");
     battery.failing = failure.has_value();
+    return starts ? failure : std::nullopt;
 }
 
-void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
+// A copy for the readers, made before their lock is taken: a minute's work of a
+// thread that writes, so the reader's lock is held for a pointer's swap only.
+void BatteryHistory::publish(std::size_t battery) {
+    auto samples = std::make_shared<const std::vector<HistorySample>>(batteries_[battery]->log.samples());
+    std::lock_guard lock(publishedMutex_);
+    if (published_.size() <= battery) published_.resize(battery + 1);
+    published_[battery] = std::move(samples);
+}
+
+BatteryHistory::Samples BatteryHistory::published(std::size_t battery) {
+    std::lock_guard lock(publishedMutex_);
+    return battery < published_.size() ? published_[battery] : nullptr;
+}
+
+Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
     power_.observe(list, now);
-    if (list.error) return;
-    std::lock_guard lock(mutex_);
+    if (list.error) return std::nullopt;
+    std::lock_guard lock(filesMutex_);
+    newFailure_.reset();
     for (std::size_t index = 0; index < list.readings.size(); ++index) {
         if (!list.readings[index]) continue;
         const auto sample = historySample(*list.readings[index], now);
@@ -50,9 +69,11 @@ void BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
         Battery& battery = batteryAt(index, now);
         const auto& samples = battery.log.samples();
         if (!sampleDue(samples.empty() ? nullptr : &samples.back(), *sample)) continue;
-        report(battery, battery.log.append(*sample, now));
+        if (Error failed = report(battery, battery.log.append(*sample, now)); failed && !newFailure_) newFailure_ = failed;
+        publish(index);
         ++version_;
     }
+    return std::exchange(newFailure_, std::nullopt);
 }
 
 namespace {
@@ -70,15 +91,34 @@ void appendBetween(const std::vector<HistoryPoint>& points, std::int64_t from, s
 
 }  // namespace
 
+const HistorySeries& BatteryHistory::earlier(std::int64_t now) {
+    if (!earlier_) earlier_ = upower_.read(now);
+    return *earlier_;
+}
+
+BatteryHistory::Samples BatteryHistory::readerSamples(std::size_t battery, std::int64_t now) {
+    Samples shared = published(battery);
+    if (!shared) {
+        // The file is read by this caller only when no write holds the files: a file
+        // that will not answer then delays the graph, not the window.
+        std::unique_lock files(filesMutex_, std::try_to_lock);
+        if (files.owns_lock()) batteryAt(battery, now);
+        shared = published(battery);
+    }
+    static const Samples kNone = std::make_shared<const std::vector<HistorySample>>();
+    return shared ? shared : kNone;
+}
+
 HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    const std::vector<HistorySample>& own = batteryAt(battery, now).log.samples();
+    const Samples shared = readerSamples(battery, now);
+    const std::vector<HistorySample>& own = *shared;
     HistorySeries series;
     if (battery == 0) {
-        if (!earlier_) earlier_ = upower_.read(now);
+        std::lock_guard lock(earlierMutex_);
+        const HistorySeries& before = earlier(now);
         const std::int64_t ownStart = own.empty() ? std::numeric_limits<std::int64_t>::max() : own.front().time;
-        appendBetween(earlier_->charge, from, ownStart, series.charge);
-        appendBetween(earlier_->power, from, ownStart, series.power);
+        appendBetween(before.charge, from, ownStart, series.charge);
+        appendBetween(before.power, from, ownStart, series.power);
     }
     const auto first = firstFrom(own, from);
     series.charge.reserve(series.charge.size() + static_cast<std::size_t>(own.end() - first));
@@ -91,9 +131,8 @@ HistorySeries BatteryHistory::series(std::size_t battery, std::int64_t from, std
 }
 
 std::vector<HistorySample> BatteryHistory::samplesSince(std::size_t battery, std::int64_t from, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    const std::vector<HistorySample>& own = batteryAt(battery, now).log.samples();
-    return {firstFrom(own, from), own.end()};
+    const Samples shared = readerSamples(battery, now);
+    return {firstFrom(*shared, from), shared->end()};
 }
 
 }  // namespace quorvane

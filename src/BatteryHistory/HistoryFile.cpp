@@ -38,18 +38,24 @@ std::optional<HistorySample> parseLine(std::string_view line) {
     const auto charge = parseNumber<float>(fields[1]);
     const auto power = parseNumber<float>(fields[2]);
     const auto state = parseNumber<int>(fields[3]);
-    if (!time || !charge || !power || !state || !std::isfinite(*charge) || !std::isfinite(*power)) return std::nullopt;
-    return HistorySample{*time, *charge, *power, stateFromCode(*state)};
+    if (!time || !charge || !power || !state || !plausibleCharge(*charge) || !std::isfinite(*power)) return std::nullopt;
+    return HistorySample{*time, *charge, recordedPower(*power), stateFromCode(*state)};
 }
 
 }  // namespace
+
+bool plausibleCharge(double percent) { return std::isfinite(percent) && percent >= 0 && percent <= kMaxHistoryCharge; }
+
+float recordedPower(double watts) {
+    return std::isfinite(watts) && std::abs(watts) <= kMaxHistoryPowerWatts ? static_cast<float>(watts) : 0.0f;
+}
 
 std::string formatSample(const HistorySample& sample) {
     std::string line = std::to_string(sample.time);
     line.push_back('\t');
     line += fixedDecimals(sample.charge, 2);
     line.push_back('\t');
-    line += fixedDecimals(sample.power, 2);
+    line += fixedDecimals(recordedPower(sample.power), 2);
     line.push_back('\t');
     line += std::to_string(static_cast<int>(sample.state));
     line.push_back('\n');
@@ -79,12 +85,16 @@ ParsedHistory parseHistory(std::string_view text, std::int64_t now) {
         const auto sample = parseLine(line);
         if (!sample) ++parsed.malformed;
         else if (sample->time < now - kHistoryKeptSeconds) ++parsed.expired;
-        else if (sample->time > now + kHistoryFutureSlackSeconds) ++parsed.future;
-        else parsed.samples.push_back(*sample);
+        else if (sample->time > now + kHistoryFutureSlackSeconds) {
+            ++parsed.future;
+            parsed.later.push_back(*sample);
+        } else {
+            parsed.samples.push_back(*sample);
+        }
     }
     const auto byTime = [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; };
-    if (!std::is_sorted(parsed.samples.begin(), parsed.samples.end(), byTime))
-        std::stable_sort(parsed.samples.begin(), parsed.samples.end(), byTime);
+    for (auto* samples : {&parsed.samples, &parsed.later})
+        if (!std::is_sorted(samples->begin(), samples->end(), byTime)) std::stable_sort(samples->begin(), samples->end(), byTime);
     return parsed;
 }
 

@@ -29,12 +29,20 @@ inline constexpr std::int64_t kHistoryKeptSeconds = 30 * 24 * 3600;
 // A sample this far ahead of the present still counts (a clock corrected by a few seconds).
 inline constexpr std::int64_t kHistoryFutureSlackSeconds = 120;
 
+// Figures past these come from a broken reading: a charge outside [0, kMaxHistoryCharge]
+// is not recorded, a power beyond ±kMaxHistoryPowerWatts is recorded as not reported (0),
+// like one that is not a finite number.
+inline constexpr double kMaxHistoryCharge = 200;
+inline constexpr double kMaxHistoryPowerWatts = 1000;
+bool plausibleCharge(double percent);
+float recordedPower(double watts);
+
 // "logs/batteryHistory0.tsv" for the first battery, and so on.
 std::string historyFilePath(std::size_t battery);
 // The comment line a new file starts with.
 extern const char* const kHistoryFileHeader;
 
-// One whole line, LF included; figures that are not finite are written as 0.
+// One whole line, LF included; a power that is not plausible is written as 0.
 std::string formatSample(const HistorySample& sample);
 // The header and every sample: the content of a rewritten file.
 std::string formatHistory(const std::vector<HistorySample>& samples);
@@ -43,12 +51,13 @@ struct ParsedHistory {
     std::vector<HistorySample> samples;  // oldest first
     std::size_t malformed = 0;           // lines that are not four fields of the right kinds
     std::size_t expired = 0;             // older than kHistoryKeptSeconds before `now`
-    std::size_t future = 0;              // later than `now` plus the slack
+    std::size_t future = 0;              // later than `now` plus the slack, held in `later`
+    std::vector<HistorySample> later;    // oldest first
     bool cutShort = false;               // the last line has no LF and was left out
 };
 
-// Every whole, well-formed line within the kept window; a state code outside the table
-// reads as Unknown. Lines out of time order are sorted.
+// Every whole, well-formed line within the kept window (a charge that is not plausible
+// makes a line malformed); a state code outside the table reads as Unknown. Lines out of time order are sorted.
 ParsedHistory parseHistory(std::string_view text, std::int64_t now);
 
 }  // namespace quorvane

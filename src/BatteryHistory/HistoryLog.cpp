@@ -19,6 +19,7 @@ Error HistoryLog::load(std::int64_t now) {
     wholeInMemory_ = true;
     ParsedHistory parsed = parseHistory(content.value, now);
     samples_ = std::move(parsed.samples);
+    later_ = std::move(parsed.later);
     needsLineBreak_ = parsed.cutShort;
     return parsed.expired > 0 ? rewrite() : std::nullopt;
 }
@@ -26,7 +27,10 @@ Error HistoryLog::load(std::int64_t now) {
 Error HistoryLog::append(const HistorySample& sample, std::int64_t now) {
     // After the clock went back, what was recorded later than now lies in the future:
     // the file keeps it, the samples stay in time order without it.
-    while (!samples_.empty() && samples_.back().time > sample.time) samples_.pop_back();
+    while (!samples_.empty() && samples_.back().time > sample.time) {
+        later_.insert(later_.begin(), samples_.back());
+        samples_.pop_back();
+    }
     samples_.push_back(sample);
     if (wholeInMemory_ && samples_.front().time < now - kHistoryKeptSeconds - 24 * 3600) {
         const auto kept = std::find_if(samples_.begin(), samples_.end(),
@@ -38,14 +42,23 @@ Error HistoryLog::append(const HistorySample& sample, std::int64_t now) {
     if (!exists_) bytes = kHistoryFileHeader;
     if (needsLineBreak_) bytes.push_back('\n');
     bytes += formatSample(sample);
-    if (Error failed = files_.appendTo(path_, bytes)) return failed;
+    if (Error failed = files_.appendTo(path_, bytes)) {
+        // What reached the file, if anything, may end without its LF: the next sample
+        // starts on a line of its own (a blank line costs nothing). A header cut short
+        // is completed by the next one as a comment line.
+        needsLineBreak_ = needsLineBreak_ || exists_;
+        return failed;
+    }
     exists_ = true;
     needsLineBreak_ = false;
     return std::nullopt;
 }
 
 Error HistoryLog::rewrite() {
-    if (Error failed = files_.replaceWhole(path_, formatHistory(samples_))) return failed;
+    std::vector<HistorySample> all = samples_;
+    all.insert(all.end(), later_.begin(), later_.end());
+    std::stable_sort(all.begin(), all.end(), [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; });
+    if (Error failed = files_.replaceWhole(path_, formatHistory(all))) return failed;
     exists_ = true;
     needsLineBreak_ = false;
     return std::nullopt;

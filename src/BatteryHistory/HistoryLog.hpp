@@ -21,6 +21,7 @@ public:
     // past the kept window, so the file is rewritten about once a day at most.
     Error append(const HistorySample& sample, std::int64_t now);
 
+    bool loaded() const { return loaded_; }
     const std::vector<HistorySample>& samples() const { return samples_; }
     const std::string& path() const { return path_; }
 
@@ -30,11 +31,15 @@ private:
     FileSystem& files_;
     std::string path_;
     std::vector<HistorySample> samples_;
+    // Samples later than the present (recorded before the clock went back): not shown,
+    // but a rewrite keeps them.
+    std::vector<HistorySample> later_;
     bool loaded_ = false;
     bool exists_ = false;
     // The samples hold all the file has: a file that could not be read is never rewritten.
     bool wholeInMemory_ = false;
-    // The file's last line has no LF (an append was cut short): start the next on a fresh line.
+    // The file's last line may lack its LF (an append was cut short, or failed part way,
+    // as on a full disk): start the next on a fresh line.
     bool needsLineBreak_ = false;
 };
 

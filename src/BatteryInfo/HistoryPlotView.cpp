@@ -62,6 +62,15 @@ void paintEnvelope(QPainter& painter, const QRect& area, const std::vector<Envel
     painter.restore();
 }
 
+std::vector<AxisLabel> powerAxisLabels(const QRect& area, const ValueRange& power, double lineHeight) {
+    const double low = power.low, high = power.high;
+    std::vector<AxisLabel> labels{{high, yOf(area, high, low, high)}, {low, yOf(area, low, low, high)}};
+    const double middle = (low < 0 && high > 0) ? 0.0 : (low + high) / 2;
+    const double y = yOf(area, middle, low, high);
+    if (y - labels[0].y >= lineHeight && labels[1].y - y >= lineHeight) labels.push_back({middle, y});
+    return labels;
+}
+
 void paintValueAxes(QPainter& painter, const PlotFrame& frame, const PlotColours& colours) {
     const QRect& area = frame.area;
     const QFontMetrics metrics = painter.fontMetrics();
@@ -77,10 +86,8 @@ void paintValueAxes(QPainter& painter, const PlotFrame& frame, const PlotColours
     }
     painter.setPen(colours.power);
     const double low = frame.power.low, high = frame.power.high;
-    for (double value : {low, (low < 0 && high > 0) ? 0.0 : (low + high) / 2, high}) {
-        const double y = yOf(area, value, low, high);
-        painter.drawText(QPointF(area.right() + 6, y + metrics.ascent() / 2.0 - 1), powerLabel(value));
-    }
+    for (const AxisLabel& label : powerAxisLabels(area, frame.power, metrics.height()))
+        painter.drawText(QPointF(area.right() + 6, label.y + metrics.ascent() / 2.0 - 1), powerLabel(label.value));
     if (low < 0 && high > 0) {
         const double y = yOf(area, 0, low, high);
         painter.setPen(QPen(colours.power, 1, Qt::DotLine));

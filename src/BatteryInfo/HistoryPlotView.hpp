@@ -33,6 +33,14 @@ struct PlotFrame {
     ValueRange power;
 };
 
+struct AxisLabel {
+    double value;
+    double y;
+};
+// The power axis's labels in `area`: both ends, and 0 (or the middle) between them when
+// it is at least `lineHeight` from each, so no two labels overlap however lopsided the range.
+std::vector<AxisLabel> powerAxisLabels(const QRect& area, const ValueRange& power, double lineHeight);
+
 // Grid lines and the value labels: charge on the left (0 to 100 %), power on the right.
 void paintValueAxes(QPainter& painter, const PlotFrame& frame, const PlotColours& colours);
 // Vertical grid lines with local times under the area: hours for a day or less, dates beyond.

@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 
 #include <memory>
@@ -38,6 +41,24 @@ QLabel* makeRow(const char* name, const std::string& text, QColor colour, int si
 }
 
 QLabel* makeSpace(const char* name, int size) { return makeRow(name, "", kWhite, size); }
+
+// Shows the file afresh whenever another program changes it, keeping where the user had
+// scrolled to. A whole-file replace puts a new file in place of the watched one, so its
+// folder is watched too and the file watched again.
+void reloadOnChange(const std::string& file, WhitelistModel* model, QListView* list, QObject* owner) {
+    const QString path = qs(file);
+    auto* watcher = new QFileSystemWatcher(owner);
+    watcher->addPath(QFileInfo(path).absolutePath());
+    watcher->addPath(path);
+    const auto reload = [watcher, path, model, list] {
+        if (!watcher->files().contains(path)) watcher->addPath(path);
+        const int scrolled = list->verticalScrollBar()->value();
+        model->reload();
+        list->verticalScrollBar()->setValue(scrolled);
+    };
+    QObject::connect(watcher, &QFileSystemWatcher::fileChanged, owner, reload);
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, owner, reload);
+}
 
 // One cell of 1190 x 300, inside the frame's sides, holding the vertical-only list.
 QWidget* makeListArea(QListView* list) {
@@ -161,6 +182,7 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeSpace("space", 6));
     page.add(makeAlertsAndGamesRow(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved),
                                    resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
+    reloadOnChange(sources.watchedFile, model, list, page.root());
     page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));

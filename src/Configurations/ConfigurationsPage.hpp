@@ -9,6 +9,8 @@
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
 
+#include "Optmizer/Whitelist/WhitelistJson.hpp"
+
 namespace quorvane::gui {
 
 // The settings page: the whitelist editor, the games section, the low-battery alerts and
@@ -27,6 +29,8 @@ struct ConfigurationsSources {
     std::function<void()> restart;
     std::function<void()> gamesChanged = {};
     std::function<void(std::vector<int>)> alertsSaved = {};
+    // The file watched for changes another program makes: the whitelist file.
+    std::string watchedFile = kWhitelistPath;
 };
 
 // The same page with its candidate list and restart given by the caller.

@@ -62,6 +62,14 @@ Error WhitelistEditor::remove(const std::string& name) {
     return change([&](WhitelistMap& entries) { entries.erase(name); });
 }
 
+bool WhitelistEditor::reload() {
+    auto held = current();
+    if (!held.ok() || held.value == editable_) return false;
+    editable_ = std::move(held.value);
+    merged_ = editable_;
+    return true;
+}
+
 Result<WhitelistMap> WhitelistEditor::current() const {
     auto content = read();
     if (!content.ok()) return Result<WhitelistMap>::failure(*content.error);

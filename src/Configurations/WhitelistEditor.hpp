@@ -38,6 +38,10 @@ public:
     Error add(const std::string& name);
     // Takes a name out of the file in the same way.
     Error remove(const std::string& name);
+    // Takes what the file holds now as the names to show, after another program changed
+    // it; true when that differs from what was shown. A file it cannot read or parse
+    // leaves everything as it was.
+    bool reload();
 
 private:
     explicit WhitelistEditor(const Platform& platform) : platform_(platform) {}

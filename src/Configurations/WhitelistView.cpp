@@ -30,13 +30,27 @@ bool byName(const std::string& a, const std::string& b) {
 
 WhitelistModel::WhitelistModel(std::shared_ptr<WhitelistEditor> editor, const std::vector<std::string>& running,
                                std::function<void(Notice)> onFailure, QObject* parent)
-    : QAbstractListModel(parent), editor_(std::move(editor)), onFailure_(std::move(onFailure)) {
-    const std::set<std::string> runningNames(running.begin(), running.end());
+    : QAbstractListModel(parent),
+      editor_(std::move(editor)),
+      running_(running.begin(), running.end()),
+      onFailure_(std::move(onFailure)) {
+    fillRows();
+}
+
+void WhitelistModel::fillRows() {
+    rows_.clear();
     rows_.reserve(editor_->entries().size());
     for (const auto& entry : editor_->entries()) {
         const std::string& name = entry.first;
-        rows_.push_back({name, qs(name), editor_->startsTicked(name), runningNames.count(name) > 0});
+        rows_.push_back({name, qs(name), editor_->startsTicked(name), running_.count(name) > 0});
     }
+}
+
+void WhitelistModel::reload() {
+    if (!editor_->reload()) return;
+    beginResetModel();
+    fillRows();
+    endResetModel();
 }
 
 int WhitelistModel::rowCount(const QModelIndex& parent) const {

@@ -40,6 +40,8 @@ public:
     bool addName(const std::string& name);
     // The row of `name`, or -1.
     int rowOf(const std::string& name) const;
+    // Shows what the file holds now, when another program changed it.
+    void reload();
 
 private:
     struct Row {
@@ -49,8 +51,10 @@ private:
         bool running = false;
     };
     void reportFailure(const std::string& error);
+    void fillRows();
 
     std::shared_ptr<WhitelistEditor> editor_;
+    std::set<std::string> running_;
     std::function<void(Notice)> onFailure_;
     std::vector<Row> rows_;
 };

@@ -15,7 +15,13 @@ inline constexpr std::size_t kMaxReadBytes = 16u << 20;
 // Name prefix of the temp files a whole-file replace writes beside its target.
 inline constexpr const char* kReplaceTempPrefix = ".quorvane-";
 
-// Whole-file operations on paths relative to the working directory.
+// The words of the failure of a write that a symbolic link would have led astray: the
+// link is in a folder another user can change (see LinuxFileSystem).
+inline constexpr const char* kRefusedLinkText = "not following the symbolic link";
+
+// Whole-file operations on paths relative to the working directory. Writes take regular
+// files and folders only and never wait: a FIFO, a socket or a device in a file's place
+// fails at once.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -25,7 +31,7 @@ public:
     // Replaces the whole content atomically (temp file in the same folder, then rename);
     // a file created here gets the bits 0644, a replaced one keeps its bits but never
     // write access for group or others. A symbolic link is followed: its target is
-    // replaced and the link stays.
+    // replaced and the link stays (on Linux only a link nobody else could have made).
     virtual Error replaceWhole(const std::string& path, const std::string& content) = 0;
     // Status; Unknown carries the failure's text in `error`.
     virtual Result<FileStatus> status(const std::string& path) const = 0;

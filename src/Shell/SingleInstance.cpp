@@ -33,13 +33,18 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience
             failure_ = "cannot create the lock file " + lock_.fileName().toStdString();
             return Outcome::Unavailable;
         }
+        // The process id in the lock is the one its holder had in its own PID namespace,
+        // so it may name a live process here (even this one) after the holder is gone.
+        // The holder's own file lock, which the kernel drops when it ends in whatever
+        // namespace, is the judge: the file goes only when nobody holds that lock.
+        if (lock_.removeStaleLockFile()) continue;
         if (askRunningToRaise())
             return Outcome::AnotherRuns;
         if (deadline.hasExpired()) {
             qint64 pid = 0;
             QString host, application;
             lock_.getLockInfo(&pid, &host, &application);
-            failure_ = "the running instance (process " + std::to_string(pid) + ") does not answer";
+            failure_ = "the running instance (process " + std::to_string(pid) + " in its namespace) does not answer";
             return Outcome::Unavailable;
         }
         // The holder took the lock but is not serving yet.

@@ -2,7 +2,7 @@
 // One running Quorvane per user and data tree. The first start holds a lock file and
 // serves a local socket; a later start finds the lock held by a live process, connects
 // and so asks the running one to come to the front, then ends. A lock left by a crashed
-// instance names a process that no longer runs and is taken over.
+// instance, in this PID namespace or another, is no longer held and is taken over.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>

@@ -2,6 +2,10 @@
 // what the graph is given.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -44,6 +48,10 @@ TEST(HistoryCadence, TurnsAReadingIntoASample) {
               (HistorySample{kStart, 75, -12, BatteryState::Discharging}));
     EXPECT_EQ(historySample(pack(BatteryState::Charging), kStart), (HistorySample{kStart, 75, 12, BatteryState::Charging}));
     EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 0, 0, 0, 0, 0, 0}, kStart), std::nullopt);
+    // Figures of a broken reading: a charge far past full is none, a rate of megawatts is not reported.
+    EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 3e9, 40000, 50000, 12000, 12, 12}, kStart), std::nullopt);
+    EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 30000, 40000, 50000, 1e12, 12, 12}, kStart),
+              (HistorySample{kStart, 75, 0, BatteryState::Charging}));
 }
 
 class Recording : public ::testing::Test {
@@ -112,6 +120,21 @@ TEST_F(Recording, PrunesWhatIsOlderThanThirtyDays) {
     EXPECT_EQ(kept.back().time, kStart + 25 * 3600);
 }
 
+// A clock that was set back left samples ahead of the present: a prune keeps them.
+TEST_F(Recording, APruneKeepsWhatLiesAhead) {
+    const std::vector<HistorySample> file = {{kStart - kHistoryKeptSeconds - 600, 50, -5, BatteryState::Discharging},
+                                             {kStart - 600, 76, -5, BatteryState::Discharging},
+                                             {kStart + 86400, 40, -5, BatteryState::Discharging}};
+    files.files[kFile] = formatHistory(file);
+    history.observe(readings({pack(BatteryState::Discharging)}), kStart);
+    EXPECT_EQ(files.writes, 1);
+    const auto reread = parseHistory(files.files[kFile], kStart + 2 * 86400).samples;
+    EXPECT_EQ(reread, (std::vector<HistorySample>{file[1], {kStart, 75, -12, BatteryState::Discharging}, file[2]}))
+        << files.files[kFile];
+    // The graph shows up to the present only.
+    EXPECT_EQ(history.series(0, 0, kStart).charge.size(), 2u);
+}
+
 TEST_F(Recording, AFileItCannotReadIsAddedToButNeverRewritten) {
     const std::string old = formatHistory({{kStart - kHistoryKeptSeconds - 7200, 50, -5, BatteryState::Discharging}});
     files.files[kFile] = old;
@@ -127,7 +150,12 @@ TEST_F(Recording, AFileItCannotReadIsAddedToButNeverRewritten) {
 
 TEST_F(Recording, AWriteThatFailsPrintsOneLineUntilWritingWorksAgain) {
     files.unwritable[kFile] = "open logs/batteryHistory0.tsv: No such file or directory";
-    for (std::int64_t t = kStart; t < kStart + 300; t += 60) history.observe(readings({pack(BatteryState::Discharging)}), t);
+    // The failure comes back once, for the notice line, like the printed line.
+    std::vector<Error> given;
+    for (std::int64_t t = kStart; t < kStart + 300; t += 60)
+        given.push_back(history.observe(readings({pack(BatteryState::Discharging)}), t));
+    EXPECT_EQ(given, (std::vector<Error>{"open logs/batteryHistory0.tsv: No such file or directory", std::nullopt,
+                                         std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_EQ(console.outText(), "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
                                  "open logs/batteryHistory0.tsv: No such file or directory\n");
     // The samples still reach the graph.
@@ -135,6 +163,39 @@ TEST_F(Recording, AWriteThatFailsPrintsOneLineUntilWritingWorksAgain) {
     files.unwritable.clear();
     history.observe(readings({pack(BatteryState::Discharging)}), kStart + 300);
     EXPECT_EQ(lineCount(files.files[kFile]), 2u);
+}
+
+// The graph asks on the window's thread while the panel's loop is stuck in a write: it
+// gets what was recorded before, at once.
+TEST_F(Recording, TheGraphNeverWaitsForAWrite) {
+    history.observe(readings({pack(BatteryState::Discharging)}), kStart);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false, release = false;
+    files.beforeAppend = [&](const std::string&) {
+        std::unique_lock lock(mutex);
+        writing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    std::thread loop([&] { history.observe(readings({pack(BatteryState::Discharging)}), kStart + 60); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writing; });
+    }
+    const auto before = history.version();
+    EXPECT_EQ(history.series(0, 0, kStart + 60).charge, (std::vector<HistoryPoint>{{kStart, 75}}));
+    // A battery not read yet is left for later rather than waited for.
+    EXPECT_TRUE(history.series(3, 0, kStart + 60).empty());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    loop.join();
+    EXPECT_GT(history.version(), before);
+    EXPECT_EQ(history.series(0, 0, kStart + 60).charge.size(), 2u);
+    EXPECT_EQ(history.series(3, 0, kStart + 60).charge.size(), 0u);
 }
 
 TEST_F(Recording, TheGraphGetsUPowersEarlierRecordsBeforeItsOwn) {

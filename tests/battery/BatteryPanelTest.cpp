@@ -2,6 +2,7 @@
 #include <mutex>
 #include <vector>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryGuiFixture.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Gui/Widgets.hpp"
@@ -17,12 +18,12 @@ const TranslationTable kEnglish({
 
 class BatteryPanel : public ::testing::Test {
 protected:
-    QWidget* build(const TranslationTable& table = kEnglish) {
+    QWidget* build(const TranslationTable& table = kEnglish, BatteryHistory* recorded = nullptr) {
         NoticeSink sink = [this](Notice notice) {
             std::lock_guard lock(noticesMutex);
             notices.push_back(std::move(notice));
         };
-        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, nullptr, sink));
+        panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), table, recorded, sink));
         panel->resize(1092, 692);
         panel->show();
         return panel.get();
@@ -38,6 +39,10 @@ protected:
     std::stop_source stop;
     std::mutex noticesMutex;
     std::vector<Notice> notices;
+    // Outlive the panel, whose loop may write to them until it is deleted.
+    testing::MemoryFileSystem historyFiles;
+    testing::CapturingConsole historyConsole;
+    BatteryHistory history{historyFiles, historyConsole, ""};
     std::unique_ptr<QWidget> panel;
 };
 
@@ -143,6 +148,17 @@ TEST_F(BatteryPanel, AFailedReadAlsoGoesToTheNoticeLine) {
     ASSERT_EQ(notices.front().parts.size(), 1u);
     EXPECT_EQ(notices.front().parts[0].key, "notice battery read");
     EXPECT_EQ(notices.front().parts[0].detail, "[{State:EIO}]");
+}
+
+TEST_F(BatteryPanel, AHistoryFileThatCannotBeWrittenGoesToTheNoticeLineOnce) {
+    historyFiles.unwritable["logs/batteryHistory0.tsv"] = "write logs/batteryHistory0.tsv: not following the symbolic link";
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
+    build(kEnglish, &history);
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() > 0; }, 2500));
+    std::lock_guard lock(noticesMutex);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().parts[0].key, "notice history write");
+    EXPECT_EQ(notices.front().parts[0].detail, "write logs/batteryHistory0.tsv: not following the symbolic link");
 }
 
 TEST_F(BatteryPanel, DesktopShowsNotAvailableAndStartsNoLoop) {

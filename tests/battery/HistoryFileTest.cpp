@@ -17,6 +17,11 @@ TEST(HistoryFile, WritesOneTabSeparatedLinePerSample) {
         {{kNow, 50, 0, BatteryState::Undefined}, "1798621507\t50.00\t0.00\t-1\n"},
         {{kNow, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), BatteryState::Unknown},
          "1798621507\t0.00\t0.00\t0\n"},
+        // A power no battery has is not reported; a charge is written in full, however long.
+        {{kNow, 50, 3.0e38f, BatteryState::Charging}, "1798621507\t50.00\t0.00\t3\n"},
+        {{kNow, 50, -1000.5f, BatteryState::Discharging}, "1798621507\t50.00\t0.00\t4\n"},
+        {{kNow, 50, -1000, BatteryState::Discharging}, "1798621507\t50.00\t-1000.00\t4\n"},
+        {{kNow, 1.0e20f, 0, BatteryState::Full}, "1798621507\t100000002004087734272.00\t0.00\t2\n"},
     };
     for (const auto& [sample, line] : cases) EXPECT_EQ(formatSample(sample), line);
     EXPECT_EQ(historyFilePath(0), "logs/batteryHistory0.tsv");
@@ -66,6 +71,10 @@ TEST(HistoryFile, KeepsEveryWholeLineAndOnlyThose) {
          {}, 4},
         {"too few or too many fields", "1798621447\t80\t1\n1798621447\t80\t1\t3\t7\n\t\t\t\n", {}, 3},
         {"not a number", "1798621447\tnan\t1\t3\n1798621447\t80\tinf\t3\n", {}, 2},
+        {"a charge no battery has", "1798621447\t1e30\t1\t3\n1798621447\t-0.5\t1\t3\n1798621447\t200.01\t1\t3\n",
+         {}, 3},
+        {"a power no battery has reads as not reported", "1798621447\t80.00\t-1e30\t4\n",
+         {{1798621447, 80, 0, BatteryState::Discharging}}},
         {"zero bytes a crash left behind", std::string(12, '\0') + "\n" + good, {goodSample}, 1},
         {"out of time order", "1798621447\t80.00\t-10.00\t4\n1798621387\t81.00\t-10.00\t4\n",
          {{1798621387, 81, -10, BatteryState::Discharging}, goodSample}},
@@ -76,6 +85,7 @@ TEST(HistoryFile, KeepsEveryWholeLineAndOnlyThose) {
         EXPECT_EQ(parsed.malformed, c.malformed) << c.name;
         EXPECT_EQ(parsed.expired, c.expired) << c.name;
         EXPECT_EQ(parsed.future, c.future) << c.name;
+        EXPECT_EQ(parsed.later.size(), c.future) << c.name;
         EXPECT_EQ(parsed.cutShort, c.cutShort) << c.name;
     }
 }

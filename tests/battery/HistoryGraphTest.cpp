@@ -6,6 +6,7 @@
 #include "BatteryGuiFixture.hpp"
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
+#include "BatteryInfo/HistoryPlotView.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Gui/Widgets.hpp"
 
@@ -143,6 +144,33 @@ TEST_F(Graph, DrawsAgainOnlyWhenASampleArrivesOrTheWindowMovesAColumn) {
     EXPECT_EQ(graph->renders(), before + 1);
     QApplication::processEvents();
     EXPECT_GT(chargeColumns(), 0);
+}
+
+// Labels a line apart at least, both ends always shown: a range of a hair below 0 and a
+// kilowatt above would otherwise print "0 W" over "-0.01 W".
+TEST(PowerAxis, LabelsNeverOverlap) {
+    const QRect area(52, 46, 600, 200);
+    constexpr double kLine = 16;
+    struct Case {
+        ValueRange range;
+        std::vector<double> shown;
+    } const cases[] = {
+        {{-10, 10}, {10, -10, 0}},
+        {{0, 20}, {20, 0, 10}},
+        {{-0.01, 1000}, {1000, -0.01}},
+        {{-1000, 0.01}, {0.01, -1000}},
+        {{-1, 50}, {50, -1}},
+        {{-5, 50}, {50, -5, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto labels = gui::powerAxisLabels(area, c.range, kLine);
+        std::vector<double> values;
+        for (const gui::AxisLabel& label : labels) values.push_back(label.value);
+        EXPECT_EQ(values, c.shown) << c.range.low << " to " << c.range.high;
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_GE(std::abs(labels[i].y - labels[j].y), kLine) << c.range.low << " to " << c.range.high;
+    }
 }
 
 TEST(HistoryRecording, RecordsFromTheMainPanelsReadsWithoutAWritePerTick) {

@@ -2,13 +2,17 @@
 // a replace writes where and with which bits, and what a kill in the middle leaves.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "Platform/Linux/FileSystem.hpp"
 #include "support/TempFolder.hpp"
@@ -158,9 +162,170 @@ TEST_P(CreateModes, CreatedEmptyWithExactlyTheBitsWhateverTheUmask) {
 
 INSTANTIATE_TEST_SUITE_P(Umasks, CreateModes, ::testing::Values(0000, 0022, 0077, 0277));
 
+// Every write: the path it is given and what it writes.
+struct WriteCase {
+    const char* label;
+    std::function<Error(FileSystem&, const std::string&)> write;
+    bool makesFolder = false;
+};
+const WriteCase kWrites[] = {
+    {"append", [](FileSystem& f, const std::string& p) { return f.appendTo(p, "1798621507\t75.00\t-12.00\t4\n"); }},
+    {"replace", [](FileSystem& f, const std::string& p) { return f.replaceWhole(p, "{}"); }},
+    {"create empty", [](FileSystem& f, const std::string& p) { return f.createEmpty(p, 0644); }},
+    {"create folders", [](FileSystem& f, const std::string& p) { return f.createFolders(p + "/logs"); }, true},
+};
+
+void makeSocket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+// Something no write may take, in a file's (or a folder's) place; `intact` tells it is
+// still there as it was.
+struct NotAFileCase {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> intact;
+};
+const NotAFileCase kNotFiles[] = {
+    {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, [](const fs::path& p) { return fs::is_fifo(p); }},
+    {"socket", makeSocket, [](const fs::path& p) { return fs::is_socket(fs::symlink_status(p)); }},
+    {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+     [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero"; }},
+    {"link to a fifo",
+     [](const fs::path& p) {
+         ASSERT_EQ(::mkfifo((p.string() + ".fifo").c_str(), 0644), 0);
+         fs::create_symlink(p.filename().string() + ".fifo", p);
+     },
+     [](const fs::path& p) { return fs::is_symlink(p) && fs::is_fifo(p); }},
+};
+
+class WritesRefuse : public Folder, public ::testing::WithParamInterface<std::tuple<WriteCase, NotAFileCase>> {};
+
+// An ordinary open for writing would wait for a reader of the FIFO for good, and a
+// write would fill /dev/zero's place or the socket's; each must fail at once instead.
+TEST_P(WritesRefuse, AnythingButRegularFilesAndFoldersAtOnce) {
+    const auto& [write, notAFile] = GetParam();
+    const fs::path path = root / "batteryHistory0.tsv";
+    notAFile.make(path);
+    const Error failure = write.write(files, path.string());
+    ASSERT_TRUE(failure.has_value()) << write.label << " into a " << notAFile.label;
+    EXPECT_NE(failure->find(path.string()), std::string::npos) << *failure;
+    EXPECT_TRUE(notAFile.intact(path)) << write.label << " changed the " << notAFile.label;
+    EXPECT_TRUE(leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WritesRefuse, ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(kNotFiles)),
+                         [](const auto& test) {
+                             std::string name = std::string(std::get<0>(test.param).label) + " " + std::get<1>(test.param).label;
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+constexpr uid_t kOtherUser = 4242;
+
+// Root writing in a tree where another user could have planted links. `plant` makes the
+// link `link` (pointing at `target`) and gives away what that user would own.
+struct PlantCase {
+    const char* label;
+    std::function<void(const fs::path& tree, const fs::path& link, const fs::path& target)> plant;
+    const char* written;  // the path written, relative to the tree
+};
+
+void giveAway(const fs::path& path) { ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path; }
+
+const PlantCase kPlants[] = {
+    {"their tree, a link at the file",
+     [](const fs::path& tree, const fs::path& link, const fs::path& target) {
+         fs::create_symlink(target, link);
+         giveAway(link);
+         giveAway(tree);
+     },
+     "batteryHistory0.tsv"},
+    {"our tree, their link in an open folder",
+     [](const fs::path& tree, const fs::path& link, const fs::path& target) {
+         fs::permissions(tree, fs::perms::all);
+         fs::create_symlink(target, link);
+         giveAway(link);
+     },
+     "batteryHistory0.tsv"},
+    {"their folder in our tree",
+     [](const fs::path& tree, const fs::path&, const fs::path& target) {
+         fs::create_directory(tree / "logs");
+         fs::create_symlink(target, tree / "logs" / "batteryHistory0.tsv");
+         giveAway(tree / "logs" / "batteryHistory0.tsv");
+         giveAway(tree / "logs");
+     },
+     "logs/batteryHistory0.tsv"},
+    {"their tree, a link for a folder",
+     [](const fs::path& tree, const fs::path&, const fs::path& target) {
+         fs::create_symlink(target.parent_path(), tree / "logs");
+         giveAway(tree / "logs");
+         giveAway(tree);
+     },
+     "logs/victim"},
+};
+
+class ForeignLinks : public Folder, public ::testing::WithParamInterface<std::tuple<WriteCase, PlantCase>> {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+    }
+    testing::TempFolder outside;
+};
+
+// What root writes stays in the tree: no file of root's elsewhere is changed or made.
+TEST_P(ForeignLinks, AreNotFollowedByAnyWrite) {
+    const auto& [write, plant] = GetParam();
+    const fs::path victim = outside.path() / "victim";
+    std::ofstream(victim) << "root's own";
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path tree = root / "tree";
+    fs::create_directory(tree);
+    plant.plant(tree, tree / "batteryHistory0.tsv", write.makesFolder ? outside.path() : victim);
+
+    const Error failure = write.write(files, (tree / plant.written).string());
+    ASSERT_TRUE(failure.has_value()) << write.label << ", " << plant.label;
+    EXPECT_NE(failure->find(kRefusedLinkText), std::string::npos) << *failure;
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(outside.path())) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{victim}) << write.label << ", " << plant.label;
+    EXPECT_EQ(files.readWhole(victim.string()).value, "root's own");
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, ForeignLinks, ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(kPlants)),
+                         [](const auto& test) {
+                             std::string name = std::string(std::get<0>(test.param).label) + " " + std::get<1>(test.param).label;
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// Reads keep following links, and in a tree of one's own writes do too.
+TEST_F(Folder, OwnLinksAreFollowedByAppendsAndFolderCreation) {
+    fs::create_directory(root / "real");
+    fs::create_symlink("real", root / "logs");
+    ASSERT_EQ(files.createFolders(folder.file("logs/sub")), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(root / "real" / "sub"));
+    fs::create_symlink("real/history.tsv", root / "history.tsv");
+    ASSERT_EQ(files.appendTo(folder.file("history.tsv"), "one\n"), std::nullopt);
+    ASSERT_EQ(files.appendTo(folder.file("logs/history.tsv"), "two\n"), std::nullopt);
+    EXPECT_EQ(files.readWhole(folder.file("real/history.tsv")).value, "one\ntwo\n");
+    EXPECT_TRUE(fs::is_symlink(root / "history.tsv"));
+}
+
 // A child replaces a file over and over and is killed at some point of a replace; the
-// parent waits for a given number of finished replaces before each kill.
-TEST_F(Folder, KillsDuringReplacesLeaveNoTempFile) {
+// parent waits for a given number of finished replaces before each kill. The new content
+// gets a name only once it is whole, so the one thing a kill can leave (between the link
+// to a temp name and the rename over the file, two system calls apart) is a whole temp
+// file, which the sweep at start removes.
+TEST_F(Folder, KillsDuringReplacesLeaveNoPartialFile) {
     const std::string content(1 << 20, 'x');
     for (int round = 0; round < 20; ++round) {
         int ready[2];
@@ -181,6 +346,9 @@ TEST_F(Folder, KillsDuringReplacesLeaveNoTempFile) {
         ::waitpid(child, nullptr, 0);
         ::close(ready[0]);
     }
+    for (const std::string& name : leftovers())
+        EXPECT_EQ(files.readWhole(folder.file(name)).value.size(), content.size()) << name;
+    EXPECT_EQ(files.removeLeftoverTempFiles(root.string()), std::nullopt);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_EQ(files.readWhole(folder.file("whitelist.json")).value.size(), content.size());
 }

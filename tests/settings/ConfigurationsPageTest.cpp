@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "Gui/Page.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
+#include "support/TempFolder.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -81,6 +83,7 @@ protected:
 
     QWidget* openPage(std::vector<std::string> candidates) {
         ConfigurationsSources sources{[candidates] { return candidates; }, [this] { ++restarts; }};
+        sources.watchedFile = watchedFile;
         page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
         window.setContent(page);
         window.show();
@@ -119,6 +122,7 @@ protected:
     QWidget* mainScreen;
     QWidget* page = nullptr;
     int restarts = 0;
+    std::string watchedFile = kWhitelistPath;
 };
 
 TEST_F(ConfigurationsPageTest, EmptyFileIsFilledWithTheStringFalseInByteOrder) {
@@ -322,6 +326,39 @@ TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {
     EXPECT_NEAR(inside.red(), 11 * 155 / 255, 1);
     EXPECT_NEAR(inside.green(), 16 * 155 / 255, 1);
     EXPECT_NEAR(inside.blue(), 24 * 155 / 255, 1);
+}
+
+// Another program rewrites the file while the page is open, the way a whole-file replace
+// does: a new file renamed over it. The list shows what the file holds now and stays
+// scrolled where the user left it.
+TEST_F(ConfigurationsPageTest, FollowsTheFileWhenAnotherProgramRewritesIt) {
+    quorvane::testing::TempFolder folder;
+    watchedFile = folder.file("whitelist.json");
+    folder.write("whitelist.json", "{}");
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i) many += "\"program" + std::to_string(100 + i) + ".exe\":\"false\",";
+    whitelist() = many + "\"zz.exe\":\"false\"}";
+    openPage({});
+    QScrollBar* scroll = list()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 20);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+
+    whitelist() = many + "\"added.exe\":\"true\",\"zz.exe\":\"true\"}";
+    folder.write("whitelist.json.new", whitelist());
+    std::filesystem::rename(folder.path() / "whitelist.json.new", folder.path() / "whitelist.json");
+    ASSERT_TRUE(waitUntil([&] { return box("added.exe").has_value(); })) << shownNames().join(",").toStdString();
+    EXPECT_TRUE(box("added.exe")->isChecked());
+    EXPECT_TRUE(box("zz.exe")->isChecked());
+    EXPECT_EQ(boxes().size(), 42);
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    // And again: the replaced file is still watched.
+    whitelist() = "{\"zz.exe\":\"false\"}";
+    folder.write("whitelist.json.new", whitelist());
+    std::filesystem::rename(folder.path() / "whitelist.json.new", folder.path() / "whitelist.json");
+    ASSERT_TRUE(waitUntil([&] { return boxes().size() == 1; })) << shownNames().join(",").toStdString();
+    EXPECT_FALSE(box("zz.exe")->isChecked());
 }
 
 TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeAndStandardErrorSayWhy) {

@@ -50,7 +50,7 @@ const char* const kAddedKeys[] = {
     "notice reopen elevation", "notice optimize power", "notice optimize unmeasured", "notice overlay start",
     "notice overlay not listed", "notice pipe open",
     "notice pipe write", "notice battery read", "notice reopen started", "notice reopen failed",
-    "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice language write",
+    "notice whitelist write", "notice settings broken", "notice settings unreadable", "notice language write", "notice history write",
     "notice restart prompt", "notice data tree kept", "notice data tree write", "notice data tree read-only", "whitelist add",
     "notice game started", "notice game started closed", "notice game ended", "notice game optimize failed", "notice game still open",
     "notice games broken", "notice games unreadable", "games heading", "games pick hint", "games add", "games remove",

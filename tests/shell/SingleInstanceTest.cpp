@@ -1,6 +1,7 @@
 // The single-instance claim between two claimants of one address, in one process.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <unistd.h>
@@ -51,6 +52,28 @@ TEST_F(SingleInstanceClaim, AHolderThatNeverAnswersIsReportedNotWaitedForForever
     SingleInstance later(address, pipe);
     EXPECT_EQ(later.claim(std::chrono::milliseconds(300)), Outcome::Unavailable);
     EXPECT_NE(later.failure().find("does not answer"), std::string::npos) << later.failure();
+}
+
+// A holder killed in another PID namespace left a lock naming the number it had there;
+// here that number is a live process of the same name: this one, as a fresh namespace
+// often makes it. Nobody holds the lock any more, so it is taken over at once.
+TEST_F(SingleInstanceClaim, ALockNamingALiveProcessThatNobodyHoldsIsTakenOver) {
+    QByteArray left;
+    {
+        QLockFile holder(QString::fromStdString(address.lockFile));
+        ASSERT_TRUE(holder.tryLock());
+        QFile written(QString::fromStdString(address.lockFile));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        left = written.readAll();
+    }
+    QFile lock(QString::fromStdString(address.lockFile));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_EQ(lock.write(left), left.size());
+    lock.close();
+    ASSERT_TRUE(left.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n")) << left.toStdString();
+
+    SingleInstance next(address, pipe);
+    EXPECT_EQ(next.claim(std::chrono::milliseconds(300)), Outcome::First) << next.failure();
 }
 
 TEST_F(SingleInstanceClaim, ASocketFileLeftBehindDoesNotStopTheNextHolder) {

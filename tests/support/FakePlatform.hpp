@@ -288,6 +288,8 @@ public:
     std::vector<std::string> cleanedFolders;
     // Called before every replace, with what is about to be written.
     std::function<void(const std::string&, const std::string&)> beforeWrite;
+    // Called before every append, with its path.
+    std::function<void(const std::string&)> beforeAppend;
 
     Result<std::string> readWhole(const std::string& path) const override {
         if (auto bad = unreadable.find(path); bad != unreadable.end()) return Result<std::string>::failure(bad->second);
@@ -327,6 +329,7 @@ public:
         return std::nullopt;
     }
     Error appendTo(const std::string& path, const std::string& bytes) override {
+        if (beforeAppend) beforeAppend(path);
         if (auto bad = unwritable.find(path); bad != unwritable.end()) return bad->second;
         ++appends;
         if (!files.count(path)) permissions[path] = 0644;

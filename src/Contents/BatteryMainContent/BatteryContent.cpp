@@ -103,7 +103,10 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
          missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             const std::int64_t now = platform.clock.secondsSinceEpoch();
-            if (history != nullptr) history->observe(list, now);
+            if (history != nullptr) {
+                const Error failed = history->observe(list, now);
+                if (failed && notices) notices(failureNotice("notice history write", *failed));
+            }
             if (watch != nullptr) tell(watch->observe(list, now), notices, desktop);
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             missingRate.observe(list, platform.console, notices);

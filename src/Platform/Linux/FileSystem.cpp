@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <random>
+#include <string_view>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -24,10 +27,17 @@ std::string errnoText(const std::string& what, const std::string& path, int code
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     // Closes now; false (errno set) when the close reported an error.
@@ -39,7 +49,7 @@ public:
     }
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // Writes all bytes, retrying short writes and interruptions.
@@ -79,107 +89,209 @@ Result<std::string> readLimited(int fd, const std::string& path) {
     }
 }
 
-// The file a path finally names once every symbolic link on its last part is followed;
-// the path itself when it is no link. The target need not exist.
-Result<std::string> followLinks(std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return Result<std::string>::success(path);
-        char target[PATH_MAX];
-        ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length < 0) return Result<std::string>::failure(errnoText("readlink", path, errno));
-        if (static_cast<std::size_t>(length) == sizeof target)
-            return Result<std::string>::failure(errnoText("readlink", path, ENAMETOOLONG));
-        std::string next(target, static_cast<std::size_t>(length));
-        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+// Whether only this user (or root, when nobody else may write it) can change the
+// entries of a folder, so a symbolic link in it was not planted by someone else.
+bool changedOnlyByTrusted(const struct stat& folder) {
+    if (folder.st_uid == ::geteuid()) return true;
+    return folder.st_uid == 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A link is followed only when the folder holding it is changed by trusted users alone
+// and the link is this user's or root's: on a tree another user owns, a write never
+// goes where a link of theirs points.
+bool mayFollow(const struct stat& folder, const struct stat& link) {
+    return changedOnlyByTrusted(folder) && (link.st_uid == ::geteuid() || link.st_uid == 0);
+}
+
+std::string refusedLink(const std::string& path, const std::string& link) {
+    return std::string("write ") + path + ": " + kRefusedLinkText + " \"" + link +
+           "\": the folder it is in can be changed by another user";
+}
+
+std::deque<std::string> partsOf(std::string_view path) {
+    std::deque<std::string> parts;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
     }
-    return Result<std::string>::failure(errnoText("open", path, ELOOP));
+    return parts;
 }
 
-// The bits a replaced file keeps: its own, less write access for others and the
-// special bits, so a rewrite never opens a file wider than it was.
-mode_t replacementMode(const std::string& path) {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) != 0) return kNewFileMode;
-    return existing.st_mode & 0755;
+int openFolder(int at, const char* name) { return ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+
+// Where a write lands: the folder holding the file, reached one part at a time from a
+// checked folder descriptor, and the file's name in it.
+struct Spot {
+    FileDescriptor folder{};
+    std::string name;  // "." when the folder itself was asked for
+};
+
+// What the last part of a path names: a file (a link to one followed where allowed),
+// a link or file taken as it is, or a folder made with its parents when missing.
+enum class Leaf { File, FileNotFollowed, FolderCreated };
+
+Result<Spot> locate(const std::string& path, Leaf leaf) {
+    auto failure = [](std::string text) { return Result<Spot>::failure(std::move(text)); };
+    std::deque<std::string> parts = partsOf(path);
+    const bool wantsFile = leaf != Leaf::FolderCreated;
+    if (parts.empty() && wantsFile) return failure(errnoText("open", path, EISDIR));
+    Spot spot{FileDescriptor(openFolder(AT_FDCWD, path.starts_with('/') ? "/" : ".")), "."};
+    if (!spot.folder) return failure(errnoText("open", folderOf(path), errno));
+    int hops = 0;
+    while (!parts.empty()) {
+        const std::string part = std::move(parts.front());
+        parts.pop_front();
+        const bool last = parts.empty();
+        struct stat folder {}, entry {};
+        if (::fstat(spot.folder.get(), &folder) != 0) return failure(errnoText("stat", path, errno));
+        const bool exists = ::fstatat(spot.folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) return failure(errnoText("stat", path, errno));
+        if (exists && S_ISLNK(entry.st_mode) && !(last && leaf == Leaf::FileNotFollowed)) {
+            if (!mayFollow(folder, entry)) return failure(refusedLink(path, part));
+            if (++hops > kMaxLinkHops) return failure(errnoText("open", path, ELOOP));
+            char target[PATH_MAX];
+            const ssize_t length = ::readlinkat(spot.folder.get(), part.c_str(), target, sizeof target);
+            if (length < 0) return failure(errnoText("readlink", path, errno));
+            if (static_cast<std::size_t>(length) == sizeof target) return failure(errnoText("readlink", path, ENAMETOOLONG));
+            const std::string_view text(target, static_cast<std::size_t>(length));
+            std::deque<std::string> through = partsOf(text);
+            parts.insert(parts.begin(), through.begin(), through.end());
+            if (text.starts_with('/')) spot.folder = FileDescriptor(openFolder(AT_FDCWD, "/"));
+            if (!spot.folder) return failure(errnoText("open", path, errno));
+            if (parts.empty() && wantsFile) return failure(errnoText("open", path, EISDIR));
+            continue;
+        }
+        if (last && wantsFile) {
+            spot.name = part;
+            return Result<Spot>::success(std::move(spot));
+        }
+        if (!exists) {
+            if (leaf != Leaf::FolderCreated) return failure(errnoText("open", path, ENOENT));
+            if (::mkdirat(spot.folder.get(), part.c_str(), 0755) != 0 && errno != EEXIST)
+                return failure(errnoText("mkdir", path, errno));
+        } else if (!S_ISDIR(entry.st_mode) && part != "..") {
+            return failure(path + " is not a folder");
+        }
+        FileDescriptor next(openFolder(spot.folder.get(), part.c_str()));
+        if (!next) return failure(errno == ENOTDIR ? path + " is not a folder" : errnoText("open", path, errno));
+        spot.folder = std::move(next);
+    }
+    return Result<Spot>::success(std::move(spot));
 }
 
-std::string randomTempName(const std::string& folder) {
+// The kind of what `spot` names without following a link: a regular file, nothing yet,
+// or something a write must not touch.
+Error acceptsWrite(const Spot& spot, const std::string& path, struct stat* existing = nullptr) {
+    struct stat info {};
+    if (::fstatat(spot.folder.get(), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return errnoText("stat", path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) return "write " + path + ": not a regular file";
+    if (existing != nullptr) *existing = info;
+    return std::nullopt;
+}
+
+// Opens the file `spot` names for writing without waiting (a FIFO, a device or a link
+// put in its place after the check fails instead) and checks it is a regular file.
+Result<int> openForWrite(const Spot& spot, const std::string& path, int flags, mode_t mode) {
+    if (Error refused = acceptsWrite(spot, path)) return Result<int>::failure(*refused, -1);
+    const int fd = ::openat(spot.folder.get(), spot.name.c_str(),
+                            flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return Result<int>::failure(errnoText("open", path, errno), -1);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Result<int>::failure("write " + path + ": not a regular file", -1);
+    }
+    return Result<int>::success(fd);
+}
+
+std::string randomTempName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name = folder + "/" + kReplaceTempPrefix;
+    std::string name = kReplaceTempPrefix;
     for (int i = 0; i < 6; ++i) name.push_back(kLetters[pick(generator)]);
     return name;
 }
 
-// An unnamed file in `folder` (O_TMPFILE), which nothing can leave behind; -1 with
-// errno when the file system cannot make one. It is named through /proc, so without
-// /proc it is not tried.
-int openUnnamed(const std::string& folder) {
+// An unnamed file in the spot's folder (O_TMPFILE), which nothing can leave behind; -1
+// with errno when the file system cannot make one. It is named through /proc, so
+// without /proc it is not tried.
+int openUnnamed(const Spot& spot) {
     static const bool procMounted = ::access("/proc/self/fd", F_OK) == 0;
     if (!procMounted) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::openat(spot.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 // Gives the unnamed file a name in its folder: the target's own when the target does
 // not exist yet, else a fresh temp name that the caller renames over the target.
-Result<std::string> linkUnnamed(int fd, const std::string& target) {
+Result<std::string> linkUnnamed(int fd, const Spot& spot, const std::string& path) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return Result<std::string>::success(target);
-    if (errno != EEXIST) return Result<std::string>::failure(errnoText("link", target, errno));
+    const int folder = spot.folder.get();
+    if (::linkat(AT_FDCWD, self.c_str(), folder, spot.name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return Result<std::string>::success(spot.name);
+    if (errno != EEXIST) return Result<std::string>::failure(errnoText("link", path, errno));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = randomTempName(folderOf(target));
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        std::string temp = randomTempName();
+        if (::linkat(AT_FDCWD, self.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return Result<std::string>::success(temp);
-        if (errno != EEXIST) return Result<std::string>::failure(errnoText("link", target, errno));
+        if (errno != EEXIST) return Result<std::string>::failure(errnoText("link", path, errno));
     }
-    return Result<std::string>::failure(errnoText("link", target, EEXIST));
+    return Result<std::string>::failure(errnoText("link", path, EEXIST));
 }
 
-Error writeContent(int fd, const std::string& target, const std::string& content, mode_t mode) {
+Error writeContent(int fd, const std::string& path, const std::string& content, mode_t mode) {
     // The file was made 0600; fchmod is not narrowed by the umask.
-    if (::fchmod(fd, mode) != 0) return errnoText("chmod", target, errno);
-    if (!writeAll(fd, content)) return errnoText("write", target, errno);
-    if (::fsync(fd) != 0) return errnoText("fsync", target, errno);
+    if (::fchmod(fd, mode) != 0) return errnoText("chmod", path, errno);
+    if (!writeAll(fd, content)) return errnoText("write", path, errno);
+    if (::fsync(fd) != 0) return errnoText("fsync", path, errno);
     return std::nullopt;
 }
 
-Error moveOver(const std::string& temp, const std::string& target) {
-    if (temp == target || ::rename(temp.c_str(), target.c_str()) == 0) return std::nullopt;
+Error moveOver(const Spot& spot, const std::string& temp, const std::string& path) {
+    const int folder = spot.folder.get();
+    if (temp == spot.name || ::renameat(folder, temp.c_str(), folder, spot.name.c_str()) == 0) return std::nullopt;
     int code = errno;
-    ::unlink(temp.c_str());
-    return errnoText("rename", target, code);
+    ::unlinkat(folder, temp.c_str(), 0);
+    return errnoText("rename", path, code);
 }
 
-Error replaceThroughUnnamed(FileDescriptor& fd, const std::string& target, const std::string& content) {
-    if (auto error = writeContent(fd.get(), target, content, replacementMode(target))) return error;
-    auto named = linkUnnamed(fd.get(), target);
+Error replaceThroughUnnamed(FileDescriptor& fd, const Spot& spot, const std::string& path, const std::string& content,
+                            mode_t mode) {
+    if (auto error = writeContent(fd.get(), path, content, mode)) return error;
+    auto named = linkUnnamed(fd.get(), spot, path);
     if (!named.ok()) return named.error;
-    if (!fd.reset()) {
-        int code = errno;
-        if (named.value != target) ::unlink(named.value.c_str());
-        return errnoText("close", target, code);
-    }
-    return moveOver(named.value, target);
+    // Renamed at once: a kill between the link and the rename leaves the temp name.
+    if (auto error = moveOver(spot, named.value, path)) return error;
+    if (!fd.reset()) return errnoText("close", path, errno);
+    return std::nullopt;
 }
 
 // For file systems without unnamed files: a named temp file, removed on failure.
-Error replaceThroughNamedTemp(const std::string& target, const std::string& content) {
-    std::string temp = folderOf(target) + "/" + kReplaceTempPrefix + "XXXXXX";
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd) return errnoText("create temp file in", folderOf(target), errno);
-    auto error = writeContent(fd.get(), target, content, replacementMode(target));
-    if (!error && !fd.reset()) error = errnoText("close", target, errno);
+Error replaceThroughNamedTemp(const Spot& spot, const std::string& path, const std::string& content, mode_t mode) {
+    FileDescriptor fd;
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
+        temp = randomTempName();
+        fd = FileDescriptor(::openat(spot.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd && errno != EEXIST) break;
+    }
+    if (!fd) return errnoText("create temp file in", folderOf(path), errno);
+    auto error = writeContent(fd.get(), path, content, mode);
+    if (!error && !fd.reset()) error = errnoText("close", path, errno);
     if (error) {
-        ::unlink(temp.c_str());
+        ::unlinkat(spot.folder.get(), temp.c_str(), 0);
         return error;
     }
-    return moveOver(temp, target);
+    return moveOver(spot, temp, path);
 }
 
 bool isLeftoverName(const char* name) {
@@ -203,13 +315,18 @@ Result<std::string> LinuxFileSystem::readWhole(const std::string& path) const {
 }
 
 Error LinuxFileSystem::replaceWhole(const std::string& path, const std::string& content) {
-    auto target = followLinks(path);
-    if (!target.ok()) return target.error;
-    FileDescriptor unnamed(openUnnamed(folderOf(target.value)));
-    if (unnamed) return replaceThroughUnnamed(unnamed, target.value, content);
+    auto spot = locate(path, Leaf::File);
+    if (!spot.ok()) return reported(spot.error);
+    struct stat existing {};
+    existing.st_mode = S_IFREG | kNewFileMode;
+    if (Error refused = acceptsWrite(spot.value, path, &existing)) return refused;
+    // A rewrite never opens a file wider than it was: no special bits, no write for others.
+    const mode_t mode = existing.st_mode & 0755;
+    FileDescriptor unnamed(openUnnamed(spot.value));
+    if (unnamed) return replaceThroughUnnamed(unnamed, spot.value, path, content, mode);
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return errnoText("create temp file in", folderOf(target.value), errno);
-    return replaceThroughNamedTemp(target.value, content);
+        return errnoText("create temp file in", folderOf(path), errno);
+    return replaceThroughNamedTemp(spot.value, path, content, mode);
 }
 
 Result<FileStatus> LinuxFileSystem::status(const std::string& path) const {
@@ -220,42 +337,51 @@ Result<FileStatus> LinuxFileSystem::status(const std::string& path) const {
 }
 
 Error LinuxFileSystem::createEmpty(const std::string& path, unsigned permissions) {
+    auto spot = locate(path, Leaf::File);
+    if (!spot.ok()) return reported(spot.error);
     const auto mode = static_cast<mode_t>(permissions);
-    FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-    if (!fd) return errnoText("open", path, errno);
+    auto opened = openForWrite(spot.value, path, O_RDWR | O_CREAT, mode);
+    if (!opened.ok()) return opened.error;
+    FileDescriptor fd(opened.value);
+    if (::ftruncate(fd.get(), 0) != 0) return errnoText("truncate", path, errno);
     // The umask narrowed the bits of a new file; an old one keeps none of its own.
     if (::fchmod(fd.get(), mode) != 0) return errnoText("chmod", path, errno);
     return std::nullopt;
 }
 
 Error LinuxFileSystem::rename(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return errnoText("rename", from, errno);
+    auto source = locate(from, Leaf::FileNotFollowed);
+    if (!source.ok()) return reported(source.error);
+    auto target = locate(to, Leaf::FileNotFollowed);
+    if (!target.ok()) return reported(target.error);
+    if (::renameat(source.value.folder.get(), source.value.name.c_str(), target.value.folder.get(),
+                   target.value.name.c_str()) != 0)
+        return errnoText("rename", from, errno);
     return std::nullopt;
 }
 
 Error LinuxFileSystem::createFolders(const std::string& path) {
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string folder = path.substr(0, end);
-        if (!folder.empty() && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-            return errnoText("mkdir", folder, errno);
-        if (end == std::string::npos) break;
-    }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return errnoText("stat", path, errno);
-    if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
+    auto spot = locate(path, Leaf::FolderCreated);
+    if (!spot.ok()) return reported(spot.error);
     return std::nullopt;
 }
 
 Error LinuxFileSystem::appendTo(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return errnoText("open", path, errno);
-    if (!writeAll(fd, bytes)) {
-        int code = errno;
-        ::close(fd);
-        return errnoText("write", path, code);
-    }
-    if (::close(fd) != 0) return errnoText("close", path, errno);
+    auto spot = locate(path, Leaf::File);
+    if (!spot.ok()) return reported(spot.error);
+    auto opened = openForWrite(spot.value, path, O_WRONLY | O_APPEND | O_CREAT, kNewFileMode);
+    if (!opened.ok()) return opened.error;
+    FileDescriptor fd(opened.value);
+    if (!writeAll(fd.get(), bytes)) return errnoText("write", path, errno);
+    if (!fd.reset()) return errnoText("close", path, errno);
     return std::nullopt;
+}
+
+Error LinuxFileSystem::reported(const Error& failure) {
+    if (!failure || console_ == nullptr || failure->find(kRefusedLinkText) == std::string::npos) return failure;
+    std::lock_guard lock(refusedMutex_);
+    if (refused_.insert(*failure).second) console_->err(*failure + "\n");
+    return failure;
 }
 
 Result<std::vector<std::string>> LinuxFileSystem::listFolder(const std::string& path) const {

@@ -25,8 +25,8 @@ private:
     LinuxProcessLauncher launcher_;
     LinuxProcessKiller killer_;
     LinuxPipeClient pipe_;
-    LinuxFileSystem files_;
     StdConsole console_;
+    LinuxFileSystem files_{&console_};
     LinuxClock clock_;
     LinuxProcessExit exit_;
 };
