@@ -7,6 +7,8 @@
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=package_lib.sh
+source "$(dirname "$0")/package_lib.sh"
 
 if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
     e2e_require_root "a read-only bind mount over the home"
@@ -37,25 +39,12 @@ mount -o remount,bind,ro readonly
 if mkdir readonly/probe 2>/dev/null; then e2e_fail "the home is writable"; fi
 e2e_xvfb
 
-# Starts the installed program from / with HOME $1 and waits for its window; sets STARTED and WINDOW.
-start_installed() {
-    (cd / && exec env -u XDG_DATA_HOME HOME="$E2E_WORK/$1" XDG_RUNTIME_DIR="$E2E_WORK/run" "$E2E_WORK/root/usr/bin/quorvane") \
-        >>out.txt 2>>err.txt &
-    STARTED=$!
-    E2E_PIDS+=("$STARTED")
-    WINDOW=$(e2e_wait_window Quorvane 30 "$STARTED") || e2e_fail "no window: $(tail -n 5 err.txt)"
-}
-stop_installed() {
-    e2e_close_window "$WINDOW"
-    e2e_wait_exit "$STARTED" 10 || e2e_fail "still running after its window was closed"
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
-}
 # The window without a notice, to tell the notice line from the picture behind it.
-start_installed writable
+e2e_start_installed writable
 e2e_settled_screenshot "$WINDOW" quiet.png 10 lower_band notice_line || e2e_fail "the window never settled"
-stop_installed
+e2e_stop_installed
 
-start_installed readonly
+e2e_start_installed readonly
 shown=
 for _ in $(seq 1 100); do
     e2e_screenshot "$WINDOW" notice.png
@@ -72,5 +61,5 @@ case "$read" in
     *) e2e_fail "the notice reads \"$read\", not \"$expected\"" ;;
 esac
 e2e_alive "$STARTED" || e2e_fail "Quorvane ended: $(tail -n 5 err.txt)"
-stop_installed
+e2e_stop_installed
 echo "package with a read-only home: passed"

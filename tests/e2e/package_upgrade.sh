@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=package_lib.sh
+source "$(dirname "$0")/package_lib.sh"
 
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
     e2e_require_root "Optimize closes programs; it may only see this test's own"
@@ -33,20 +35,6 @@ defaults=$E2E_WORK/root/usr/share/quorvane
 tree=$E2E_WORK/home/.local/share/quorvane
 e2e_xvfb
 
-# Starts the installed program from / as the user of the temp HOME and waits for its
-# window; sets STARTED and WINDOW.
-start_installed() {
-    (cd / && exec env -u XDG_DATA_HOME HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/run" "$E2E_WORK/root/usr/bin/quorvane") \
-        >>out.txt 2>>err.txt &
-    STARTED=$!
-    E2E_PIDS+=("$STARTED")
-    WINDOW=$(e2e_wait_window Quorvane 30 "$STARTED") || e2e_fail "no window: $(tail -n 5 err.txt)"
-}
-stop_installed() {
-    e2e_close_window "$WINDOW"
-    e2e_wait_exit "$STARTED" 10 || e2e_fail "still running after its window was closed"
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
-}
 # Reads area $1 of the window until it holds the plain text $2 (at most 60 screenshots).
 window_shows() {
     local read
@@ -69,8 +57,8 @@ catch_notice() {
     return 1
 }
 
-start_installed
-stop_installed
+e2e_start_installed home
+e2e_stop_installed
 [ -s "$tree/installed.json" ] || e2e_fail "the first start left no stamp of what it installed"
 
 # The user's choices, and the new version's files. The test's own shell and tools are
@@ -95,7 +83,7 @@ guarded=$BUSY
 start_busy busyfree
 free=$BUSY
 
-start_installed
+e2e_start_installed home
 for file in src/Translations/en.json src/Optmizer/SystemProcessList.txt; do
     cmp -s "$defaults/$file" "$tree/$file" || e2e_fail "the user's tree still has the old $file"
 done
@@ -109,13 +97,13 @@ e2e_wait_until 5 e2e_ended "$free" || e2e_fail "Optimize did not close busyfree"
 e2e_alive "$guarded" || e2e_fail "Optimize closed busyguarded, which the new system process list names"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$STARTED" || e2e_fail "the information dialog stayed open"
-stop_installed
+e2e_stop_installed
 
 # The user edits en.json; a newer version changes it again.
 sed -i 's/"reopen": "[^"]*"/"reopen": "My Own Reopen"/' "$tree/src/Translations/en.json"
 cp "$tree/src/Translations/en.json" users-en.json
 sed -i 's/Turbo Zebra/Turbo Walrus/' "$defaults/src/Translations/en.json"
-start_installed
+e2e_start_installed home
 cmp -s users-en.json "$tree/src/Translations/en.json" || e2e_fail "the user's edited en.json was replaced"
 expected=$(e2e_plain "$(sed -n 's/^ *"notice data tree kept": "\([^"]*\)".*/\1/p' users-en.json)")
 [ -n "$expected" ] || e2e_fail "en.json has no text for the notice"
@@ -125,10 +113,10 @@ case "$read" in
     *"$expected"*) ;;
     *) e2e_fail "the notice reads \"$read\", not \"$expected\"" ;;
 esac
-stop_installed
+e2e_stop_installed
 kept_lines() { grep -c "^Kept $tree/src/Translations/en.json: " err.txt || true; }
 [ "$(kept_lines)" = 1 ] || e2e_fail "standard error says $(kept_lines) times that en.json was kept: $(cat err.txt)"
-start_installed
-stop_installed
+e2e_start_installed home
+e2e_stop_installed
 [ "$(kept_lines)" = 1 ] || e2e_fail "a later start said again that en.json was kept"
 echo "package upgrade: passed"
