@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Quorvane for Windows started the way a double-click starts it (`wine start /unix`: no
 # standard handles, no console), on a 1366 x 768 screen at 125 % (LogPixels 120): the
-# window, 1500 x 875 at that scale, is drawn at the largest scale that fits, centred; a
+# window, 1500 x 875 at that scale, is drawn at the largest scale that fits, below 1 where
+# it must, centred, with its frame inside the work area; a
 # second start hands over to the first through the instance pipe and ends; and a stop at
 # start-up, with no standard error to print to, shows its message box.
 # Usage: start.sh WINDOWS_BUILD SOURCE_TREE [ZIP]
@@ -60,13 +61,29 @@ position=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
 width=${size%x*} height=${size#*x} x=${position%,*}
 what="at 125 % on ${screen_width}x${screen_height}: $size at $position"
 if [ "$width" -gt "$screen_width" ] || [ "$height" -gt "$screen_height" ]; then e2e_fail "$what does not fit"; fi
-# Not below one pixel per unit, and scaled as a whole.
-if [ "$width" -lt 1200 ] || [ "$height" -lt 700 ]; then e2e_fail "$what is below 1200 x 700"; fi
+# Scaled as a whole, and not smaller than the room needs.
 if [ $((width * 700 - height * 1200)) -gt 1200 ] || [ $((height * 1200 - width * 700)) -gt 1200 ]; then
     e2e_fail "$what lost the 1200:700 proportions"
 fi
 centre_x=$(((screen_width - width) / 2))
 if [ $((x - centre_x)) -lt -8 ] || [ $((x - centre_x)) -gt 8 ]; then e2e_fail "$what is not centred across"; fi
+# The window as Windows shows it (title bar and inner area), inside the work area of its
+# monitor, in its middle, and as large as fits.
+read -r -d '' -a place < <(wine_tool place Quorvane) || true
+[ "${#place[@]}" = 8 ] || e2e_fail "no place for the window: '${place[*]}'"
+shown="${place[0]},${place[1]} to ${place[2]},${place[3]}" work="${place[4]},${place[5]} to ${place[6]},${place[7]}"
+what="$what, shown $shown in the work area $work"
+if [ "${place[0]}" -lt "${place[4]}" ] || [ "${place[1]}" -lt "${place[5]}" ] || [ "${place[2]}" -gt "${place[6]}" ] \
+    || [ "${place[3]}" -gt "${place[7]}" ]; then
+    e2e_fail "$what: not inside it"
+fi
+left_room=$((place[0] - place[4])) right_room=$((place[6] - place[2]))
+top_room=$((place[1] - place[5])) bottom_room=$((place[7] - place[3]))
+if [ $((left_room - right_room)) -lt -2 ] || [ $((left_room - right_room)) -gt 2 ] \
+    || [ $((top_room - bottom_room)) -lt -2 ] || [ $((top_room - bottom_room)) -gt 2 ]; then
+    e2e_fail "$what: not in its middle"
+fi
+if [ "$top_room" -gt 4 ] && [ "$left_room" -gt 4 ]; then e2e_fail "$what: smaller than the room needs"; fi
 
 # A second double-click reaches the first through its instance pipe and ends with 0 (start
 # /wait waits for it); the first window stays the only one.
