@@ -1,7 +1,7 @@
 #include "GameSessions/GameWatchWidget.hpp"
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Platform/ImageNameMatch.hpp"
 

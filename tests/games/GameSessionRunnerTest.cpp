@@ -2,7 +2,7 @@
 
 #include "Configurations/SettingsFile.hpp"
 #include "GameSessions/GameSessionRunner.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"

@@ -6,7 +6,7 @@
 #include "Configurations/SettingsFile.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "GameSessions/GameWatchWidget.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "GameSessions/SessionRecord.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
