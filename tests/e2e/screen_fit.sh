@@ -19,20 +19,13 @@ cases=(
     # 1366 x 768 at 100 % less a taskbar and a title bar
     "1366x690 1 fit"
 )
-# The layout table's names and the translation keys of their captions.
+# The layout table's names and the translation keys of their captions (the last row of
+# buttons apart).
 captions=(
-    "advanced advanced info" "overlay start overlay" "optimize optimize" "reopen reopen"
-    "configurations configurations" "informations info"
-    "charge_caption percentage" "time_caption time left" "health_caption life spam" "state_caption state"
+    "advanced=advanced info" "overlay=start overlay" "optimize=optimize" "reopen=reopen"
+    "charge_caption=percentage" "time_caption=time left" "health_caption=life spam" "state_caption=state"
 )
-
-# Area NAME of the layout table as drawn in a window of $width x $height.
-scaled_area() {
-    local line box
-    line=$(e2e_layout "$1") || exit 1
-    read -r -a box <<<"$line"
-    echo "$((box[2] * width / 1200))x$((box[3] * height / 700))+$((box[0] * width / 1200))+$((box[1] * height / 700))"
-}
+last_row=("configurations=configurations" "informations=info")
 
 for case in "${cases[@]}"; do
     read -r screen scale expected <<<"$case"
@@ -67,18 +60,14 @@ for case in "${cases[@]}"; do
     # The whole content at that scale: every caption of the buttons and the panel, whole,
     # in its scaled place (the last row only where the window is on the screen whole).
     e2e_pointer_away
-    e2e_settled_screenshot "$E2E_WINDOW" fit.png 0 "$(scaled_area lower_band)" || e2e_fail "$what never settled"
-    for caption in "${captions[@]}"; do
-        name=${caption%% *} key=${caption#* }
-        case $name in configurations | informations) [ "$height" -le "$screen_height" ] || continue ;; esac
-        read_text=$(e2e_read_text fit.png "$(scaled_area "$name")")
-        [ "$read_text" = "$(e2e_plain "$(e2e_english_text "$key")")" ] \
-            || e2e_fail "$what: '$name' reads '$read_text' ($(e2e_keep fit.png))"
-    done
+    e2e_settled_screenshot "$E2E_WINDOW" fit.png 0 "$(e2e_scaled_area lower_band "$width" "$height")" \
+        || e2e_fail "$what never settled"
+    shown=("${captions[@]}")
+    [ "$height" -le "$screen_height" ] && shown+=("${last_row[@]}")
+    e2e_expect_scaled_captions fit.png "$width" "$height" "$what" "${shown[@]}"
 
     # A tap where the Advanced Info button is drawn opens its page.
-    read -r -a button <<<"$(e2e_layout advanced)"
-    e2e_click "$E2E_WINDOW" $(((button[0] + button[2] / 2) * width / 1200)) $(((button[1] + button[3] / 2) * height / 700))
+    e2e_tap_scaled "$E2E_WINDOW" advanced "$width" "$height"
     heading="$((300 * width / 1200))x$((34 * height / 700))+0+$((36 * height / 700))"
     opened() {
         e2e_screenshot "$E2E_WINDOW" page.png
