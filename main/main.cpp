@@ -15,6 +15,7 @@
 #include "Configurations/SettingsFile.hpp"
 #include "Gui/DesktopNotifier.hpp"
 #include "Gui/NoticeLine.hpp"
+#include "Gui/ScaledWindow.hpp"
 #include "Gui/ScreenFit.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
     // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen.
-    const QMargins frame =
+    const quorvane::gui::WindowFit fit =
         quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
     // Before the window, so the main panel's loop, which posts to it, ends first.
@@ -81,9 +82,14 @@ int main(int argc, char** argv) {
     if (loaded.value.unknownCode)
         window.notices().show(quorvane::failureNotice("notice language unknown", *loaded.value.unknownCode));
 
+    // Smaller than Qt's widgets can paint: the window is shown through a scaled view.
+    std::unique_ptr<quorvane::gui::ScaledWindow> scaledWindow;
+    if (fit.drawScale) scaledWindow = std::make_unique<quorvane::gui::ScaledWindow>(window, *fit.drawScale);
+    QWidget& shownWindow = scaledWindow ? static_cast<QWidget&>(*scaledWindow) : window;
+
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     if (claim.instance) {
-        quorvane::gui::raiseOnRequest(*claim.instance, window);
+        quorvane::gui::raiseOnRequest(*claim.instance, shownWindow);
         context.releaseInstance = [&claim] { claim.instance->release(); };
     }
     context.batteryHistory = &batteryHistory;
@@ -96,8 +102,8 @@ int main(int argc, char** argv) {
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 
-    quorvane::gui::centreOnScreen(window, frame);
-    window.show();
+    quorvane::gui::centreOnScreen(shownWindow, fit.frame);
+    shownWindow.show();
     if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();
     return 0;

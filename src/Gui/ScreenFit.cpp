@@ -15,9 +15,9 @@ namespace {
 // A ratio a little below the exact one, so that rounding the window to whole device
 // pixels never makes it overflow.
 constexpr qreal kRatioStep = 1.0 / 128;
-// Qt's widgets do not paint whole below one device pixel per unit: a window still too
-// big at 1 keeps 1 and sits in the top-left corner of the available area.
-constexpr qreal kSmallestRatio = 1;
+// QPainter never scales a device below one pixel per unit (it takes the larger of 1 and
+// the device's ratio), so below 1 Qt's widgets paint at full size into a smaller store.
+constexpr qreal kSmallestPaintedRatio = 1;
 
 QMargins scaled(const QMargins& margins, qreal factor) {
     return QMargins(qRound(margins.left() * factor), qRound(margins.top() * factor), qRound(margins.right() * factor),
@@ -52,8 +52,8 @@ std::optional<qreal> ratioToFit(QSize inner, const ScreenRoom& room) {
     const qreal widest = roomWidth / inner.width();
     const qreal tallest = roomHeight / inner.height();
     const qreal fitting = std::min(widest, tallest);
-    if (room.pixelRatio <= fitting || room.pixelRatio <= kSmallestRatio) return std::nullopt;
-    return std::max(kSmallestRatio, std::floor(fitting / kRatioStep) * kRatioStep);
+    if (room.pixelRatio <= fitting || room.pixelRatio <= kSmallestFitRatio) return std::nullopt;
+    return std::max(kSmallestFitRatio, std::floor(fitting / kRatioStep) * kRatioStep);
 }
 
 QPoint centredPosition(QSize outer, const QRect& available) {
@@ -61,18 +61,19 @@ QPoint centredPosition(QSize outer, const QRect& available) {
                   available.y() + std::max(0, (available.height() - outer.height()) / 2));
 }
 
-QMargins fitPixelRatioToScreen(QSize inner) {
+WindowFit fitPixelRatioToScreen(QSize inner) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};
-    const QMargins frame = probedFrame(inner, screen->devicePixelRatio());
-    const std::optional<qreal> ratio = ratioToFit(inner, roomOf(*screen, frame));
-    if (!ratio) return frame;
+    WindowFit fit{probedFrame(inner, screen->devicePixelRatio()), std::nullopt};
+    const std::optional<qreal> ratio = ratioToFit(inner, roomOf(*screen, fit.frame));
+    if (!ratio) return fit;
+    if (*ratio < kSmallestPaintedRatio) fit.drawScale = *ratio;
     // The ratio is Qt's global factor times the screen's own (its DPI): find the latter
     // with the global factor at 1, then set the global factor that gives `ratio`.
     QHighDpiScaling::setGlobalFactor(1);
     const qreal screenFactor = screen->devicePixelRatio();
-    QHighDpiScaling::setGlobalFactor(*ratio / screenFactor);
-    return frame;
+    QHighDpiScaling::setGlobalFactor(std::max(*ratio, kSmallestPaintedRatio) / screenFactor);
+    return fit;
 }
 
 void centreOnScreen(QWidget& window, QMargins frame) {

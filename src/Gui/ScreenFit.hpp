@@ -17,20 +17,27 @@ struct ScreenRoom {
 };
 
 // The pixel ratio at which `inner` units and the frame fit the available area with the
-// proportions kept, when the present ratio makes the window too big; never below 1 (Qt's
-// widgets do not paint whole there); nullopt when it fits or is 1 already.
+// proportions kept, when the present ratio makes the window too big; never below
+// kSmallestFitRatio; nullopt when it fits or is that small already.
+inline constexpr qreal kSmallestFitRatio = 0.5;
 std::optional<qreal> ratioToFit(QSize inner, const ScreenRoom& room);
 
 // Where the top-left corner of a frame of `outer` size goes to sit in the middle of
 // `available`; at its top-left corner when it is bigger.
 QPoint centredPosition(QSize outer, const QRect& available);
 
+struct WindowFit {
+    QMargins frame;  // device pixels, for centreOnScreen
+    // Set when the window fits only below one device pixel per unit: the scale a
+    // ScaledWindow draws it at, with Qt's ratio set to 1.
+    std::optional<qreal> drawScale;
+};
+
 // Before any window exists: when a window of `inner` units with its frame is bigger than
 // the available area of the screen new windows open on (the primary one), lowers the
-// device pixel ratio so that it fits (not below 1); text stays drawn at the screen's own
-// pixels.
-// Returns the frame in device pixels, for centreOnScreen.
-QMargins fitPixelRatioToScreen(QSize inner);
+// device pixel ratio so that it fits; text stays drawn at the screen's own pixels. Below
+// 1, where Qt's widgets cannot paint, the ratio stops at 1 and the rest is `drawScale`.
+WindowFit fitPixelRatioToScreen(QSize inner);
 
 // Puts the top-level `window`, not yet shown, with its frame (device pixels) in the
 // middle of its screen's available area.

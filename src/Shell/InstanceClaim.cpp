@@ -23,7 +23,7 @@ InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& pl
     return {std::move(instance), false};
 }
 
-void raiseOnRequest(SingleInstance& instance, AppWindow& window) {
+void raiseOnRequest(SingleInstance& instance, QWidget& window) {
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();

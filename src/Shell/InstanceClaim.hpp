@@ -21,6 +21,6 @@ struct InstanceClaim {
 InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& platform);
 
 // Brings the window to the front whenever a later start asks.
-void raiseOnRequest(SingleInstance& instance, AppWindow& window);
+void raiseOnRequest(SingleInstance& instance, QWidget& window);
 
 }  // namespace quorvane::gui

@@ -19,6 +19,11 @@
 #   e2e_hover WINDOW NAME     moves the pointer there without a click
 #   e2e_tap_back WINDOW       clicks the back button of the page shown
 #   e2e_tap_optimize PID WINDOW  taps optimize until the confirmation shows; prints it
+# A window drawn smaller or larger than 1200 x 700 (the screen's fit), WIDTH x HEIGHT:
+#   e2e_scaled_area NAME WIDTH HEIGHT    the geometry WxH+X+Y where NAME is drawn
+#   e2e_tap_scaled WINDOW NAME WIDTH HEIGHT   clicks where NAME's centre is drawn
+#   e2e_expect_scaled_captions FILE WIDTH HEIGHT WHAT NAME=KEY...  fails naming WHAT
+#                             unless each NAME in screenshot FILE reads KEY's English text
 #   e2e_optimize_confirmed PID WINDOW  taps optimize, confirms, prints the information dialog once the run is over
 # Processes:
 #   e2e_launch CMD...         starts the program, waits for its window (E2E_PID, E2E_WINDOW)
@@ -413,6 +418,27 @@ e2e_tap() {
     centre=$(e2e_centre "$2") || exit 1
     # shellcheck disable=SC2086  # "x y": two arguments
     e2e_click "$1" $centre
+}
+e2e_scaled_area() {
+    local line box width=$2 height=$3
+    line=$(e2e_layout "$1") || exit 1
+    read -r -a box <<<"$line"
+    echo "$((box[2] * width / 1200))x$((box[3] * height / 700))+$((box[0] * width / 1200))+$((box[1] * height / 700))"
+}
+e2e_tap_scaled() {
+    local line box width=$3 height=$4
+    line=$(e2e_layout "$2") || exit 1
+    read -r -a box <<<"$line"
+    e2e_click "$1" $(((box[0] + box[2] / 2) * width / 1200)) $(((box[1] + box[3] / 2) * height / 700))
+}
+e2e_expect_scaled_captions() {
+    local file=$1 width=$2 height=$3 what=$4 pair read_text
+    shift 4
+    for pair in "$@"; do
+        read_text=$(e2e_read_text "$file" "$(e2e_scaled_area "${pair%%=*}" "$width" "$height")")
+        [ "$read_text" = "$(e2e_plain "$(e2e_english_text "${pair#*=}")")" ] \
+            || e2e_fail "$what: '${pair%%=*}' reads '$read_text' ($(e2e_keep "$file"))"
+    done
 }
 # Clicks the back button of the page shown in window $1: the first widget of every page's
 # column (PageBuilder lays it out, so it has no place in the layout table).

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The window on screens too small for it at their scale: Qt's scale factor stands in for
-# a screen's DPI. A window that does not fit is drawn at a lower scale (never below 1)
-# that fits, with its proportions and whole content, in the middle of the screen.
+# a screen's DPI. A window that does not fit is drawn at a lower scale that fits (below
+# 1 through the scaled view), with its proportions and whole content, in the middle of
+# the screen, and a tap where a button is drawn reaches it.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_require_ocr
 
 e2e_data_tree
 printf en >src/Translations/language.txt
@@ -13,8 +15,18 @@ printf en >src/Translations/language.txt
 cases=(
     "1366x768 2 fit"
     "1920x1080 1.25 1500x875"
-    "1024x600 1.5 1200x700"
+    "1024x600 1.5 fit"
+    # 1366 x 768 at 100 % less a taskbar and a title bar
+    "1366x690 1 fit"
 )
+# The layout table's names and the translation keys of their captions (the last row of
+# buttons apart).
+captions=(
+    "advanced=advanced info" "overlay=start overlay" "optimize=optimize" "reopen=reopen"
+    "charge_caption=percentage" "time_caption=time left" "health_caption=life spam" "state_caption=state"
+)
+last_row=("configurations=configurations" "informations=info")
+
 for case in "${cases[@]}"; do
     read -r screen scale expected <<<"$case"
     E2E_SCREEN="${screen}x24" e2e_xvfb
@@ -45,18 +57,23 @@ for case in "${cases[@]}"; do
         e2e_fail "$what is not centred at $centre_x,$centre_y"
     fi
 
-    # The whole content at that scale: the buttons' captions in their scaled places (the
-    # last one where the window is on the screen whole).
-    buttons=("advanced info 630 400")
-    [ "$width" -le "$screen_width" ] && [ "$height" -le "$screen_height" ] && buttons+=("info 900 560")
-    for button in "${buttons[@]}"; do
-        key=${button% * *} left=${button#"$key" } top=${left#* } left=${left% *}
-        button_area="$((250 * width / 1200))x$((50 * height / 700))+$(((left + 4) * width / 1200))+$(((top + 4) * height / 700))"
-        e2e_settled_screenshot "$E2E_WINDOW" fit.png 0 "$button_area" || e2e_fail "$what never settled"
-        read_text=$(e2e_read_text fit.png "$button_area")
-        [ "$read_text" = "$(e2e_plain "$(e2e_english_text "$key")")" ] \
-            || e2e_fail "$what: the '$key' button reads '$read_text' ($(e2e_keep fit.png))"
-    done
+    # The whole content at that scale: every caption of the buttons and the panel, whole,
+    # in its scaled place (the last row only where the window is on the screen whole).
+    e2e_pointer_away
+    e2e_settled_screenshot "$E2E_WINDOW" fit.png 0 "$(e2e_scaled_area lower_band "$width" "$height")" \
+        || e2e_fail "$what never settled"
+    shown=("${captions[@]}")
+    [ "$height" -le "$screen_height" ] && shown+=("${last_row[@]}")
+    e2e_expect_scaled_captions fit.png "$width" "$height" "$what" "${shown[@]}"
+
+    # A tap where the Advanced Info button is drawn opens its page.
+    e2e_tap_scaled "$E2E_WINDOW" advanced "$width" "$height"
+    heading="$((300 * width / 1200))x$((34 * height / 700))+0+$((36 * height / 700))"
+    opened() {
+        e2e_screenshot "$E2E_WINDOW" page.png
+        [ "$(e2e_read_text page.png "$heading")" = "$(e2e_plain "$(e2e_english_text "battery info")")" ]
+    }
+    e2e_wait_until 20 opened || e2e_fail "$what: a tap on Advanced Info did not open its page ($(e2e_keep page.png))"
 
     e2e_close_window "$E2E_WINDOW"
     e2e_wait_exit "$E2E_PID" 10 || e2e_fail "$what: still running after the window was closed"

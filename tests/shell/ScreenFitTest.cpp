@@ -23,8 +23,14 @@ TEST(ScreenFit, LowersTheRatioOnlyAsFarAsTheFrameAndTheTaskbarNeed) {
         {"150 % on 1920 x 1080 runs under the taskbar", {QRect(0, 0, 1920, 1040), windowsFrame, 1.5}, 183.0 / 128},
         // (1600 - 16) / 1200 = 1.32 is the tighter side
         {"a tall screen limits the width", {QRect(0, 0, 1600, 2000), windowsFrame, 2.0}, 168.0 / 128},
-        {"125 % on 1366 x 768 goes down to 1, no lower", {QRect(0, 0, 1366, 728), windowsFrame, 1.25}, 1.0},
-        {"at 1 already, too big stays 1", {QRect(0, 0, 1024, 560), windowsFrame, 1.0}, std::nullopt},
+        // (728 - 39) / 700 = 0.984: below 1, drawn through the scaled view
+        {"125 % on 1366 x 768 goes below 1", {QRect(0, 0, 1366, 728), windowsFrame, 1.25}, 125.0 / 128},
+        {"100 % on 1366 x 768 too", {QRect(0, 0, 1366, 728), windowsFrame, 1.0}, 125.0 / 128},
+        // (560 - 39) / 700 = 0.744; the width would allow 0.84
+        {"at 1 on 1024 x 600", {QRect(0, 0, 1024, 560), windowsFrame, 1.0}, 95.0 / 128},
+        {"a tiny screen stops at half", {QRect(0, 0, 320, 200), windowsFrame, 1.0}, kSmallestFitRatio},
+        {"at the smallest already, too big stays", {QRect(0, 0, 320, 200), windowsFrame, kSmallestFitRatio},
+         std::nullopt},
         {"no frame, exactly full", {QRect(0, 0, 2400, 1400), QMargins(), 2.0}, std::nullopt},
         {"a screen at an offset counts its size only", {QRect(1920, 300, 1366, 768), QMargins(), 2.0}, 140.0 / 128},
     };
@@ -33,7 +39,7 @@ TEST(ScreenFit, LowersTheRatioOnlyAsFarAsTheFrameAndTheTaskbarNeed) {
         ASSERT_EQ(ratio.has_value(), c.ratio.has_value()) << c.what;
         if (!ratio) continue;
         EXPECT_DOUBLE_EQ(*ratio, *c.ratio) << c.what;
-        if (*ratio > 1) {
+        if (*ratio > kSmallestFitRatio) {
             EXPECT_LE(qRound(kWindow.height() * *ratio) + c.room.frame.top() + c.room.frame.bottom(),
                       c.room.available.height()) << c.what;
             EXPECT_LE(qRound(kWindow.width() * *ratio) + c.room.frame.left() + c.room.frame.right(),

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Quorvane for Windows started the way a double-click starts it (`wine start /unix`: no
-# standard handles, no console), on a 1366 x 768 screen at 125 % (LogPixels 120): the
-# window, 1500 x 875 at that scale, is drawn at the largest scale that fits, centred; a
+# standard handles, no console), on a 1366 x 768 screen with a 48 px taskbar at 125 %
+# (LogPixels 120): the window, 1500 x 875 at that scale, is drawn at the largest scale that
+# fits, here below one pixel per unit, centred in the work area, its captions whole and a
+# tap where a button is drawn reaching it; a
 # second start hands over to the first through the instance pipe and ends; and a stop at
 # start-up, with no standard error to print to, shows its message box.
 # Usage: start.sh WINDOWS_BUILD SOURCE_TREE [ZIP]
@@ -35,6 +37,9 @@ printf en >src/Translations/language.txt
 
 screen_width=1366 screen_height=768
 E2E_SCREEN="${screen_width}x${screen_height}x24" e2e_xvfb
+# Wine takes the X desktop's work area for the monitor's: the screen less a taskbar of
+# Windows 11's height.
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $screen_width, $((screen_height - 48))"
 wine_start
 wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
@@ -60,13 +65,43 @@ position=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
 width=${size%x*} height=${size#*x} x=${position%,*}
 what="at 125 % on ${screen_width}x${screen_height}: $size at $position"
 if [ "$width" -gt "$screen_width" ] || [ "$height" -gt "$screen_height" ]; then e2e_fail "$what does not fit"; fi
-# Not below one pixel per unit, and scaled as a whole.
-if [ "$width" -lt 1200 ] || [ "$height" -lt 700 ]; then e2e_fail "$what is below 1200 x 700"; fi
+# Scaled as a whole, and not smaller than the room needs.
 if [ $((width * 700 - height * 1200)) -gt 1200 ] || [ $((height * 1200 - width * 700)) -gt 1200 ]; then
     e2e_fail "$what lost the 1200:700 proportions"
 fi
 centre_x=$(((screen_width - width) / 2))
 if [ $((x - centre_x)) -lt -8 ] || [ $((x - centre_x)) -gt 8 ]; then e2e_fail "$what is not centred across"; fi
+# The window as Windows shows it (title bar and inner area), inside the work area of its
+# monitor, in its middle, and as large as fits.
+read -r -d '' -a place < <(wine_tool place Quorvane) || true
+[ "${#place[@]}" = 8 ] || e2e_fail "no place for the window: '${place[*]}'"
+shown="${place[0]},${place[1]} to ${place[2]},${place[3]}" work="${place[4]},${place[5]} to ${place[6]},${place[7]}"
+what="$what, shown $shown in the work area $work"
+if [ "${place[0]}" -lt "${place[4]}" ] || [ "${place[1]}" -lt "${place[5]}" ] || [ "${place[2]}" -gt "${place[6]}" ] \
+    || [ "${place[3]}" -gt "${place[7]}" ]; then
+    e2e_fail "$what: not inside it"
+fi
+left_room=$((place[0] - place[4])) right_room=$((place[6] - place[2]))
+top_room=$((place[1] - place[5])) bottom_room=$((place[7] - place[3]))
+if [ $((left_room - right_room)) -lt -2 ] || [ $((left_room - right_room)) -gt 2 ] \
+    || [ $((top_room - bottom_room)) -lt -2 ] || [ $((top_room - bottom_room)) -gt 2 ]; then
+    e2e_fail "$what: not in its middle"
+fi
+if [ "$top_room" -gt 4 ] && [ "$left_room" -gt 4 ]; then e2e_fail "$what: smaller than the room needs"; fi
+
+# Whole at that scale: the buttons' captions in their places, and a tap on one opens its page.
+e2e_pointer_away
+e2e_settled_screenshot "$window" fit.png 0 "$(e2e_scaled_area lower_band "$width" "$height")" \
+    || e2e_fail "$what never settled"
+e2e_expect_scaled_captions fit.png "$width" "$height" "$what" "advanced=advanced info" "overlay=start overlay" \
+    "optimize=optimize" "reopen=reopen" "configurations=configurations" "informations=info"
+e2e_tap_scaled "$window" informations "$width" "$height"
+help_title="$((400 * width / 1200))x$((34 * height / 700))+0+$((36 * height / 700))"
+help_shown() {
+    e2e_screenshot "$window" page.png
+    [ "$(e2e_read_text page.png "$help_title")" = "$(e2e_plain "$(e2e_english_text helpTitle)")" ]
+}
+e2e_wait_until 30 help_shown || e2e_fail "$what: a tap on Help did not open its page ($(e2e_keep page.png))"
 
 # A second double-click reaches the first through its instance pipe and ends with 0 (start
 # /wait waits for it); the first window stays the only one.

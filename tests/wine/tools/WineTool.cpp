@@ -3,6 +3,11 @@
 //   WineTool images          prints the image name of every process, one per line
 //   WineTool close TITLE     asks the top-level window TITLE to close, as its title bar's
 //                            close button does; status 1 when there is no such window
+//   WineTool place TITLE     prints the rect Windows 10 and later show of the top-level
+//                            window TITLE (its title bar's top, the inner area's other
+//                            three edges: the side and bottom borders are invisible
+//                            there), then the work area of its monitor (the screen less
+//                            the taskbar), each "left top right bottom" in pixels
 //   WineTool wait            runs until it is ended (a program for the survey to find)
 #include <windows.h>
 #include <tlhelp32.h>
@@ -35,15 +40,40 @@ int closeWindow(const wchar_t* title) {
     return PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 2;
 }
 
+int printPlace(const wchar_t* title) {
+    // Pixels as the screen has them, not as a program unaware of the DPI is shown them.
+    SetProcessDPIAware();
+    HWND window = FindWindowW(nullptr, title);
+    if (window == nullptr) {
+        std::fprintf(stderr, "no window titled %ls\n", title);
+        return 1;
+    }
+    RECT outer{};
+    RECT inner{};
+    POINT innerCorners[2]{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(window, &outer) || !GetClientRect(window, &inner) ||
+        !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return 2;
+    innerCorners[1] = POINT{inner.right, inner.bottom};
+    MapWindowPoints(window, HWND_DESKTOP, innerCorners, 2);
+    const RECT& work = monitor.rcWork;
+    std::printf("%ld %ld %ld %ld\n%ld %ld %ld %ld\n", innerCorners[0].x, outer.top, innerCorners[1].x,
+                innerCorners[1].y, work.left, work.top, work.right, work.bottom);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"images") == 0) return printImageNames();
     if (argc == 3 && std::wcscmp(argv[1], L"close") == 0) return closeWindow(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"place") == 0) return printPlace(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"wait") == 0) {
         Sleep(INFINITE);
         return 0;
     }
-    std::fprintf(stderr, "usage: WineTool images | WineTool close TITLE | WineTool wait\n");
+    std::fprintf(stderr, "usage: WineTool images | WineTool close TITLE | WineTool place TITLE | WineTool wait\n");
     return 2;
 }
