@@ -1,7 +1,7 @@
 #include "GameSessions/GameWatchWidget.hpp"
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Platform/ImageNameMatch.hpp"
 
@@ -36,6 +36,8 @@ GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs
       runner_(context.platform, hooksFor(context, overlayButton)) {
     timer_.setInterval(pollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    closingLooks_.setInterval(kClosingLookMs);
+    connect(&closingLooks_, &QTimer::timeout, this, [this] { lookAtClosing(); });
     reloadGames();
 }
 
@@ -64,6 +66,12 @@ void GameWatch::poll() {
     } else if (change.kind == DetectorChange::Kind::Ended) {
         runner_.end();
     }
+    if (runner_.closing() && !closingLooks_.isActive()) closingLooks_.start();
+}
+
+void GameWatch::lookAtClosing() {
+    runner_.lookAtClosing();
+    if (!runner_.closing()) closingLooks_.stop();
 }
 
 }  // namespace quorvane::gui

@@ -3,11 +3,15 @@
 #include <stop_token>
 #include <string>
 
-#include "BatteryHistory/BatteryHistory.hpp"
-#include "BatteryWatch/BatteryWatch.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
+#include "Translations/Notice.hpp"
 #include "Translations/TranslationTable.hpp"
+
+namespace quorvane {
+class BatteryHistory;
+class BatteryWatch;
+}  // namespace quorvane
 
 namespace quorvane::gui {
 
