@@ -15,6 +15,9 @@ namespace quorvane {
 // after), and on Linux the socket file goes.
 class ServedPipe {
 public:
+    ServedPipe() = default;
+    ServedPipe(const ServedPipe&) = delete;  // it owns its thread
+    ServedPipe& operator=(const ServedPipe&) = delete;
     virtual ~ServedPipe() = default;
 };
 

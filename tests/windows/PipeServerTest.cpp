@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <future>
 #include <set>
 #include <string>
 #include <thread>
@@ -95,12 +96,18 @@ std::set<std::string> allowedAccounts(const std::string& name, bool& protectedLi
 
 TEST_F(PipeServerTest, OnlyThisUserAndTheSystemMayOpenThePipe) {
     const std::string name = uniqueName("owner");
-    auto served = serve(name);
+    // The server hangs up once its callback returns, and a handle it hung up on has no
+    // access list to read: the callback waits until the test has read it.
+    std::promise<void> read;
+    std::shared_future<void> readDone = read.get_future().share();
+    auto served = server.serve(name, LeftoverSocket::Refuse, [readDone] { readDone.wait(); });
     ASSERT_TRUE(served.ok()) << *served.error;
     auto user = ownerSid(GetCurrentProcess());
     ASSERT_TRUE(user.ok()) << *user.error;
     bool protectedList = false;
-    EXPECT_EQ(allowedAccounts(name, protectedList), (std::set<std::string>{user.value, "S-1-5-18"}));
+    const std::set<std::string> accounts = allowedAccounts(name, protectedList);
+    read.set_value();
+    EXPECT_EQ(accounts, (std::set<std::string>{user.value, "S-1-5-18"}));
     EXPECT_TRUE(protectedList) << "inherited entries could widen the list";
 }
 

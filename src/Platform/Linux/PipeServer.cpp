@@ -41,11 +41,7 @@ public:
         : listener_(std::move(listener)),
           wake_(std::move(wake)),
           address_(std::move(address)),
-          onConnection_(std::move(onConnection)) {
-        thread_ = std::thread([this] { serve(); });
-    }
-    SocketListener(const SocketListener&) = delete;
-    SocketListener& operator=(const SocketListener&) = delete;
+          onConnection_(std::move(onConnection)) {}
 
     ~SocketListener() override {
         const std::uint64_t one = 1;
@@ -99,7 +95,7 @@ private:
     Descriptor wake_;
     std::string address_;
     std::function<void()> onConnection_;
-    std::thread thread_;
+    std::thread thread_{[this] { serve(); }};  // last: it starts once the rest is there
 };
 
 sockaddr_un socketAddress(const std::string& path) {

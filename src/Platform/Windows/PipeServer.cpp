@@ -49,11 +49,7 @@ public:
         : pipe_(std::move(pipe)),
           connected_(std::move(connected)),
           stop_(std::move(stop)),
-          onConnection_(std::move(onConnection)) {
-        thread_ = std::thread([this] { serve(); });
-    }
-    NamedPipeListener(const NamedPipeListener&) = delete;
-    NamedPipeListener& operator=(const NamedPipeListener&) = delete;
+          onConnection_(std::move(onConnection)) {}
 
     ~NamedPipeListener() override {
         SetEvent(stop_.get());
@@ -94,7 +90,7 @@ private:
     windows::Handle connected_;  // the manual-reset event of the pending connect
     windows::Handle stop_;
     std::function<void()> onConnection_;
-    std::thread thread_;
+    std::thread thread_{[this] { serve(); }};  // last: it starts once the rest is there
 };
 
 // The error of a create that found the name served: with FILE_FLAG_FIRST_PIPE_INSTANCE
