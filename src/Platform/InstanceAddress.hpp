@@ -1,8 +1,8 @@
 #pragma once
 // Where the running instance of a data tree can be found: a lock file that says it runs
-// and a local server a second start talks to. Both are the user's own: on Linux in the
-// overlay pipe's private folder, on Windows a named pipe with the user's SID in its name
-// and a lock file in the account's temp folder.
+// and a local pipe it serves (PipeServer) that a second start connects to. Both are the
+// user's own: on Linux in the overlay pipe's private folder, on Windows a named pipe with
+// the user's SID in its name and a lock file in the account's temp folder.
 #include <string>
 #include <string_view>
 
@@ -11,11 +11,11 @@
 namespace quorvane {
 
 struct InstanceAddress {
-    std::string serverName;  // for QLocalServer
     std::string lockFile;
-    // The name a later start opens the server by through the pipe port (PipeClient),
-    // which checks who serves it: on Windows the lock holder's process, reached as a
-    // client the server may identify but not act as; on Linux a server of this user.
+    // The name the holder serves under and a later start opens through the pipe port
+    // (PipeClient), which checks who serves it: on Windows the lock holder's process,
+    // reached as a client the server may identify but not act as; on Linux a server of
+    // this user.
     std::string pipeName;
 };
 

@@ -8,6 +8,10 @@ std::string windowsPipePath(std::string_view name) {
     return path;
 }
 
+bool isPlainPipeName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos;
+}
+
 std::string fallbackPipeFolder(const PipeEnvironment& environment) {
     return environment.tempRoot + "/quorvane-" + std::to_string(environment.userId);
 }

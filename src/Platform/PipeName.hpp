@@ -24,6 +24,9 @@ struct PipeEnvironment {
 
 // Windows: "\\.\pipe\<name>".
 std::string windowsPipePath(std::string_view name);
+// Whether `name` stays inside the pipe folder: not empty, no separator, which would lead
+// an open or a create out of it.
+bool isPlainPipeName(std::string_view name);
 
 // "<tempRoot>/quorvane-<uid>": used when there is no usable runtime folder.
 std::string fallbackPipeFolder(const PipeEnvironment& environment);

@@ -6,6 +6,7 @@
 #include "Platform/Console.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/PipeClient.hpp"
+#include "Platform/PipeServer.hpp"
 #include "Platform/ProcessExit.hpp"
 #include "Platform/ProcessKiller.hpp"
 #include "Platform/ProcessLauncher.hpp"
@@ -19,6 +20,7 @@ struct Platform {
     ProcessLauncher& launcher;
     ProcessKiller& killer;
     PipeClient& pipe;
+    PipeServer& pipeServer;
     FileSystem& files;
     Console& console;
     const Clock& clock;

@@ -10,7 +10,7 @@ InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& pl
         platform.console.err("Quorvane runs without a single-instance check: " + *address.error + "\n");
         return {};
     }
-    auto instance = std::make_unique<SingleInstance>(address.value, platform.pipe);
+    auto instance = std::make_unique<SingleInstance>(address.value, platform.pipe, platform.pipeServer);
     switch (instance->claim()) {
         case SingleInstance::Outcome::AnotherRuns:
             return {nullptr, true};

@@ -1,26 +1,20 @@
 #include "Shell/SingleInstance.hpp"
 
 #include <QDeadlineTimer>
-#include <QLocalSocket>
 #include <QThread>
+
+#include "Gui/GuiThread.hpp"
 
 namespace quorvane::gui {
 
-SingleInstance::SingleInstance(const InstanceAddress& address, PipeClient& pipe, QObject* parent)
+SingleInstance::SingleInstance(const InstanceAddress& address, PipeClient& client, PipeServer& server, QObject* parent)
     : QObject(parent),
-      serverName_(QString::fromStdString(address.serverName)),
       pipeName_(address.pipeName),
-      pipe_(pipe),
+      client_(client),
+      server_(server),
       lock_(QString::fromStdString(address.lockFile)) {
     // Held for the whole run: stale only when the process that wrote it is gone.
     lock_.setStaleLockTime(0);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = server_.nextPendingConnection()) {
-            peer->disconnectFromServer();
-            peer->deleteLater();
-            emit raiseRequested();
-        }
-    });
 }
 
 SingleInstance::~SingleInstance() { release(); }
@@ -52,13 +46,19 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience
     }
 }
 
+// Another process serving the name already is refused, not shared: a later start would
+// not reach us through it.
 bool SingleInstance::serve() {
-    // The lock is ours, so a socket file left behind belongs to a dead instance.
-    QLocalServer::removeServer(serverName_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(serverName_)) return true;
-    failure_ = "cannot serve " + serverName_.toStdString() + ": " + server_.errorString().toStdString();
-    return false;
+    // The lock is ours, so a socket file nobody answers at belongs to a dead instance.
+    auto served = server_.serve(pipeName_, LeftoverSocket::Remove, [this] {
+        postToGui(this, [this] { emit raiseRequested(); });
+    });
+    if (!served.ok()) {
+        failure_ = *served.error;
+        return false;
+    }
+    served_ = std::move(served.value);
+    return true;
 }
 
 // Through the pipe port: on Windows only the lock holder's own server is taken (a pipe
@@ -69,11 +69,11 @@ bool SingleInstance::askRunningToRaise() {
     QString host, application;
     if (!lock_.getLockInfo(&holder, &host, &application)) return false;  // not written yet
     allowRunningInstanceToComeForward();
-    return pipe_.open(pipeName_, static_cast<std::int32_t>(holder)).ok();
+    return client_.open(pipeName_, static_cast<std::int32_t>(holder)).ok();
 }
 
 void SingleInstance::release() {
-    server_.close();
+    served_.reset();  // before the lock: the socket file goes while the name is still ours
     if (lock_.isLocked()) lock_.unlock();
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // One running Quorvane per user and data tree. The first start holds a lock file and
-// serves a local socket; a later start finds the lock held by a live process, connects
+// serves a local pipe; a later start finds the lock held by a live process, connects
 // and so asks the running one to come to the front, then ends. A lock left by a crashed
 // instance, in this PID namespace or another, is no longer held and is taken over.
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "Platform/InstanceAddress.hpp"
 #include "Platform/PipeClient.hpp"
+#include "Platform/PipeServer.hpp"
 
 namespace quorvane::gui {
 
@@ -24,8 +25,9 @@ public:
         Unavailable,  // no claim could be made or checked; failure() says why
     };
 
-    // A later start asks the holder through `pipe`, which must outlive this object.
-    SingleInstance(const InstanceAddress& address, PipeClient& pipe, QObject* parent = nullptr);
+    // The holder serves through `server`, a later start asks it through `client`; both
+    // must outlive this object.
+    SingleInstance(const InstanceAddress& address, PipeClient& client, PipeServer& server, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // `patience`: how long a live holder may take to answer (it may still be starting).
@@ -35,17 +37,18 @@ public:
     void release();
 
 signals:
+    // On the GUI thread (queued from the server's), once per later start.
     void raiseRequested();
 
 private:
     bool serve();
     bool askRunningToRaise();
 
-    QString serverName_;
     std::string pipeName_;
-    PipeClient& pipe_;
+    PipeClient& client_;
+    PipeServer& server_;
     QLockFile lock_;
-    QLocalServer server_;
+    std::unique_ptr<ServedPipe> served_;
     std::string failure_;
 };
 

@@ -309,8 +309,8 @@ struct RealStops : OptimizerRun {
     StdConsole console;
     std::unique_ptr<OsPlatform> os = makeOsPlatform();
     Platform ports() {
-        return Platform{fp.battery, fp.processes, os->ports().launcher, fp.killer, fp.pipe, fp.files, console, fp.clock,
-                        os->ports().processExit};
+        return Platform{fp.battery, fp.processes, os->ports().launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files,
+                        console, fp.clock, os->ports().processExit};
     }
 };
 

@@ -100,7 +100,8 @@ protected:
         return done;
     }
     Platform ports() {
-        return {fp.battery, fp.processes, fp.launcher, fp.killer, client, fp.files, fp.console, fp.clock, fp.processExit};
+        return {fp.battery, fp.processes, fp.launcher, fp.killer, client, fp.pipeServer, fp.files, fp.console,
+                fp.clock, fp.processExit};
     }
     std::string address() const { return runtime.file("MyPipe"); }
 
@@ -248,7 +249,8 @@ struct PollRun {
     AppearingOverlay overlay;
     explicit PollRun(int hiddenLooks) : overlay(hiddenLooks) {}
     Platform ports() {
-        return {fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock, fp.processExit};
+        return {fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files, fp.console, fp.clock,
+                fp.processExit};
     }
 };
 
@@ -315,7 +317,8 @@ public:
 TEST(OverlayLinkTaps, TwoStartsWhoseWaitsOverlapConnectOneFeed) {
     FakePlatform fp;
     SlowOverlay overlay;
-    Platform ports{fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.files, fp.console, fp.clock, fp.processExit};
+    Platform ports{fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files, fp.console, fp.clock,
+                   fp.processExit};
     OverlayLink link(ports, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
     link.connectInBackground();
     link.connectInBackground();

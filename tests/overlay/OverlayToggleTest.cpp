@@ -117,8 +117,8 @@ TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
         c.arrange(run);
         AppearsAfterTheTap appearing;
         const ProcessReader& processes = c.appears ? static_cast<const ProcessReader&>(appearing) : run.processes;
-        const Platform ports{run.battery, processes, run.launcher, run.killer, run.pipe, run.files, run.console, run.clock,
-                             run.processExit};
+        const Platform ports{run.battery, processes, run.launcher, run.killer, run.pipe, run.pipeServer, run.files,
+                             run.console, run.clock, run.processExit};
         table = TranslationTable(texts);
         AppWindow shown;
         AppContext runContext(shown, ports, table);

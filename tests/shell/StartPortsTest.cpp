@@ -9,6 +9,7 @@
 
 #include "Platform/InstanceAddress.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "Platform/PipeName.hpp"
 #include "Platform/WorkingDirectory.hpp"
 #include "support/TempFolder.hpp"
 
@@ -63,15 +64,18 @@ TEST_F(StartPorts, TheInstanceAddressIsNamedAfterTheKey) {
     auto address = instanceAddress("0123abcd");
     ASSERT_TRUE(address.ok()) << *address.error;
 #ifdef _WIN32
-    EXPECT_EQ(address.value.serverName.rfind("\\\\.\\pipe\\quorvane-0123abcd-", 0), 0u) << address.value.serverName;
+    EXPECT_EQ(address.value.pipeName.rfind("quorvane-0123abcd-", 0), 0u) << address.value.pipeName;
     // The user's SID, which no two accounts share, not the account's name.
-    EXPECT_TRUE(std::regex_match(address.value.serverName, std::regex(R"(.*-S-1-5-\d+(-\d+)*$)")))
-        << address.value.serverName;
+    EXPECT_TRUE(std::regex_match(address.value.pipeName, std::regex(R"(.*-S-1-5-\d+(-\d+)*$)")))
+        << address.value.pipeName;
     EXPECT_EQ(fs::path(address.value.lockFile).filename().string(), "quorvane-0123abcd.lock");
     EXPECT_TRUE(fs::is_directory(fs::path(address.value.lockFile).parent_path())) << address.value.lockFile;
 #else
-    EXPECT_EQ(fs::path(address.value.serverName).filename().string(), "quorvane-0123abcd");
-    EXPECT_EQ(address.value.lockFile, address.value.serverName + ".lock");
+    EXPECT_EQ(address.value.pipeName, "quorvane-0123abcd");
+    // Beside the socket the server makes, in the pipe's private folder.
+    auto socket = localPipeAddress(address.value.pipeName, PipeRole::Server);
+    ASSERT_TRUE(socket.ok()) << *socket.error;
+    EXPECT_EQ(address.value.lockFile, socket.value + ".lock");
 #endif
 }
 

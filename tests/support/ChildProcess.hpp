@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -45,6 +48,37 @@ public:
             volatile unsigned long spins = 0;
             while (std::chrono::steady_clock::now() < end) spins = spins + 1;
             ::_exit(0);
+        }
+        return child;
+    }
+    // A forked copy of this program listening on an AF_UNIX socket at `path` (another
+    // process serving an address) for at most a minute. Returned once it listens; pid()
+    // is -1 when it could not.
+    static Child listening(const std::string& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) return Child();
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return Child();
+        Child child;
+        child.pid_ = ::fork();
+        if (child.pid_ == 0) {
+            ::close(ready[0]);
+            ::alarm(60);
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::listen(listener, 4) != 0 || ::write(ready[1], "+", 1) != 1)
+                ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool listens = child.pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (!listens && child.pid_ > 0) {
+            ::waitpid(child.pid_, nullptr, 0);
+            child.pid_ = -1;
         }
         return child;
     }

@@ -273,6 +273,52 @@ private:
     std::vector<std::string> writes_;
 };
 
+// Serves names in memory: `connect` plays a client of a served name. `serveError`, when
+// set, is the failure of every serve.
+class FakePipeServer final : public PipeServer {
+public:
+    Error serveError;
+
+    Result<std::unique_ptr<ServedPipe>> serve(const std::string& name, LeftoverSocket,
+                                              std::function<void()> onConnection) override {
+        using Served = Result<std::unique_ptr<ServedPipe>>;
+        if (serveError) return Served::failure(*serveError);
+        std::lock_guard lock(mutex_);
+        if (served_.count(name) != 0) return Served::failure(alreadyServedText(name));
+        served_[name] = std::move(onConnection);
+        return Served::success(std::make_unique<ServedName>(*this, name));
+    }
+    // False when nobody serves `name`.
+    bool connect(const std::string& name) {
+        std::function<void()> callback;
+        {
+            std::lock_guard lock(mutex_);
+            auto found = served_.find(name);
+            if (found == served_.end()) return false;
+            callback = found->second;
+        }
+        callback();
+        return true;
+    }
+
+private:
+    class ServedName final : public ServedPipe {
+    public:
+        ServedName(FakePipeServer& server, std::string name) : server_(server), name_(std::move(name)) {}
+        ~ServedName() override {
+            std::lock_guard lock(server_.mutex_);
+            server_.served_.erase(name_);
+        }
+
+    private:
+        FakePipeServer& server_;
+        std::string name_;
+    };
+
+    std::mutex mutex_;
+    std::map<std::string, std::function<void()>> served_;
+};
+
 // Files in memory, keyed by path exactly as given.
 class MemoryFileSystem final : public FileSystem {
 public:
@@ -406,6 +452,7 @@ struct FakePlatform {
     FakeLauncher launcher;
     FakeKiller killer;
     FakePipeClient pipe;
+    FakePipeServer pipeServer;
     MemoryFileSystem files;
     CapturingConsole console;
     FixedClock clock;
@@ -415,7 +462,9 @@ struct FakePlatform {
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
 
-    Platform ports() { return Platform{battery, processes, launcher, killer, pipe, files, console, clock, processExit}; }
+    Platform ports() {
+        return Platform{battery, processes, launcher, killer, pipe, pipeServer, files, console, clock, processExit};
+    }
 };
 
 }  // namespace quorvane::testing

@@ -76,6 +76,22 @@ int reportConsole(const std::string& file) {
     return 0;
 }
 
+// serve-pipe <name>: serves \\.\pipe\<name> as any program could, with the default
+// security and room for more instances, until one client connected or a minute passed.
+int servePipe(const std::string& name) {
+    const std::wstring path = L"\\\\.\\pipe\\" + std::wstring(name.begin(), name.end());
+    HANDLE pipe = CreateNamedPipeW(path.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    if (pipe == INVALID_HANDLE_VALUE) return 6;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!ConnectNamedPipe(pipe, &overlapped) && GetLastError() == ERROR_IO_PENDING)
+        WaitForSingleObject(overlapped.hEvent, 60000);
+    CancelIo(pipe);
+    CloseHandle(pipe);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -86,6 +102,7 @@ int main() {
     if (mode == "args" && arguments.size() >= 2) return writeArguments(arguments);
     if (mode == "window" && arguments.size() >= 2) return runWindow(arguments[1]);
     if (mode == "console" && arguments.size() >= 2) return reportConsole(arguments[1]);
+    if (mode == "serve-pipe" && arguments.size() >= 2) return servePipe(arguments[1]);
     if (mode == "sleep" && arguments.size() >= 2) {
         Sleep(static_cast<DWORD>(std::clamp(std::atoi(arguments[1].c_str()), 0, 60000)));
         return 0;

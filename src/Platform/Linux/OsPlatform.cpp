@@ -4,6 +4,7 @@
 #include "Platform/Linux/Clock.hpp"
 #include "Platform/Linux/FileSystem.hpp"
 #include "Platform/Linux/PipeClient.hpp"
+#include "Platform/Linux/PipeServer.hpp"
 #include "Platform/Linux/ProcessKiller.hpp"
 #include "Platform/Linux/ProcessExit.hpp"
 #include "Platform/Linux/ProcessLauncher.hpp"
@@ -16,7 +17,7 @@ namespace {
 class LinuxPlatform final : public OsPlatform {
 public:
     Platform ports() override {
-        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_, exit_};
+        return Platform{battery_, processes_, launcher_, killer_, pipe_, pipeServer_, files_, console_, clock_, exit_};
     }
 
 private:
@@ -25,6 +26,7 @@ private:
     LinuxProcessLauncher launcher_;
     LinuxProcessKiller killer_;
     LinuxPipeClient pipe_;
+    LinuxPipeServer pipeServer_;
     StdConsole console_;
     LinuxFileSystem files_{&console_};
     LinuxClock clock_;

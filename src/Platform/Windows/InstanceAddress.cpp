@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "Platform/PipeName.hpp"
 #include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/WideText.hpp"
 
@@ -31,7 +30,7 @@ Result<InstanceAddress> instanceAddress(std::string_view key) {
     if (!temp.ok()) return Result<InstanceAddress>::failure(*temp.error);
     const std::string name = "quorvane-" + std::string(key);
     const std::string pipeName = name + "-" + account.value;
-    return Result<InstanceAddress>::success({windowsPipePath(pipeName), temp.value + name + ".lock", pipeName});
+    return Result<InstanceAddress>::success({temp.value + name + ".lock", pipeName});
 }
 
 void allowRunningInstanceToComeForward() { AllowSetForegroundWindow(ASFW_ANY); }

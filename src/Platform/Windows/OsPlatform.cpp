@@ -7,6 +7,7 @@
 #include "Platform/Windows/Console.hpp"
 #include "Platform/Windows/FileSystem.hpp"
 #include "Platform/Windows/PipeClient.hpp"
+#include "Platform/Windows/PipeServer.hpp"
 #include "Platform/Windows/ProcessKiller.hpp"
 #include "Platform/Windows/ProcessExit.hpp"
 #include "Platform/Windows/ProcessLauncher.hpp"
@@ -21,7 +22,7 @@ public:
     WindowsPlatform() { SetConsoleOutputCP(CP_UTF8); }
 
     Platform ports() override {
-        return Platform{battery_, processes_, launcher_, killer_, pipe_, files_, console_, clock_, exit_};
+        return Platform{battery_, processes_, launcher_, killer_, pipe_, pipeServer_, files_, console_, clock_, exit_};
     }
 
 private:
@@ -30,6 +31,7 @@ private:
     WindowsProcessLauncher launcher_;
     WindowsProcessKiller killer_;
     WindowsPipeClient pipe_;
+    WindowsPipeServer pipeServer_;
     WindowsFileSystem files_;
     WindowsConsole console_;
     WindowsClock clock_;

@@ -58,8 +58,7 @@ private:
 
 Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::string& name, std::int32_t serverPid) {
     using Opened = Result<std::unique_ptr<PipeConnection>>;
-    // A separator would lead the open out of the pipe namespace.
-    if (name.empty() || name.find_first_of("\\/") != std::string::npos)
+    if (!isPlainPipeName(name))
         return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
     const std::string path = windowsPipePath(name);
     auto widePath = windows::wideFromUtf8(path);
