@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Runs one Windows test program under Wine (the cross build's test emulator). Wine's own
-# Linux loader now and then aborts while the wine process exits ("Inconsistency detected
-# by ld.so: dl-fini.c"), after the program has ended and reported; such a run tells
-# nothing about the test, so it runs once more. Any other failure stands.
+# Runs one Windows test program under Wine (the cross build's test emulator). Two kinds
+# of run tell nothing about the test, so they run once more:
+# - Wine's own Linux loader now and then aborts while the wine process exits
+#   ("Inconsistency detected by ld.so: dl-fini.c"), after the program has ended and
+#   reported;
+# - now and then, on a loaded machine, wine fails at once without having started the
+#   program: it ends non-zero having printed nothing on standard output (a test program
+#   always prints its header first).
+# Any other failure stands.
+output=$(mktemp "${TMPDIR:-/tmp}/quorvane-wine-test.XXXXXX")
 errors=$(mktemp "${TMPDIR:-/tmp}/quorvane-wine-test.XXXXXX")
-trap 'rm -f "$errors"' EXIT
-wine "$@" 2>"$errors"
-status=$?
-cat "$errors" >&2
-if [ "$status" != 0 ] && grep -q "^Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
-    echo "wine-test: Wine's loader aborted at exit; running $1 once more" >&2
-    wine "$@"
-    status=$?
+trap 'rm -f "$output" "$errors"' EXIT
+
+run_once() {
+    wine "$@" 2>"$errors" | tee "$output"
+    status=${PIPESTATUS[0]}
+    cat "$errors" >&2
+}
+
+run_once "$@"
+if [ "$status" != 0 ]; then
+    if grep -q "^Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
+        echo "wine-test: Wine's loader aborted at exit; running $1 once more" >&2
+        run_once "$@"
+    elif [ ! -s "$output" ]; then
+        echo "wine-test: $1 ended with $status having printed nothing, so Wine never ran it; running it once more" >&2
+        run_once "$@"
+    fi
 fi
 exit "$status"
