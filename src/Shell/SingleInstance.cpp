@@ -22,7 +22,13 @@ SingleInstance::~SingleInstance() { release(); }
 SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience) {
     const QDeadlineTimer deadline(patience);
     for (;;) {
-        if (lock_.tryLock()) return serve() ? Outcome::First : Outcome::Unavailable;
+        if (lock_.tryLock()) {
+            if (serve()) return Outcome::First;
+            // Nobody could reach us through the name, so a later start must not wait
+            // for this process to answer: it finds the lock free and fails to serve too.
+            lock_.unlock();
+            return Outcome::Unavailable;
+        }
         if (lock_.error() != QLockFile::LockFailedError) {
             failure_ = "cannot create the lock file " + lock_.fileName().toStdString();
             return Outcome::Unavailable;

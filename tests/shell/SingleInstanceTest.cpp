@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <QThread>
 
 #include <atomic>
@@ -175,6 +176,10 @@ TEST_F(SingleInstanceClaim, ANameAnotherServerHoldsLeavesTheClaimUnavailableWith
     EXPECT_EQ(holder.claim(), Outcome::Unavailable);
     EXPECT_EQ(holder.failure(), alreadyServedText(pipes.servedAddress()));
     EXPECT_TRUE(pipeServerAnswers(pipes.servedAddress())) << "the squatter's name was taken from it";
+    // A claim that cannot be answered through is given up, so a later start does not
+    // wait for an answer that cannot come.
+    QLockFile later(QString::fromStdString(address.lockFile));
+    EXPECT_TRUE(later.tryLock()) << "the lock is still held";
 }
 
 }  // namespace
