@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -22,6 +24,9 @@ struct AppContext {
     QWidget* mainContent = nullptr;
     // Flipped by every tap of the overlay toggle; read by the close hook.
     bool overlayRunning = false;
+    // The overlays the toggle started: the toggle, their feeds and the close hook take
+    // them for the overlay even when their executable can no longer be compared.
+    std::shared_ptr<OverlayStarts> overlayStarts = std::make_shared<OverlayStarts>();
     // Gives up this instance's claim on the data tree; run before a restart.
     std::function<void()> releaseInstance;
     // Stop signal of the main screen's loops; nothing raises it before the process ends.

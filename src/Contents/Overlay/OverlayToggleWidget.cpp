@@ -41,7 +41,8 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
     auto wanted = std::make_shared<std::atomic<bool>>(false);
     // Owned by the connection, so the feeds are stopped and joined with the button.
     auto link = std::make_shared<OverlayLink>(context.platform, timings,
-                                              linkFailureNotices(context.window.notices().sink(), wanted));
+                                              linkFailureNotices(context.window.notices().sink(), wanted),
+                                              context.overlayStarts);
     QObject::connect(button, &QPushButton::clicked, button, [button, &context, link, wanted] {
         const std::string_view captionKey = flipOverlayFlag(context.overlayRunning);
         wanted->store(context.overlayRunning);
@@ -55,7 +56,7 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
 void installOverlayCloseHook(AppContext& context) {
     context.window.setCloseHook([&context] {
         if (context.beforeClose) context.beforeClose();
-        if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning)) stopProcess(context.platform, *stop);
+        if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning, *context.overlayStarts)) stopProcess(context.platform, *stop);
     });
 }
 
