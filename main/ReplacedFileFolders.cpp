@@ -4,7 +4,7 @@
 
 #include "Configurations/SettingsFile.hpp"
 #include "DataTree/DataTree.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
 #include "Translations/TranslationTable.hpp"

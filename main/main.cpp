@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
 #include "DataTree/DataTree.hpp"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Configurations/SettingsFile.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {

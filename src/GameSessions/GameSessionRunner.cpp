@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "Common/NumberText.hpp"
 #include "Configurations/SettingsFile.hpp"
@@ -38,28 +39,49 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     session.game = game;
     session.start = platform_.clock.secondsSinceEpoch();
     session.batteries = snapshotBatteries(platform_.battery.ListBatteries());
-    const SettingsRead settings = readSettings(platform_);
+    SettingsRead settings = readSettings(platform_);
+    session.overlayWanted = settings.settings.startOverlayWithAGame;
+    session.settingsNotice = std::move(settings.notice);
+    if (settings.settings.optimizeWhenAGameStarts)
+        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now());
+    session_.emplace(std::move(session));
+    lookAtClosing();
+}
 
+void GameSessionRunner::lookAtClosing() {
+    if (!closing()) return;
+    if (session_->closing && !session_->closing->step(ProgramCloser::Clock::now())) return;
+    completeStart();
+}
+
+Notice GameSessionRunner::settleClosing(Session& session) {
     Notice notice;
-    if (settings.settings.optimizeWhenAGameStarts) {
-        std::vector<std::string> stillRunning;
-        OptimizeOutcome outcome = optimizeWithout(platform_, isGame, session.closed, stillRunning);
-        notice.parts.push_back({"notice game started closed", "", {game, std::to_string(session.closed.size())}});
-        // Nobody is there to agree to a force, so what did not close is only named.
-        if (!stillRunning.empty()) {
-            std::string names;
-            for (const auto& name : stillRunning) names += (names.empty() ? "" : ", ") + name;
-            notice.parts.push_back({"notice game still open", names});
-        }
-        // Nobody asked for this run, so a failure that would end a tapped one is told.
-        if (outcome.stop) notice.parts.push_back({"notice game optimize failed", outcome.stop->message});
-        append(notice, std::move(outcome.notice));
-    } else {
-        notice.parts.push_back({"notice game started", "", {game}});
+    if (!session.closing) return notice;
+    std::vector<std::string> stillRunning;
+    OptimizeOutcome outcome = session.closing->finish(session.closed, stillRunning);
+    session.closing.reset();
+    notice.parts.push_back(
+        {"notice game started closed", "", {session.game, std::to_string(session.closed.size())}});
+    // Nobody is there to agree to a force, so what did not close is only named.
+    if (!stillRunning.empty()) {
+        std::string names;
+        for (const auto& name : stillRunning) names += (names.empty() ? "" : ", ") + name;
+        notice.parts.push_back({"notice game still open", names});
     }
-    if (settings.settings.startOverlayWithAGame && hooks_.startOverlay) session.startedOverlay = hooks_.startOverlay();
-    append(notice, settings.notice);
-    session_ = std::move(session);
+    // Nobody asked for this run, so a failure that would end a tapped one is told.
+    if (outcome.stop) notice.parts.push_back({"notice game optimize failed", outcome.stop->message});
+    append(notice, std::move(outcome.notice));
+    return notice;
+}
+
+void GameSessionRunner::completeStart() {
+    Session& session = *session_;
+    const bool optimized = session.closing.has_value();
+    Notice notice = settleClosing(session);
+    if (!optimized) notice.parts.push_back({"notice game started", "", {session.game}});
+    if (session.overlayWanted && hooks_.startOverlay) session.startedOverlay = hooks_.startOverlay();
+    session.startCompleted = true;
+    append(notice, std::exchange(session.settingsNotice, std::nullopt));
     say(std::move(notice));
 }
 
@@ -81,6 +103,7 @@ GameSessionRecord GameSessionRunner::record(const Session& session) {
 
 void GameSessionRunner::end() {
     if (!session_) return;
+    if (closing()) completeStart();
     const Session session = std::move(*session_);
     session_.reset();
     const GameSessionRecord recorded = record(session);
@@ -98,6 +121,8 @@ void GameSessionRunner::end() {
 
 void GameSessionRunner::recordAtClose() {
     if (!session_) return;
+    // The log must name only what ended, for a reopen after the next start.
+    settleClosing(*session_);
     record(*session_);
     session_.reset();
 }

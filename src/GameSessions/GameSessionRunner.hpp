@@ -2,7 +2,8 @@
 // What Quorvane does when a game session starts and ends: the switches of the settings
 // file decide whether the optimizer runs, whether the overlay follows the game and
 // whether the programs closed for it come back; every ended session is recorded.
-// Runs on the event loop, like the taps whose work it does.
+// Runs on the event loop, like the taps whose work it does; the wait for the programs a
+// start closes is looked at in steps, so the window keeps answering.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,9 +31,15 @@ public:
     GameSessionRunner(Platform platform, SessionHooks hooks);
 
     // A session began with `game`; `isGame` names every listed game, none of which the
-    // optimizer may close.
+    // optimizer may close. The programs to close are asked at once; the start's notice
+    // and the overlay follow once they have ended (see lookAtClosing).
     void begin(const std::string& game, const ProtectedName& isGame);
-    // The last game process is gone.
+    // True while the start waits for the programs it asked to close.
+    bool closing() const { return session_ && !session_->startCompleted; }
+    // One look at those programs; the start is completed once all have ended or their
+    // wait is over. The caller's event loop turns between looks.
+    void lookAtClosing();
+    // The last game process is gone; a start still waiting is completed first.
     void end();
     // Quorvane closes: a running session is recorded, and nothing else is done.
     void recordAtClose();
@@ -44,9 +51,16 @@ private:
         std::string game;
         std::int64_t start = 0;
         BatterySnapshot batteries;
+        std::optional<WindowlessClose> closing;
         std::vector<ClosedProgram> closed;
+        bool overlayWanted = false;
         bool startedOverlay = false;
+        bool startCompleted = false;
+        std::optional<Notice> settingsNotice;
     };
+    // Ends the start's wait where it stands; what it closed, or why it could not, is told.
+    Notice settleClosing(Session& session);
+    void completeStart();
     GameSessionRecord record(const Session& session);
     void say(Notice notice) const;
 

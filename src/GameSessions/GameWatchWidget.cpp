@@ -1,8 +1,9 @@
 #include "GameSessions/GameWatchWidget.hpp"
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Platform/ImageNameMatch.hpp"
 
@@ -11,9 +12,9 @@ namespace {
 
 // As the toggle finds it, so a click never starts an overlay where another program of
 // its name runs.
-bool overlayListed(const AppContext& context) {
+bool overlayListed(AppContext& context) {
     const Platform& platform = context.platform;
-    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), *context.overlayStarts)
+    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), overlayStartsOf(context))
         .found;
 }
 
@@ -41,6 +42,8 @@ GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs
       runner_(context.platform, hooksFor(context, overlayButton)) {
     timer_.setInterval(pollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    closingLooks_.setInterval(kClosingLookMs);
+    connect(&closingLooks_, &QTimer::timeout, this, [this] { lookAtClosing(); });
     reloadGames();
 }
 
@@ -69,6 +72,12 @@ void GameWatch::poll() {
     } else if (change.kind == DetectorChange::Kind::Ended) {
         runner_.end();
     }
+    if (runner_.closing() && !closingLooks_.isActive()) closingLooks_.start();
+}
+
+void GameWatch::lookAtClosing() {
+    runner_.lookAtClosing();
+    if (!runner_.closing()) closingLooks_.stop();
 }
 
 }  // namespace quorvane::gui

@@ -1,6 +1,7 @@
 #pragma once
 // The event loop's side of the game sessions: a poll every second while games are
-// listed, and the session's work done on the event loop like the taps it stands for.
+// listed, and the session's work done on the event loop like the taps it stands for;
+// the wait for the programs a start closes is looked at by a timer, never slept through.
 #include <QObject>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +15,8 @@ namespace quorvane::gui {
 class GameWatch : public QObject {
 public:
     static constexpr int kPollMs = 1000;
+    // How often the programs a game's start asked to close are looked at.
+    static constexpr int kClosingLookMs = 50;
 
     // `overlayButton` is the main screen's toggle: the session starts and stops the
     // overlay through it, so its caption and flag follow as for a tap.
@@ -25,15 +28,19 @@ public:
     void recordAtClose() { runner_.recordAtClose(); }
     bool polling() const { return timer_.isActive(); }
     bool inSession() const { return runner_.running(); }
+    // True while a game's start waits for the programs it asked to close.
+    bool closingForAGame() const { return runner_.closing(); }
 
 private:
     void poll();
+    void lookAtClosing();
 
     AppContext& context_;
     QPushButton* overlayButton_;
     GameDetector detector_;
     GameSessionRunner runner_;
     QTimer timer_;
+    QTimer closingLooks_;
 };
 
 }  // namespace quorvane::gui

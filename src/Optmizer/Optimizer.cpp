@@ -100,46 +100,55 @@ std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser&
     return std::nullopt;
 }
 
+WindowlessClose::WindowlessClose(const Platform& platform, const ProtectedName& isProtected,
+                                 ProgramCloser::Clock::time_point now)
+    : platform_(platform) {
+    auto plan = planOptimize(platform);
+    outcome_ = plan.outcome;
+    if (outcome_.stop || !outcome_.ran) return;
+    std::erase_if(plan.toClose, [&](const ProcessInfo& program) { return isProtected && isProtected(program.Name); });
+    closer_.emplace(platform, plan.toClose);
+    if (auto error = recordBeforeClosing(platform, *closer_)) {
+        outcome_ = {Stop::logged(*error), std::nullopt};
+        closer_.reset();
+        return;
+    }
+    closer_->askAll(now);
+}
+
+bool WindowlessClose::step(ProgramCloser::Clock::time_point now) { return !closer_ || closer_->step(now); }
+
+OptimizeOutcome WindowlessClose::finish(std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning) {
+    if (!closer_) return outcome_;
+    closed = closer_->ended();
+    for (const auto& program : closer_->stillRunning()) stillRunning.push_back(program.Name);
+    return {std::nullopt, recordEnded(platform_, *closer_)};
+}
+
 namespace {
 
-// Asks the planned programs to close and waits, forcing nothing.
-OptimizeOutcome closePlanned(const Platform& platform, const std::vector<ProcessInfo>& toClose,
-                             const ClosingPace& pace, std::vector<ClosedProgram>& closed,
-                             std::vector<std::string>& stillRunning) {
-    ProgramCloser closer(platform, toClose);
-    if (auto error = recordBeforeClosing(platform, closer)) return {Stop::logged(*error), std::nullopt};
-    closer.askAll(pace.now());
-    while (!closer.step(pace.now())) {
+// The whole run, waiting between looks as `pace` says.
+OptimizeOutcome closeWaiting(const Platform& platform, const ProtectedName& isProtected, const ClosingPace& pace,
+                             std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning) {
+    WindowlessClose run(platform, isProtected, pace.now());
+    while (!run.step(pace.now())) {
         if (pace.pause) pace.pause();
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    closed = closer.ended();
-    for (const auto& program : closer.stillRunning()) stillRunning.push_back(program.Name);
-    return {std::nullopt, recordEnded(platform, closer)};
+    return run.finish(closed, stillRunning);
 }
 
 }  // namespace
 
 OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed,
                                    std::vector<std::string>* stillRunning, const ClosingPace& pace) {
-    auto plan = planOptimize(platform);
-    if (plan.outcome.stop || !plan.outcome.ran) return plan.outcome;
     std::vector<ClosedProgram> ended;
     std::vector<std::string> running;
-    OptimizeOutcome outcome = closePlanned(platform, plan.toClose, pace, ended, running);
+    OptimizeOutcome outcome = closeWaiting(platform, {}, pace, ended, running);
     for (const auto& program : ended)
         if (closed != nullptr) closed->push_back(program.program.Name);
     if (stillRunning != nullptr) *stillRunning = std::move(running);
     return outcome;
-}
-
-OptimizeOutcome optimizeWithout(const Platform& platform, const ProtectedName& isProtected,
-                                std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning,
-                                const ClosingPace& pace) {
-    auto plan = planOptimize(platform);
-    if (plan.outcome.stop || !plan.outcome.ran) return plan.outcome;
-    std::erase_if(plan.toClose, [&](const ProcessInfo& program) { return isProtected && isProtected(program.Name); });
-    return closePlanned(platform, plan.toClose, pace, closed, stillRunning);
 }
 
 }  // namespace quorvane

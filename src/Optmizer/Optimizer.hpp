@@ -51,6 +51,30 @@ Error recordBeforeClosing(const Platform& platform, const ProgramCloser& closer)
 // chosen order (after a force, the forced ones that ended among them). A failed write is printed and comes back as the notice to show.
 std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser& closer);
 
+// Whether an image name is one a run must never close.
+using ProtectedName = std::function<bool(const std::string& name)>;
+
+// A run without a window, looked at in steps so that an event loop can turn between
+// looks. Plans (besides Quorvane and the whitelist, sparing what `isProtected` names),
+// logs and asks every chosen program at once when made. Nothing is forced.
+class WindowlessClose {
+public:
+    WindowlessClose(const Platform& platform, const ProtectedName& isProtected, ProgramCloser::Clock::time_point now);
+
+    // One look; true once every asked program has ended or the wait is over, and at once
+    // when the plan or the log stopped the run.
+    bool step(ProgramCloser::Clock::time_point now);
+    // Ends the run where it stands, however far the wait has come: the log keeps only
+    // what ended. `closed` receives the programs that ended, as Reopen starts them again;
+    // `stillRunning` the names of those that did not. Call once.
+    OptimizeOutcome finish(std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning);
+
+private:
+    Platform platform_;
+    OptimizeOutcome outcome_;
+    std::optional<ProgramCloser> closer_;
+};
+
 // How a blocking run waits between looks at the closing programs.
 struct ClosingPace {
     std::function<ProgramCloser::Clock::time_point()> now = [] { return ProgramCloser::Clock::now(); };
@@ -64,15 +88,5 @@ struct ClosingPace {
 // order; `stillRunning` those that did not.
 OptimizeOutcome Optimizer_function(const Platform& platform, std::vector<std::string>* closed = nullptr,
                                    std::vector<std::string>* stillRunning = nullptr, const ClosingPace& pace = {});
-
-// Whether an image name is one a run must never close.
-using ProtectedName = std::function<bool(const std::string& name)>;
-
-// The same windowless run for a game's start: besides Quorvane and the whitelist, no
-// program `isProtected` names is chosen. `closed` receives the programs that ended, as
-// Reopen starts them again; `stillRunning` the names of those that did not.
-OptimizeOutcome optimizeWithout(const Platform& platform, const ProtectedName& isProtected,
-                                std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning,
-                                const ClosingPace& pace = {});
 
 }  // namespace quorvane

@@ -4,12 +4,16 @@
 #include <stop_token>
 #include <string>
 
-#include "BatteryHistory/BatteryHistory.hpp"
-#include "BatteryWatch/BatteryWatch.hpp"
-#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
+#include "Translations/Notice.hpp"
 #include "Translations/TranslationTable.hpp"
+
+namespace quorvane {
+class BatteryHistory;
+class BatteryWatch;
+class OverlayStarts;
+}  // namespace quorvane
 
 namespace quorvane::gui {
 
@@ -24,9 +28,10 @@ struct AppContext {
     QWidget* mainContent = nullptr;
     // Flipped by every tap of the overlay toggle; read by the close hook.
     bool overlayRunning = false;
-    // The overlays the toggle started: the toggle, their feeds and the close hook take
-    // them for the overlay even when their executable can no longer be compared.
-    std::shared_ptr<OverlayStarts> overlayStarts = std::make_shared<OverlayStarts>();
+    // The overlays the toggle started: the toggle, their feeds, the close hook and the
+    // game sessions take them for the overlay even when their executable can no longer
+    // be compared. Made on first use (gui::overlayStartsOf, OverlayToggleWidget.hpp).
+    std::shared_ptr<OverlayStarts> overlayStarts;
     // Gives up this instance's claim on the data tree; run before a restart.
     std::function<void()> releaseInstance;
     // Stop signal of the main screen's loops; nothing raises it before the process ends.

@@ -2,7 +2,7 @@
 
 #include "Configurations/SettingsFile.hpp"
 #include "GameSessions/GameSessionRunner.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
@@ -140,6 +140,56 @@ TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
     EXPECT_EQ(notices[0].parts.at(0).arguments, (Names{"game.exe", "1"}));
     runner.end();
     EXPECT_TRUE(fp.launcher.starts.empty()) << "reopen was off";
+}
+
+// The wait for what the start asked to close is looked at in steps, never slept
+// through on the event loop; the notice and the overlay come once it is over.
+TEST_F(SessionRun, TheStartIsCompletedByLooksAfterTheAskedProgramsHaveEnded) {
+    switchesOn(true, true, false);
+    fp.killer.closing[2].looksBeforeEnd = 2;
+    runner.begin("game.exe", isGame);
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"chat.exe"}));
+    EXPECT_TRUE(runner.closing());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(overlayStarts, 0);
+    for (int look = 0; look < 10 && runner.closing(); ++look) runner.lookAtClosing();
+    ASSERT_FALSE(runner.closing());
+    runner.lookAtClosing();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parts.at(0).key, "notice game started closed");
+    EXPECT_EQ(notices[0].parts.at(0).arguments, (Names{"game.exe", "1"}));
+    EXPECT_EQ(overlayStarts, 1);
+    EXPECT_TRUE(runner.running());
+}
+
+TEST_F(SessionRun, AGameEndingDuringTheWaitCompletesTheStartFirst) {
+    switchesOn(true, false, true);
+    fp.killer.closing[2].ignoresAsk = true;
+    runner.begin("game.exe", isGame);
+    ASSERT_TRUE(runner.closing());
+    runner.end();
+    ASSERT_EQ(notices.size(), 2u);
+    ASSERT_EQ(notices[0].parts.size(), 2u);
+    EXPECT_EQ(notices[0].parts[0].arguments, (Names{"game.exe", "0"}));
+    EXPECT_EQ(notices[0].parts[1].key, "notice game still open");
+    EXPECT_EQ(notices[0].parts[1].detail, "chat.exe");
+    EXPECT_EQ(notices[1].parts.at(0).key, "notice game ended");
+    EXPECT_EQ(fp.files.files[kClosedProcessLogPath], "") << "nothing ended, so nothing may be reopened";
+    EXPECT_TRUE(fp.launcher.starts.empty());
+    EXPECT_TRUE(fp.killer.forced.empty());
+    EXPECT_FALSE(runner.running());
+}
+
+TEST_F(SessionRun, QuorvaneClosingDuringTheWaitRecordsTheSessionAndStartsNothing) {
+    switchesOn(true, true, true);
+    fp.killer.closing[2].ignoresAsk = true;
+    runner.begin("game.exe", isGame);
+    runner.recordAtClose();
+    EXPECT_EQ(overlayStarts, 0);
+    EXPECT_EQ(fp.files.files[kClosedProcessLogPath], "");
+    EXPECT_EQ(parseSessions(fp.files.files[kGameSessionsPath]).size(), 1u);
+    EXPECT_FALSE(runner.running());
+    EXPECT_FALSE(runner.closing());
 }
 
 TEST_F(SessionRun, TheEndReopensOnlyWhatThisSessionClosed) {

@@ -1,12 +1,14 @@
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "Configurations/SettingsFile.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "GameSessions/GameWatchWidget.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "GameSessions/SessionRecord.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
@@ -92,6 +94,30 @@ TEST_F(GameWatchTest, ASessionRunsFromTheGamesStartToItsEnd) {
     EXPECT_EQ(overlayTaps, 2);
     ASSERT_EQ(fp.launcher.starts.size(), 1u);
     EXPECT_EQ(fp.launcher.starts[0].program, "/apps/chat.exe");
+}
+
+// The five-second wait for a program that takes its time runs on timers: the window
+// handles its events all along, and the overlay and the notice come after it.
+TEST_F(GameWatchTest, TheWindowAnswersWhileTheStartWaitsForTheClosingPrograms) {
+    fp.files.files[kGamesPath] = R"({"game.exe":"true"})";
+    ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) {
+        s.optimizeWhenAGameStarts = true;
+        s.startOverlayWithAGame = true;
+    }));
+    fp.killer.closing[1].ignoresAsk = true;
+    startWatch();
+    startGame();
+    ASSERT_TRUE(waitUntil([&] { return watch->closingForAGame(); }, kWaitMs));
+    EXPECT_TRUE(chatClosed()) << "asked at once";
+    std::optional<bool> closingWhenAnEventRan;
+    QTimer::singleShot(0, &overlayButton, [&] { closingWhenAnEventRan = watch->closingForAGame(); });
+    ASSERT_TRUE(waitUntil([&] { return closingWhenAnEventRan.has_value(); }, kWaitMs));
+    EXPECT_TRUE(*closingWhenAnEventRan);
+    EXPECT_EQ(overlayTaps, 0);
+    fp.killer.endedPids.insert(1);
+    ASSERT_TRUE(waitUntil([&] { return !watch->closingForAGame(); }, kWaitMs));
+    EXPECT_EQ(overlayTaps, 1);
+    EXPECT_TRUE(watch->inSession());
 }
 
 TEST_F(GameWatchTest, TakingTheLastGameOffTheListEndsItsSession) {

@@ -161,17 +161,48 @@ TEST_F(OptimizerRun, ProgramThatDoesNotEndIsTakenOutOfTheLogAgainAndNotForced) {
 
 TEST_F(OptimizerRun, AGamesRunSparesTheProtectedNamesAndForcesNothing) {
     fp.killer.closing[4].ignoresAsk = true;
+    const ProgramCloser::Clock::time_point start{};
+    WindowlessClose run(fp.ports(), [](const std::string& name) { return name == "game.exe"; }, start);
+    EXPECT_EQ(fp.killer.askedNames(), (Names{"chat.exe", "sync"})) << "all are asked when the run is made";
+    EXPECT_FALSE(run.step(start + std::chrono::seconds(1)));
+    EXPECT_TRUE(run.step(start + ProgramCloser::kWait));
     std::vector<ClosedProgram> closed;
     Names stillRunning;
-    const auto outcome = optimizeWithout(
-        fp.ports(), [](const std::string& name) { return name == "game.exe"; }, closed, stillRunning, quickPace());
+    const auto outcome = run.finish(closed, stillRunning);
     EXPECT_FALSE(outcome.stop);
-    EXPECT_EQ(fp.killer.askedNames(), (Names{"chat.exe", "sync"}));
     EXPECT_TRUE(fp.killer.forced.empty());
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].program.ExePath, R"(D:\Apps\chat.exe)");
     EXPECT_EQ(stillRunning, (Names{"sync"}));
     EXPECT_EQ(log(), "chat.exe: D:\\Apps\\chat.exe");
+}
+
+// A game that ends within the wait ends the run where it stands.
+TEST_F(OptimizerRun, AGamesRunFinishedEarlyLogsOnlyWhatHasEnded) {
+    fp.killer.closing[1].looksBeforeEnd = 1000;
+    const ProgramCloser::Clock::time_point start{};
+    WindowlessClose run(fp.ports(), [](const std::string& name) { return name == "game.exe"; }, start);
+    EXPECT_FALSE(run.step(start));
+    std::vector<ClosedProgram> closed;
+    Names stillRunning;
+    EXPECT_FALSE(run.finish(closed, stillRunning).stop);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].program.Name, "sync");
+    EXPECT_EQ(stillRunning, (Names{"chat.exe"}));
+    EXPECT_EQ(log(), "sync: /opt/sync/sync");
+    EXPECT_TRUE(fp.killer.forced.empty());
+}
+
+TEST_F(OptimizerRun, AGamesRunThatCannotLogAsksNothing) {
+    fp.files.unwritable[kClosedProcessLogPath] = "read-only";
+    WindowlessClose run(fp.ports(), {}, ProgramCloser::Clock::time_point{});
+    EXPECT_TRUE(run.step(ProgramCloser::Clock::time_point{}));
+    std::vector<ClosedProgram> closed;
+    Names stillRunning;
+    const auto outcome = run.finish(closed, stillRunning);
+    ASSERT_TRUE(outcome.stop);
+    EXPECT_TRUE(fp.killer.asked.empty());
+    EXPECT_TRUE(closed.empty());
 }
 
 TEST_F(OptimizerRun, LogThatCannotBeCorrectedIsReported) {

@@ -19,7 +19,7 @@
 
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Configurations/SettingsFile.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Configurations/WhitelistView.hpp"
 #include "Gui/NoticeLine.hpp"

@@ -6,7 +6,7 @@
 
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/SettingsFile.hpp"
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 

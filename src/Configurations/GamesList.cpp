@@ -1,4 +1,4 @@
-#include "GameSessions/GamesList.hpp"
+#include "Configurations/GamesList.hpp"
 
 #include <functional>
 
