@@ -8,6 +8,8 @@ std::string windowsPipePath(std::string_view name) {
     return path;
 }
 
+std::string servedAlreadyText(const std::string& address) { return "another program already serves " + address; }
+
 std::string fallbackPipeFolder(const PipeEnvironment& environment) {
     return environment.tempRoot + "/quorvane-" + std::to_string(environment.userId);
 }
