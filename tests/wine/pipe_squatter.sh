@@ -26,10 +26,8 @@ cp "$windows_build/Overlay.exe" src/Contents/Overlay/Overlay.exe
 printf en >src/Translations/language.txt
 e2e_xvfb
 wine_start
-wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-overlay_log="$E2E_WORK/overlay-received.txt"
-QUORVANE_OVERLAY_LOG=$(winepath -w "$overlay_log" 2>/dev/null)
-export QUORVANE_OVERLAY_LOG
+wine_log_overlay_records
+overlay_log=$WINE_OVERLAY_LOG
 
 wine "$windows_build/WineTool.exe" serve MyPipe </dev/null >squatter.txt 2>&1 &
 E2E_PIDS+=("$!")
