@@ -16,16 +16,17 @@ OverlayServer::~OverlayServer() {
     if (writer_ != nullptr) writer_->disconnect(this);
 }
 
-// Qt may put its socket in place by renaming over an existing file, so a live server is
-// looked for first, and only a dead one's socket file is removed.
+// Qt may put its socket in place by renaming over an existing file, and on Windows it
+// adds its pipe instances to a name another program serves; so only the first server
+// of the address listens, and only a dead one's socket file is removed.
 bool OverlayServer::listen(const QString& address, QString* error) {
-    if (pipeServerAnswers(address.toStdString())) {
-        *error = QStringLiteral("another overlay already serves %1").arg(address);
-        return false;
-    }
-    QLocalServer::removeServer(address);
-    if (server_.listen(address)) return true;
-    *error = server_.errorString();
+    const Error failure = serveFirst(address.toStdString(), [this, &address]() -> Error {
+        QLocalServer::removeServer(address);
+        if (server_.listen(address)) return std::nullopt;
+        return server_.errorString().toStdString();
+    });
+    if (!failure) return true;
+    *error = QString::fromStdString(*failure);
     return false;
 }
 

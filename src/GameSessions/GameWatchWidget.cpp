@@ -2,25 +2,31 @@
 
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Configurations/GamesList.hpp"
+#include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
+#include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Platform/ImageNameMatch.hpp"
 
 namespace quorvane::gui {
 namespace {
 
-bool overlayListed(const Platform& platform) {
-    return IsOverlayRunning(platform.processes, kOverlayProcessName).found;
+// As the toggle finds it, so a click never starts an overlay where another program of
+// its name runs.
+bool overlayListed(AppContext& context) {
+    const Platform& platform = context.platform;
+    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), overlayStartsOf(context))
+        .found;
 }
 
 SessionHooks hooksFor(AppContext& context, QPushButton* overlayButton) {
     SessionHooks hooks;
     hooks.startOverlay = [&context, overlayButton] {
-        if (overlayButton == nullptr || overlayListed(context.platform)) return false;
+        if (overlayButton == nullptr || overlayListed(context)) return false;
         overlayButton->click();
         return true;
     };
     hooks.stopOverlay = [&context, overlayButton] {
-        if (overlayButton != nullptr && overlayListed(context.platform)) overlayButton->click();
+        if (overlayButton != nullptr && overlayListed(context)) overlayButton->click();
     };
     hooks.notices = [&context](Notice notice) { context.window.notices().show(notice); };
     return hooks;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a local pipe lives. The overlay program serves it and Quorvane's pipe client
 // connects to it, so both take the address from here.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +48,16 @@ Result<std::string> localPipeAddress(std::string_view name, PipeRole role, const
 // Windows a pipe of that name exists, with a free instance or none; on Linux a connect
 // to the socket is accepted (a socket file left by a dead server is no answer).
 bool pipeServerAnswers(const std::string& address);
+
+// The refusal of a server that finds another one at `address`.
+std::string servedAlreadyText(const std::string& address);
+
+// Runs `listen` (a server's start at `address`) only as the address's first server, so
+// it never shares the address with another one, and gives its failure or the refusal
+// above. A live server is looked for first (pipeServerAnswers); on Windows the name is
+// then held by a first instance of the pipe (FILE_FLAG_FIRST_PIPE_INSTANCE, which fails
+// where any process serves the name), given up once `listen` has returned, so no other
+// server can take the name between the look and the listen.
+Error serveFirst(const std::string& address, const std::function<Error()>& listen);
 
 }  // namespace quorvane

@@ -32,15 +32,10 @@ public:
     virtual ~PipeServer() = default;
     // Serves `name` to this user's processes on this machine only. `onConnection` runs on
     // the server's own thread once for each client that connects, which is then hung up
-    // on. A name another process already serves is refused (alreadyServedText), never
+    // on. A name another process already serves is refused (servedAlreadyText of PipeName.hpp), never
     // shared with it.
     virtual Result<std::unique_ptr<ServedPipe>> serve(const std::string& name, LeftoverSocket leftover,
                                                       std::function<void()> onConnection) = 0;
 };
-
-// The refusal of a name some other server already answers at `address`.
-inline std::string alreadyServedText(const std::string& address) {
-    return "cannot serve " + address + ": another process already serves it";
-}
 
 }  // namespace quorvane

@@ -21,6 +21,11 @@ public:
     // working directory and environment, standard streams on the null device, and does
     // not wait. A bare file name is looked up on the search path.
     virtual Error startDetached(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // The same, giving the started process's identity: its start time is read while the
+    // process cannot have been reaped yet, so the identity names it and never a later
+    // process given its id. A start time that cannot be read leaves `started` 0.
+    virtual Result<ProcessIdentity> startDetachedIdentified(const std::string& program,
+                                                            const std::vector<std::string>& arguments) = 0;
     // Same, but the child shares this process's standard input, output and error.
     virtual Error startInheritingStreams(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Starts `program` as `launch` records it: its arguments, in its working folder, with

@@ -39,6 +39,11 @@ public:
         if (!exePath.ok()) return Result<bool>::failure(*exePath.error);
         return Result<bool>::success(exePath.value == path);
     }
+    // When the process started, in ProcessStart's count (the `started` of the launcher's
+    // and the killer's ProcessIdentity). Readers without it fail.
+    virtual Result<std::uint64_t> QueryStartTime(ProcessHandle) const {
+        return Result<std::uint64_t>::failure("process start times are not available");
+    }
     // 100 x CPU seconds / seconds alive, not divided by processors.
     virtual Result<double> QueryCPUUsage(ProcessHandle process) const = 0;
     // "DOMAIN\account"; a single backslash with an error when only the name lookup fails.

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 
@@ -11,6 +12,7 @@
 namespace quorvane {
 class BatteryHistory;
 class BatteryWatch;
+class OverlayStarts;
 }  // namespace quorvane
 
 namespace quorvane::gui {
@@ -26,6 +28,10 @@ struct AppContext {
     QWidget* mainContent = nullptr;
     // Flipped by every tap of the overlay toggle; read by the close hook.
     bool overlayRunning = false;
+    // The overlays the toggle started: the toggle, their feeds, the close hook and the
+    // game sessions take them for the overlay even when their executable can no longer
+    // be compared. Made on first use (gui::overlayStartsOf, OverlayToggleWidget.hpp).
+    std::shared_ptr<OverlayStarts> overlayStarts;
     // Gives up this instance's claim on the data tree; run before a restart.
     std::function<void()> releaseInstance;
     // Stop signal of the main screen's loops; nothing raises it before the process ends.

@@ -42,7 +42,9 @@ protected:
             ++overlayTaps;
             auto& list = fp.processes.processes;
             auto overlay = std::find_if(list.begin(), list.end(), [](const FakeProcess& p) { return p.pid == 900; });
-            if (overlay == list.end()) list.push_back(running(900, "Overlay.exe", 0.1));
+            FakeProcess started = running(900, "Overlay.exe", 0.1);
+            started.exePath = Result<std::string>::success(testing::kFakeOverlayPath);
+            if (overlay == list.end()) list.push_back(started);
             else list.erase(overlay);
         });
     }

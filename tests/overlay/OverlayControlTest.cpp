@@ -1,6 +1,8 @@
 // Finding, stopping and starting the overlay, and the close hook, on fake ports.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
@@ -12,6 +14,7 @@ namespace {
 
 using testing::FakePlatform;
 using testing::FakeProcess;
+using namespace std::chrono_literals;
 
 // A process of that name running the overlay this program starts.
 FakeProcess named(std::int32_t pid, std::string name) {
@@ -89,7 +92,8 @@ TEST(StartOverlay, StartsTheProgramDetachedThenConnects) {
     FakePlatform fp;
     fp.files.files["src/Contents/Overlay/Overlay.exe"] = "program";
     int connects = 0;
-    Start(fp.ports(), [&] { ++connects; });
+    OverlayStarts starts;
+    Start(fp.ports(), starts, [&] { ++connects; });
     ASSERT_EQ(fp.launcher.starts.size(), 1u);
     EXPECT_EQ(fp.launcher.starts[0].program, "src/Contents/Overlay/Overlay.exe");
     EXPECT_TRUE(fp.launcher.starts[0].arguments.empty());
@@ -104,7 +108,8 @@ TEST(StartOverlay, AFailedStartIsPrintedAndConnectsNothing) {
     fp.launcher.failingPrograms["src/Contents/Overlay/Overlay.exe"] =
         "fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory";
     int connects = 0;
-    Start(fp.ports(), [&] { ++connects; });
+    OverlayStarts starts;
+    Start(fp.ports(), starts, [&] { ++connects; });
     EXPECT_EQ(connects, 0);
     EXPECT_EQ(fp.console.outText(),
               "Erro ao iniciar o processo: fork/exec src/Contents/Overlay/Overlay.exe: No such file or directory\n");
@@ -207,10 +212,106 @@ TEST(OverlayTap, AFailedListingCountsAsNotFoundAndStarts) {
     EXPECT_TRUE(fp.killer.terminatedPids.empty());
 }
 
+// What one process of the table is to the toggle, the feed and the close hook, when
+// this program remembers having started the overlay as process 60 at time 7.
+struct StartedHereCase {
+    const char* what;
+    Result<std::string> name;
+    Result<std::string> exePath;
+    std::uint64_t startTime;
+    bool remembered;
+    bool isOverlay;
+};
+
+TEST(OverlayStartedHere, IsTheOverlayWhateverItsFileShowsAndNoOtherProcessIs) {
+    using Text = Result<std::string>;
+    const Text overlayName = Text::success("Overlay.exe");
+    const Text ours = Text::success(testing::kFakeOverlayPath);
+    const Text elsewhere = Text::success("/home/ana/Overlay.exe");
+    const Text unreadable = Text::failure("readlink /proc/60/exe: Permission denied");
+    const StartedHereCase cases[] = {
+        {"runs the overlay's file, started here", overlayName, ours, 7, true, true},
+        {"runs the overlay's file, started from outside", overlayName, ours, 7, false, true},
+        {"file unreadable, started here", overlayName, unreadable, 7, true, true},
+        {"file unreadable, name in other letter case, started here", Text::success("OVERLAY.EXE"), unreadable, 7, true,
+         true},
+        {"file replaced since it started here", overlayName, elsewhere, 7, true, true},
+        {"file unreadable, not started here", overlayName, unreadable, 7, false, false},
+        {"another program of that name, not started here", overlayName, elsewhere, 7, false, false},
+        {"file unreadable, its id given to another process since", overlayName, unreadable, 9, true, false},
+        {"another program of that name under the id since", overlayName, elsewhere, 9, true, false},
+        {"started here, but no longer of the overlay's name", Text::success("sleep"), unreadable, 7, true, false},
+        {"started here, name unreadable", Text::failure("open /proc/60/comm: gone"), unreadable, 7, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto arrange = [&c](FakePlatform& fp, OverlayStarts& starts) {
+            fp.processes.processes = {named(1, "init"),
+                                      FakeProcess{60, c.name, c.exePath, {}, {}, c.startTime}};
+            if (c.remembered) starts.remember(fp.processes, ProcessIdentity{60, 7});
+        };
+        const std::vector<std::int32_t> expected = c.isOverlay ? std::vector<std::int32_t>{60} : std::vector<std::int32_t>{};
+        {
+            FakePlatform fp;
+            OverlayStarts starts;
+            arrange(fp, starts);
+            const OverlayLookup lookup = findOverlay(fp.processes, kOverlayProcessName, testing::kFakeOverlayPath, starts);
+            EXPECT_EQ(lookup.found, c.isOverlay) << c.what;
+            EXPECT_EQ(lookup.pid, c.isOverlay ? 60 : kNoOverlayPid) << c.what;
+        }
+        {  // a tap stops it, or else starts an overlay
+            FakePlatform fp;
+            OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
+            arrange(fp, link.starts());
+            toggleOverlayProcess(fp.ports(), link);
+            EXPECT_EQ(fp.killer.terminatedPids, expected) << c.what;
+            EXPECT_EQ(fp.launcher.starts.size(), c.isOverlay ? 0u : 1u) << c.what;
+        }
+        {  // the close hook ends it, or else finds nothing to end
+            FakePlatform fp;
+            OverlayStarts starts;
+            arrange(fp, starts);
+            const auto stop = closeOverlaysOnExit(fp.ports(), true, starts);
+            EXPECT_EQ(fp.killer.terminatedPids, expected) << c.what;
+            EXPECT_EQ(stop.has_value(), !c.isOverlay) << c.what;
+        }
+        {  // the feed opens the pipe of that process only
+            FakePlatform fp;
+            OverlayStarts starts;
+            arrange(fp, starts);
+            OverlayConnection(fp.ports(), StopSignal{}, OverlayTimings{0ms, 1ms, 0ms, 0ms, 0ms}, starts);
+            EXPECT_EQ(fp.pipe.serverPids, expected) << c.what;
+        }
+    }
+}
+
+// Through the toggle: the start is remembered as the launcher reports it, and only for
+// as long as its id names that process.
+TEST(OverlayStartedHere, TheTapsStartIsRememberedUntilItsIdNamesAnotherProcess) {
+    FakePlatform fp;
+    fp.launcher.startedIdentity = {60, 7};
+    OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
+    toggleOverlayProcess(fp.ports(), link);
+    ASSERT_EQ(fp.launcher.starts.size(), 1u);
+
+    const auto unreadable = Result<std::string>::failure("readlink /proc/60/exe: No such file or directory");
+    fp.processes.processes = {FakeProcess{60, Result<std::string>::success("Overlay.exe"), unreadable, {}, {}, 7}};
+    toggleOverlayProcess(fp.ports(), link);
+    EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{60});
+
+    // The overlay has ended and the system gave its id to a new process of that name.
+    fp.processes.processes[0].startTime = 8;
+    fp.launcher.startedIdentity = {61, 9};
+    toggleOverlayProcess(fp.ports(), link);
+    EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{60});
+    EXPECT_EQ(fp.launcher.starts.size(), 2u);
+    EXPECT_TRUE(closeOverlaysOnExit(fp.ports(), true, link.starts())) << "the new process is not ours to end";
+    EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{60});
+}
+
 TEST(OverlayCloseHook, LeavesEverythingAloneWhenTheFlagIsClear) {
     FakePlatform fp;
     fp.processes.processes = {named(42, "Overlay.exe")};
-    closeOverlaysOnExit(fp.ports(), false);
+    closeOverlaysOnExit(fp.ports(), false, OverlayStarts{});
     EXPECT_TRUE(fp.killer.killedNames.empty());
     EXPECT_EQ(fp.console.outText(), "");
 }
@@ -236,7 +337,7 @@ TEST(OverlayCloseHook, EndsEveryProcessOfTheOverlaysExecutableAndNothingElse) {
     for (const HookCase& c : cases) {
         FakePlatform fp;
         fp.processes.processes = c.processes;
-        auto stop = closeOverlaysOnExit(fp.ports(), true);
+        auto stop = closeOverlaysOnExit(fp.ports(), true, OverlayStarts{});
         EXPECT_EQ(stop.has_value(), !c.printed.empty()) << c.what;
         if (stop) {
             EXPECT_EQ(stop->report, Stop::Report::Printed) << c.what;
@@ -252,13 +353,13 @@ TEST(OverlayCloseHook, AFailedTerminateOrListingAsksForStatusOneAfterItsLine) {
     FakePlatform fp;
     fp.processes.processes = {named(42, "Overlay.exe")};
     fp.killer.terminateFailure = TerminateFailure{TerminateStep::Terminate, "kill 42: Operation not permitted"};
-    auto stop = closeOverlaysOnExit(fp.ports(), true);
+    auto stop = closeOverlaysOnExit(fp.ports(), true, OverlayStarts{});
     ASSERT_TRUE(stop);
     EXPECT_EQ(fp.console.outText(), "Erro ao encerrar o programa: kill 42: Operation not permitted\n");
 
     FakePlatform unlisted;
     unlisted.processes.listError = "could not get Processes denied";
-    EXPECT_TRUE(closeOverlaysOnExit(unlisted.ports(), true));
+    EXPECT_TRUE(closeOverlaysOnExit(unlisted.ports(), true, OverlayStarts{}));
     EXPECT_EQ(unlisted.console.outText(), "Erro ao encerrar o programa: could not get Processes denied\n");
 }
 

@@ -88,7 +88,7 @@ protected:
 
     void connect(OverlayTimings timings) {
         task_ = BackgroundThread([this, timings](const StopSignal& stop) {
-            OverlayConnection(ports(), stop, timings);
+            OverlayConnection(ports(), stop, timings, starts);
             ended = Clock::now();
             done = true;
         });
@@ -112,6 +112,7 @@ protected:
     LinuxPipeClient socketClient{PipeEnvironment{runtime.path().string(), "/tmp", static_cast<unsigned>(::getuid())}};
     CountingClient client{socketClient};
     FakePlatform fp;
+    OverlayStarts starts;
     std::atomic<bool> done{false};
     std::atomic<Clock::time_point> ended{};
 
@@ -257,7 +258,7 @@ struct PollRun {
 TEST(OverlayConnectionPoll, LooksTwiceAtOnceThenOncePerPeriodUntilTheOverlayIsListed) {
     PollRun run(3);
     const auto started = Clock::now();
-    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{150ms, 40ms, 5s, 0ms, 0ms});
+    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{150ms, 40ms, 5s, 0ms, 0ms}, OverlayStarts{});
     EXPECT_GE(run.overlay.firstLook.load() - started, 150ms);
     EXPECT_EQ(run.overlay.looks, 4);
     EXPECT_GE(Clock::now() - started, 150ms + 2 * 40ms);
@@ -269,7 +270,7 @@ TEST(OverlayConnectionPoll, LooksTwiceAtOnceThenOncePerPeriodUntilTheOverlayIsLi
 TEST(OverlayConnectionPoll, GivesUpAfterTheLimitWithAPrintedLine) {
     PollRun run(1000000);
     const auto started = Clock::now();
-    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 20ms, 2000ms, 0ms, 0ms});
+    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 20ms, 2000ms, 0ms, 0ms}, OverlayStarts{});
     const auto took = Clock::now() - started;
     EXPECT_GE(took, 2000ms);
     EXPECT_LT(took, 2500ms);
@@ -281,7 +282,7 @@ TEST(OverlayConnectionPoll, GivesUpAfterTheLimitWithAPrintedLine) {
 TEST(OverlayConnectionPoll, AFailedOpenIsPrintedAndNoFeedRuns) {
     PollRun run(0);
     run.fp.pipe.openError = "connect /run/user/0/MyPipe: Connection refused";
-    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 5ms, 1s, 0ms, 0ms});
+    OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 5ms, 1s, 0ms, 0ms}, OverlayStarts{});
     EXPECT_EQ(run.fp.console.outText(), "Erro ao abrir o pipe nomeado: connect /run/user/0/MyPipe: Connection refused\n");
     EXPECT_EQ(run.fp.battery.calls(), 0);
     EXPECT_TRUE(run.fp.pipe.writes().empty());

@@ -168,7 +168,7 @@ TEST(OverlayServerListen, RefusesAPipeALiveServerServes) {
 
     OverlayServer second;
     EXPECT_FALSE(second.listen(pipe.address(), &error));
-    EXPECT_EQ(error, "another overlay already serves " + pipe.address());
+    EXPECT_EQ(error, "another program already serves " + pipe.address());
 }
 
 }  // namespace

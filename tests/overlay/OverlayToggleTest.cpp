@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <memory>
 
@@ -162,6 +165,75 @@ TEST_F(OverlayToggleButton, TheWindowKeepsAnsweringDuringTheWaitForTheOverlay) {
     EXPECT_EQ(button->text(), "Iniciar overlay");
     EXPECT_EQ(fp.launcher.starts.size(), 2u);
     EXPECT_TRUE(fp.pipe.opened.empty());
+}
+
+// A pipe whose open does not return until the test lets it: a feed stuck at its server.
+class StuckPipeClient final : public PipeClient {
+public:
+    Result<std::unique_ptr<PipeConnection>> open(const std::string&, std::int32_t) override {
+        std::unique_lock lock(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        return Result<std::unique_ptr<PipeConnection>>::failure("let go");
+    }
+    bool entered() {
+        std::lock_guard lock(mutex_);
+        return entered_;
+    }
+    bool released() {
+        std::lock_guard lock(mutex_);
+        return released_;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool released_ = false;
+};
+
+// No tap waits for the feed: while a connection step is stuck at the pipe, the next tap
+// stops the overlay and the one after starts another, each returning at once (the pipe
+// is let go by a watchdog only should a tap wait for it, and that fails the test).
+TEST_F(OverlayToggleButton, NoTapWaitsForAFeedStuckAtThePipe) {
+    StuckPipeClient stuck;
+    const Platform ports{fp.battery, fp.processes, fp.launcher, fp.killer, stuck, fp.files, fp.console, fp.clock,
+                         fp.processExit};
+    AppWindow shown;
+    AppContext stuckContext(shown, ports, table);
+    auto* tapped = new QPushButton;
+    shown.setContent(tapped);
+    attachOverlayToggle(tapped, stuckContext, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
+    shown.show();
+    std::thread watchdog([&stuck] {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!stuck.released() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        stuck.release();
+    });
+
+    // The overlay to be started, listed from the start so the table does not change
+    // under the connection step; its file cannot be compared, so only the start makes it ours.
+    FakeProcess started = overlayProcess(42);
+    started.exePath = Result<std::string>::failure("readlink /proc/42/exe: Permission denied");
+    started.startTime = 7;
+    fp.processes.processes = {started};
+    fp.launcher.startedIdentity = {42, 7};
+    tapped->click();
+    ASSERT_TRUE(quorvane::testing::waitUntil([&] { return stuck.entered(); }, 30000)) << "the feed never opened the pipe";
+    tapped->click();
+    EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42});
+    fp.processes.processes.clear();
+    tapped->click();
+    EXPECT_FALSE(stuck.released()) << "a tap waited until the stuck pipe was let go";
+    EXPECT_EQ(fp.launcher.starts.size(), 2u);
+    stuck.release();
+    watchdog.join();
 }
 
 TEST_F(OverlayToggleButton, ClosingTheWindowEndsOverlaysOnlyWhenTheFlagIsSet) {

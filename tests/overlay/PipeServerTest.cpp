@@ -13,6 +13,7 @@
 
 #include "Platform/Linux/PipeClient.hpp"
 #include "Platform/Linux/PipeServer.hpp"
+#include "Platform/PipeName.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/PipeKnocks.hpp"
 #include "support/TempFolder.hpp"
@@ -89,7 +90,7 @@ TEST_F(LinuxPipeServerTest, ANameAnotherProcessServesIsRefusedAndLeftToIt) {
     for (LeftoverSocket leftover : {LeftoverSocket::Refuse, LeftoverSocket::Remove}) {
         auto served = serve(leftover);
         ASSERT_FALSE(served.ok());
-        EXPECT_EQ(*served.error, alreadyServedText(address()));
+        EXPECT_EQ(*served.error, servedAlreadyText(address()));
         EXPECT_TRUE(pipeServerAnswers(address())) << "the squatter's socket was taken from it";
     }
 }

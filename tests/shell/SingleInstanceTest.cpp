@@ -174,7 +174,7 @@ TEST_F(SingleInstanceClaim, ANameAnotherServerHoldsLeavesTheClaimUnavailableWith
 
     SingleInstance holder(address, pipe, server);
     EXPECT_EQ(holder.claim(), Outcome::Unavailable);
-    EXPECT_EQ(holder.failure(), alreadyServedText(pipes.servedAddress()));
+    EXPECT_EQ(holder.failure(), servedAlreadyText(pipes.servedAddress()));
     EXPECT_TRUE(pipeServerAnswers(pipes.servedAddress())) << "the squatter's name was taken from it";
     // A claim that cannot be answered through is given up, so a later start does not
     // wait for an answer that cannot come.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/PipeName.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane::testing {
@@ -84,6 +85,12 @@ public:
     // Says that no process was made since the last listing.
     bool quiet = false;
     Result<std::string> QueryExePath(ProcessHandle h) const override { return find(h).exePath; }
+    // Fails, as for a process that has ended, for an id not in the table.
+    Result<std::uint64_t> QueryStartTime(ProcessHandle h) const override {
+        for (const auto& p : processes)
+            if (p.pid == h.pid) return Result<std::uint64_t>::success(p.startTime);
+        return Result<std::uint64_t>::failure("no process " + std::to_string(h.pid));
+    }
     Result<double> QueryCPUUsage(ProcessHandle h) const override { return find(h).cpu; }
     Result<std::string> QueryUser(ProcessHandle h) const override { return find(h).user; }
 
@@ -113,6 +120,13 @@ public:
 
     Error startDetached(const std::string& program, const std::vector<std::string>& args) override {
         return record(program, args, false);
+    }
+    // What an identified start reports it started.
+    ProcessIdentity startedIdentity{4000, 7};
+    Result<ProcessIdentity> startDetachedIdentified(const std::string& program,
+                                                    const std::vector<std::string>& args) override {
+        if (auto error = record(program, args, false)) return Result<ProcessIdentity>::failure(*error);
+        return Result<ProcessIdentity>::success(startedIdentity);
     }
     Error startInheritingStreams(const std::string& program, const std::vector<std::string>& args) override {
         return record(program, args, true);
@@ -284,7 +298,7 @@ public:
         using Served = Result<std::unique_ptr<ServedPipe>>;
         if (serveError) return Served::failure(*serveError);
         std::lock_guard lock(mutex_);
-        if (served_.count(name) != 0) return Served::failure(alreadyServedText(name));
+        if (served_.count(name) != 0) return Served::failure(servedAlreadyText(name));
         served_[name] = std::move(onConnection);
         return Served::success(std::make_unique<ServedName>(*this, name));
     }

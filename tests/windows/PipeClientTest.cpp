@@ -153,6 +153,40 @@ TEST(PipeProbe, FindsAServerWithAFreeOrABusyInstanceAndNoneWhereNothingServes) {
     EXPECT_FALSE(pipeServerAnswers(path));
 }
 
+// A server's start on a pipe name: only as its first server, the name held against
+// every other server while it starts, and given up after.
+TEST(PipeFirstServer, ListensOnlyWhereNobodyServesAndHoldsTheNameMeanwhile) {
+    const std::string name = uniqueName("first");
+    const std::string path = windowsPipePath(name);
+    int listens = 0;
+    Error inner = "not asked";
+    const Error started = serveFirst(path, [&]() -> Error {
+        ++listens;
+        // The server has no instance yet; another one is refused all the same.
+        inner = serveFirst(path, [] { return Error{}; });
+        return std::nullopt;
+    });
+    EXPECT_EQ(started, std::nullopt);
+    EXPECT_EQ(listens, 1);
+    EXPECT_EQ(inner, "another program already serves " + path) << "a second server started meanwhile";
+    EXPECT_FALSE(pipeServerAnswers(path)) << "the name is held only while the server starts";
+
+    EXPECT_EQ(serveFirst(path, [] { return Error{"listen: no room"}; }), "listen: no room");
+
+    {
+        PipeServer other(name);
+        ASSERT_TRUE(other.ok());
+        bool listened = false;
+        EXPECT_EQ(serveFirst(path, [&] {
+                      listened = true;
+                      return Error{};
+                  }),
+                  "another program already serves " + path);
+        EXPECT_FALSE(listened) << "listened beside another server";
+    }
+    EXPECT_EQ(serveFirst(path, [] { return Error{}; }), std::nullopt) << "the name is free again";
+}
+
 TEST(PipeClient, NamesThatWouldLeaveThePipeFolderAreRefused) {
     WindowsPipeClient client;
     for (const char* name : {"", "..\\C:\\x", "a/b", "sub\\pipe"}) {

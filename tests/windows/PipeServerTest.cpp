@@ -140,7 +140,7 @@ TEST_F(PipeServerTest, ANameAnotherProcessServesIsRefusedNotShared) {
     ASSERT_TRUE(squatter.serving()) << "the squatter does not serve";
     auto served = serve(name, LeftoverSocket::Remove);
     ASSERT_FALSE(served.ok());
-    EXPECT_EQ(*served.error, alreadyServedText(windowsPipePath(name)));
+    EXPECT_EQ(*served.error, servedAlreadyText(windowsPipePath(name)));
     squatter.leave();
     EXPECT_EQ(knocks.count, 0);
 }
@@ -151,7 +151,7 @@ TEST_F(PipeServerTest, ANameThisProcessServesAlreadyIsRefused) {
     ASSERT_TRUE(first.ok()) << *first.error;
     auto second = serve(name);
     ASSERT_FALSE(second.ok());
-    EXPECT_EQ(*second.error, alreadyServedText(windowsPipePath(name)));
+    EXPECT_EQ(*second.error, servedAlreadyText(windowsPipePath(name)));
 }
 
 // Nobody ever connects: the serving thread waits on its pending connect until the stop.

@@ -108,6 +108,30 @@ TEST_F(ProcessControl, ListsOnlyProcessesOfItsOwnAccountAmongThemItselfAndItsChi
     EXPECT_FALSE(killer.terminate(children[0]));
 }
 
+// The identity an identified start gives is the process's own: the reader's start time
+// and the killer's look agree with it, and it ends with the process.
+TEST_F(ProcessControl, AnIdentifiedStartNamesTheProcessItStarted) {
+    const auto child = testing::privateChildCopy(folder, "known");
+    auto started = launcher.startDetachedIdentified(child.string(), {"sleep", "30000"});
+    ASSERT_TRUE(started.ok()) << *started.error;
+    std::vector<std::int32_t> pids;
+    const std::string name = child.filename().string();
+    ASSERT_TRUE(testing::waitUntil([&] { return !(pids = pidsNamed(name)).empty(); })) << name << " never listed";
+    EXPECT_EQ(pids, std::vector<std::int32_t>{started.value.pid});
+    auto startTime = reader.QueryStartTime({started.value.pid});
+    ASSERT_TRUE(startTime.ok()) << *startTime.error;
+    EXPECT_NE(started.value.started, 0u);
+    EXPECT_EQ(startTime.value, started.value.started);
+    EXPECT_FALSE(killer.hasEnded(started.value));
+    EXPECT_TRUE(killer.hasEnded({started.value.pid, started.value.started + 1})) << "another start time is another process";
+
+    EXPECT_FALSE(killer.forceClose({started.value}));
+    EXPECT_TRUE(testing::waitUntil([&] { return killer.hasEnded(started.value); })) << name << " still running";
+    // An ended process may keep its times while a handle to it is open, but it is no
+    // longer listed, so no lookup takes it.
+    EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still listed";
+}
+
 TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {
     const auto child = testing::privateChildCopy(folder, "find");
     const std::string name = child.filename().string();

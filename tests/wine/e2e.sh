@@ -38,10 +38,8 @@ printf en >src/Translations/language.txt
 
 e2e_xvfb
 wine_start
-wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-overlay_log="$E2E_WORK/overlay-received.txt"
-QUORVANE_OVERLAY_LOG=$(winepath -w "$overlay_log" 2>/dev/null)
-export QUORVANE_OVERLAY_LOG
+wine_log_overlay_records
+overlay_log=$WINE_OVERLAY_LOG
 
 # Wine starts a program slowly on a busy machine: a minute for the first window.
 wine "$program" </dev/null >out.txt 2>err.txt &

@@ -5,6 +5,10 @@
 #   wine_stop   ends that server and removes the prefix (wine_start arranges it at exit)
 #   wine_unzip_package ZIP  unzips the package into a fresh E2E_WORK and enters its one
 #               top folder; sets WINE_PACKAGE_TOP
+#   wine_tool ARGS...  runs the build folder's WineTool.exe (BUILD_DIR) in the prefix and
+#               prints its output without carriage returns
+#   wine_log_overlay_records  has Overlay.exe append every record it receives to
+#               WINE_OVERLAY_LOG, a file in E2E_WORK (which it sets and exports)
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -35,4 +39,12 @@ wine_unzip_package() {
     { [ "$(echo "$WINE_PACKAGE_TOP" | wc -l)" = 1 ] && [ -f "$WINE_PACKAGE_TOP/quorvane.exe" ]; } \
         || e2e_fail "$zip has no single top folder holding quorvane.exe"
     cd "$WINE_PACKAGE_TOP" || e2e_fail "cannot enter $WINE_PACKAGE_TOP"
+}
+
+wine_tool() { wine "$BUILD_DIR/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+
+wine_log_overlay_records() {
+    WINE_OVERLAY_LOG="$E2E_WORK/overlay-received.txt"
+    QUORVANE_OVERLAY_LOG=$(winepath -w "$WINE_OVERLAY_LOG" 2>/dev/null)
+    export QUORVANE_OVERLAY_LOG
 }

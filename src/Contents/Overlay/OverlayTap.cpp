@@ -13,12 +13,13 @@ std::string_view flipOverlayFlag(bool& overlayRunning) {
 }
 
 Error toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
-    const OverlayLookup overlay = findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform));
+    const OverlayLookup overlay =
+        findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), link.starts());
     if (overlay.found) {
         CloseOverlay(platform, overlay.pid);
         return std::nullopt;
     }
-    return Start(platform, [&link] { link.connectInBackground(); });
+    return Start(platform, link.starts(), [&link] { link.connectInBackground(); });
 }
 
 }  // namespace quorvane

@@ -11,8 +11,8 @@ namespace quorvane {
 // caption follows the taps, not the real process state.
 std::string_view flipOverlayFlag(bool& overlayRunning);
 
-// Follows the real process state: stops the first overlay listed, or else starts one
-// and connects its feed through `link`. Gives the start's failure, already printed.
+// Follows the real process state: stops the first overlay listed, or else starts one,
+// remembered in the link's starts, and connects its feed through `link`. Gives the start's failure, already printed.
 Error toggleOverlayProcess(const Platform& platform, OverlayLink& link);
 
 }  // namespace quorvane

@@ -16,6 +16,11 @@ void attachOverlayToggle(QPushButton* button, AppContext& context) { attachOverl
 
 namespace {
 
+const std::shared_ptr<OverlayStarts>& overlayStartsShared(AppContext& context) {
+    if (!context.overlayStarts) context.overlayStarts = std::make_shared<OverlayStarts>();
+    return context.overlayStarts;
+}
+
 const char* failureKey(LinkFailure::Step step) {
     switch (step) {
         case LinkFailure::Step::NotListed: return "notice overlay not listed";
@@ -36,12 +41,15 @@ LinkFailureSink linkFailureNotices(NoticeSink notices, std::shared_ptr<const std
 
 }  // namespace
 
+OverlayStarts& overlayStartsOf(AppContext& context) { return *overlayStartsShared(context); }
+
 void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings) {
     // Whether the last tap asked for an overlay; read by the connection threads.
     auto wanted = std::make_shared<std::atomic<bool>>(false);
     // Owned by the connection, so the feeds are stopped and joined with the button.
     auto link = std::make_shared<OverlayLink>(context.platform, timings,
-                                              linkFailureNotices(context.window.notices().sink(), wanted));
+                                              linkFailureNotices(context.window.notices().sink(), wanted),
+                                              overlayStartsShared(context));
     QObject::connect(button, &QPushButton::clicked, button, [button, &context, link, wanted] {
         const std::string_view captionKey = flipOverlayFlag(context.overlayRunning);
         wanted->store(context.overlayRunning);
@@ -55,7 +63,7 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
 void installOverlayCloseHook(AppContext& context) {
     context.window.setCloseHook([&context] {
         if (context.beforeClose) context.beforeClose();
-        if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning)) stopProcess(context.platform, *stop);
+        if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning, overlayStartsOf(context))) stopProcess(context.platform, *stop);
     });
 }
 

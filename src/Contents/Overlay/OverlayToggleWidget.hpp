@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Shell/AppContext.hpp"
 
 namespace quorvane::gui {
@@ -12,6 +13,9 @@ namespace quorvane::gui {
 void attachOverlayToggle(QPushButton* button, AppContext& context);
 // The same with other pauses (tests).
 void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings);
+
+// The overlays started from `context`'s toggle (made on first use).
+OverlayStarts& overlayStartsOf(AppContext& context);
 
 // Installs the window-close hook that ends the overlay when `overlayRunning` is set.
 void installOverlayCloseHook(AppContext& context);

@@ -84,4 +84,11 @@ bool pipeServerAnswers(const std::string& address) {
     return answered;
 }
 
+Error serveFirst(const std::string& address, const std::function<Error()>& listen) {
+    // The socket lives in a folder only this user may enter: only our own programs
+    // could take it between the look and the listen.
+    if (pipeServerAnswers(address)) return servedAlreadyText(address);
+    return listen();
+}
+
 }  // namespace quorvane

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "Platform/PipeName.hpp"
+
 namespace quorvane {
 namespace {
 
@@ -113,7 +115,7 @@ bool bindTo(int fd, const std::string& path) {
 // A file already at the address: a live server's, which is never taken from it, or one
 // left by a server that ended, removed only when the caller may.
 Error bindOverLeftover(int fd, const std::string& path, LeftoverSocket leftover) {
-    if (pipeServerAnswers(path)) return alreadyServedText(path);
+    if (pipeServerAnswers(path)) return servedAlreadyText(path);
     if (leftover == LeftoverSocket::Refuse)
         return "cannot serve " + path + ": a file nobody serves is in its place";
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return "cannot remove " + path + ": " + std::strerror(errno);

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
+
+#include "Platform/Linux/ProcFiles.hpp"
 
 extern char** environ;
 
@@ -30,8 +33,10 @@ void reapWhenItEnds(pid_t child) {
     }).detach();
 }
 
-Error spawn(const std::string& program, const std::vector<std::string>& arguments, Streams streams,
-            const std::string& folder = {}) {
+// The started child's id; it is reaped when it ends, so a caller that needs more of it
+// reads that in `beforeReaping`, while the id cannot name another process yet.
+Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, Streams streams,
+                    const std::string& folder = {}, const std::function<void(pid_t)>& beforeReaping = {}) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -55,20 +60,33 @@ Error spawn(const std::string& program, const std::vector<std::string>& argument
     int code = posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (code != 0) return "fork/exec " + program + ": " + std::strerror(code);
+    if (code != 0) return Result<pid_t>::failure("fork/exec " + program + ": " + std::strerror(code));
+    if (beforeReaping) beforeReaping(child);
     reapWhenItEnds(child);
-    return std::nullopt;
+    return Result<pid_t>::success(child);
 }
 
 }  // namespace
 
 Error LinuxProcessLauncher::startDetached(const std::string& program, const std::vector<std::string>& arguments) {
-    return spawn(program, arguments, Streams::NullDevice);
+    return spawn(program, arguments, Streams::NullDevice).error;
+}
+
+Result<ProcessIdentity> LinuxProcessLauncher::startDetachedIdentified(const std::string& program,
+                                                                     const std::vector<std::string>& arguments) {
+    ProcessIdentity identity;
+    auto child = spawn(program, arguments, Streams::NullDevice, {}, [&identity](pid_t pid) {
+        identity.pid = static_cast<std::int32_t>(pid);
+        auto started = procfs::startTime("/proc", identity.pid);
+        if (started.ok()) identity.started = started.value;
+    });
+    if (!child.ok()) return Result<ProcessIdentity>::failure(*child.error);
+    return Result<ProcessIdentity>::success(identity);
 }
 
 Error LinuxProcessLauncher::startInheritingStreams(const std::string& program,
                                                    const std::vector<std::string>& arguments) {
-    return spawn(program, arguments, Streams::Inherited);
+    return spawn(program, arguments, Streams::Inherited).error;
 }
 
 std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
@@ -79,7 +97,7 @@ std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::str
         if (launch.workingFolder.empty()) return StartFailure{"exec " + path + ": not a path"};
         path = launch.workingFolder + "/" + path;
     }
-    if (auto error = spawn(path, launch.arguments, Streams::NullDevice, launch.workingFolder))
+    if (auto error = spawn(path, launch.arguments, Streams::NullDevice, launch.workingFolder).error)
         return StartFailure{*error + (launch.workingFolder.empty() ? "" : " (in " + launch.workingFolder + ")")};
     return std::nullopt;
 }

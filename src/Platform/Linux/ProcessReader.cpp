@@ -160,6 +160,10 @@ Result<bool> LinuxProcessReader::runsExecutable(ProcessHandle process, const std
     return Result<bool>::success(running.st_dev == file.st_dev && running.st_ino == file.st_ino);
 }
 
+Result<std::uint64_t> LinuxProcessReader::QueryStartTime(ProcessHandle process) const {
+    return procfs::startTime(root_, process.pid);
+}
+
 Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle process) const {
     auto stat = procfs::readFile(folder(process) + "/stat");
     if (!stat.ok()) return Result<double>::failure(*stat.error);

@@ -27,6 +27,8 @@ public:
     Result<std::string> QueryExePath(ProcessHandle process) const override;
     // The `exe` link's target and `path` are the same file (device and inode).
     Result<bool> runsExecutable(ProcessHandle process, const std::string& path) const override;
+    // The 22nd field of stat: clock ticks since boot.
+    Result<std::uint64_t> QueryStartTime(ProcessHandle process) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
     // One listing of the folder; the start time and owner of a process are read once,

@@ -114,7 +114,7 @@ Result<std::unique_ptr<ServedPipe>> WindowsPipeServer::serve(const std::string& 
                                           1, 0, 0, 0, &security));
     if (!pipe) {
         const DWORD error = GetLastError();
-        if (nameTaken(error)) return Served::failure(alreadyServedText(path));
+        if (nameTaken(error)) return Served::failure(servedAlreadyText(path));
         return Served::failure("cannot serve " + path + ": " + windows::systemMessage(error));
     }
     // Should a Win32 layer ignore the first-instance flag (Wine does), the create has
@@ -122,7 +122,7 @@ Result<std::unique_ptr<ServedPipe>> WindowsPipeServer::serve(const std::string& 
     DWORD instances = 0;
     if (!GetNamedPipeHandleStateW(pipe.get(), nullptr, &instances, nullptr, nullptr, nullptr, 0))
         return Served::failure(windows::lastErrorText("cannot serve " + path + ": pipe state"));
-    if (instances != 1) return Served::failure(alreadyServedText(path));
+    if (instances != 1) return Served::failure(servedAlreadyText(path));
     windows::Handle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     windows::Handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!connected || !stop) return Served::failure(windows::lastErrorText("cannot serve " + path + ": event"));

@@ -25,6 +25,18 @@ Error WindowsProcessLauncher::startDetached(const std::string& program, const st
     return windows::startChild(program, arguments, ChildStreams::AllNull).error;
 }
 
+Result<ProcessIdentity> WindowsProcessLauncher::startDetachedIdentified(const std::string& program,
+                                                                       const std::vector<std::string>& arguments) {
+    auto child = windows::startChild(program, arguments, ChildStreams::AllNull);
+    if (!child.ok()) return Result<ProcessIdentity>::failure(*child.error);
+    // The handle keeps the process's id and times from being given out again meanwhile.
+    ProcessIdentity identity{static_cast<std::int32_t>(GetProcessId(child.value.get())), 0};
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (GetProcessTimes(child.value.get(), &creation, &exit, &kernel, &user))
+        identity.started = (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    return Result<ProcessIdentity>::success(identity);
+}
+
 Error WindowsProcessLauncher::startInheritingStreams(const std::string& program,
                                                      const std::vector<std::string>& arguments) {
     return windows::startChild(program, arguments, ChildStreams::InheritAll).error;

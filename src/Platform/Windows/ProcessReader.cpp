@@ -166,6 +166,15 @@ Result<bool> WindowsProcessReader::runsExecutable(ProcessHandle process, const s
     return Result<bool>::success(runningVolume == fileVolume && running.value == file.value);
 }
 
+Result<std::uint64_t> WindowsProcessReader::QueryStartTime(ProcessHandle process) const {
+    auto handle = openForQuery(process);
+    if (!handle.ok()) return Result<std::uint64_t>::failure(*handle.error);
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (!GetProcessTimes(handle.value.get(), &creation, &exit, &kernel, &user))
+        return Result<std::uint64_t>::failure(lastErrorText("GetProcessTimes"));
+    return Result<std::uint64_t>::success(ticks(creation));
+}
+
 Result<double> WindowsProcessReader::QueryCPUUsage(ProcessHandle process) const {
     auto handle = openForQuery(process);
     if (!handle.ok()) return Result<double>::failure(*handle.error);

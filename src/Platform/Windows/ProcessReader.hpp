@@ -23,6 +23,8 @@ public:
     // The image QueryFullProcessImageNameW names and `path` are the same file (volume
     // serial number and file index).
     Result<bool> runsExecutable(ProcessHandle process, const std::string& path) const override;
+    // The creation time, as GetProcessTimes gives it.
+    Result<std::uint64_t> QueryStartTime(ProcessHandle process) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
     // One snapshot, kept for the name queries; a process is opened for its creation

@@ -9,11 +9,16 @@
 //                            there), then the work area of its monitor (the screen less
 //                            the taskbar), each "left top right bottom" in pixels
 //   WineTool wait            runs until it is ended (a program for the survey to find)
+//   WineTool serve NAME      serves \\.\pipe\NAME first, as any program may: takes every
+//                            client and reads nothing; prints "serving" once it does
+//   WineTool answer TITLE    prints how many milliseconds the window TITLE's thread took
+//                            to answer a message (status 1 when it took over 60 s)
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -64,16 +69,51 @@ int printPlace(const wchar_t* title) {
     return 0;
 }
 
+// A new instance of the pipe for each client, the earlier ones kept connected.
+int servePipe(const wchar_t* name) {
+    std::wstring path = std::wstring(L"\\\\.\\pipe\\") + name;
+    bool announced = false;
+    for (;;) {
+        HANDLE pipe = CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
+                                       PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE) {
+            std::fprintf(stderr, "CreateNamedPipe %ls failed: %lu\n", path.c_str(), GetLastError());
+            return 2;
+        }
+        if (!announced) {
+            std::printf("serving\n");
+            std::fflush(stdout);
+            announced = true;
+        }
+        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) CloseHandle(pipe);
+    }
+}
+
+int timeAnswer(const wchar_t* title) {
+    HWND window = FindWindowW(nullptr, title);
+    if (window == nullptr) {
+        std::fprintf(stderr, "no window titled %ls\n", title);
+        return 2;
+    }
+    const ULONGLONG before = GetTickCount64();
+    DWORD_PTR result = 0;
+    const bool answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) != 0;
+    std::printf("%llu\n", GetTickCount64() - before);
+    return answered ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"images") == 0) return printImageNames();
     if (argc == 3 && std::wcscmp(argv[1], L"close") == 0) return closeWindow(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"place") == 0) return printPlace(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"serve") == 0) return servePipe(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"answer") == 0) return timeAnswer(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"wait") == 0) {
         Sleep(INFINITE);
         return 0;
     }
-    std::fprintf(stderr, "usage: WineTool images | WineTool close TITLE | WineTool place TITLE | WineTool wait\n");
+    std::fprintf(stderr, "usage: WineTool images | close TITLE | place TITLE | wait | serve NAME | answer TITLE\n");
     return 2;
 }

@@ -23,9 +23,9 @@ namespace {
 
 // Ends every process that runs this program's overlay; another program of that name
 // is left alone. Fails when none runs or one could not be ended.
-Error endOverlays(const Platform& platform) {
+Error endOverlays(const Platform& platform, const OverlayStarts& starts) {
     const std::string exePath = overlayProgramPath(platform);
-    auto pids = overlayProcesses(platform.processes, kOverlayProcessName, exePath);
+    auto pids = overlayProcesses(platform.processes, kOverlayProcessName, exePath, starts);
     if (!pids.ok()) return pids.error;
     if (pids.value.empty()) return "no process of " + exePath + " found";
     std::string failures;
@@ -39,9 +39,9 @@ Error endOverlays(const Platform& platform) {
 
 }  // namespace
 
-std::optional<Stop> closeOverlaysOnExit(const Platform& platform, bool overlayRunning) {
+std::optional<Stop> closeOverlaysOnExit(const Platform& platform, bool overlayRunning, const OverlayStarts& starts) {
     if (!overlayRunning) return std::nullopt;
-    if (auto error = endOverlays(platform)) {
+    if (auto error = endOverlays(platform, starts)) {
         platform.console.out("Erro ao encerrar o programa: " + *error + "\n");
         return Stop::printed();
     }

@@ -14,19 +14,19 @@ namespace quorvane {
 namespace {
 
 // The process id of the overlay this program starts, when it is listed: only that one is fed.
-std::optional<std::int32_t> listedOverlay(const Platform& platform) {
-    OverlayLookup lookup = findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform));
+std::optional<std::int32_t> listedOverlay(const Platform& platform, const OverlayStarts& starts) {
+    OverlayLookup lookup = findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), starts);
     if (!lookup.found) return std::nullopt;
     return lookup.pid;
 }
 
 // Looks at once, again at once, then once a period until the limit has passed.
 std::optional<std::int32_t> waitForOverlay(const Platform& platform, const StopSignal& stop,
-                                           const OverlayTimings& timings) {
+                                           const OverlayTimings& timings, const OverlayStarts& starts) {
     const auto deadline = std::chrono::steady_clock::now() + timings.pollLimit;
-    if (auto pid = listedOverlay(platform)) return pid;
+    if (auto pid = listedOverlay(platform, starts)) return pid;
     for (;;) {
-        if (auto pid = listedOverlay(platform)) return pid;
+        if (auto pid = listedOverlay(platform, starts)) return pid;
         if (std::chrono::steady_clock::now() >= deadline) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timings.pollLimit).count();
             platform.console.out("O overlay não apareceu na lista de processos em " + std::to_string(seconds) +
@@ -40,10 +40,10 @@ std::optional<std::int32_t> waitForOverlay(const Platform& platform, const StopS
 }  // namespace
 
 std::optional<LinkFailure> OverlayConnection(const Platform& platform, const StopSignal& stop,
-                                             const OverlayTimings& timings) {
+                                             const OverlayTimings& timings, const OverlayStarts& starts) {
     using Step = LinkFailure::Step;
     if (!stop.sleepFor(timings.startDelay)) return std::nullopt;
-    const std::optional<std::int32_t> overlayPid = waitForOverlay(platform, stop, timings);
+    const std::optional<std::int32_t> overlayPid = waitForOverlay(platform, stop, timings, starts);
     if (!overlayPid) {
         if (stop.requested()) return std::nullopt;
         return LinkFailure{Step::NotListed, {}};
@@ -59,8 +59,9 @@ std::optional<LinkFailure> OverlayConnection(const Platform& platform, const Sto
     return std::nullopt;
 }
 
-OverlayLink::OverlayLink(Platform platform, OverlayTimings timings, LinkFailureSink onFailure)
-    : platform_(platform), timings_(timings), onFailure_(std::move(onFailure)) {}
+OverlayLink::OverlayLink(Platform platform, OverlayTimings timings, LinkFailureSink onFailure,
+                         std::shared_ptr<OverlayStarts> starts)
+    : platform_(platform), timings_(timings), onFailure_(std::move(onFailure)), starts_(std::move(starts)) {}
 
 OverlayLink::~OverlayLink() {
     // Ask every task to stop before joining any, so they wind down together.
@@ -74,9 +75,9 @@ void OverlayLink::connectInBackground() {
     for (auto& task : tasks_) task.thread.requestStop();
     forgetFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    BackgroundThread thread([platform = platform_, timings = timings_, onFailure = onFailure_,
+    BackgroundThread thread([platform = platform_, timings = timings_, onFailure = onFailure_, starts = starts_,
                              finished](const StopSignal& stop) {
-        const auto failure = OverlayConnection(platform, stop, timings);
+        const auto failure = OverlayConnection(platform, stop, timings, *starts);
         if (failure && onFailure) onFailure(*failure);
         finished->store(true);
     });

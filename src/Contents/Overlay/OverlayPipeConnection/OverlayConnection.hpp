@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane {
@@ -20,12 +21,12 @@ struct LinkFailure {
 };
 using LinkFailureSink = std::function<void(const LinkFailure&)>;
 
-// One connection step after a start of the overlay: waits, looks for the overlay until
-// it is listed (giving up after the poll limit, with a printed line), opens its pipe,
+// One connection step after a start of the overlay: waits, looks for the overlay (as
+// findOverlay takes it, with `starts`) until it is listed (giving up after the poll limit, with a printed line), opens its pipe,
 // asks whether this is a laptop and runs the matching feed until it ends. Blocks; runs
 // on a background thread. A stop is not a failure.
 std::optional<LinkFailure> OverlayConnection(const Platform& platform, const StopSignal& stop,
-                                             const OverlayTimings& timings);
+                                             const OverlayTimings& timings, const OverlayStarts& starts);
 
 // The connection steps started by the toggle, each on its own thread, so the window
 // keeps answering during the wait and the poll. A new step stops the earlier ones, so
@@ -33,7 +34,9 @@ std::optional<LinkFailure> OverlayConnection(const Platform& platform, const Sto
 class OverlayLink {
 public:
     // `onFailure`, when given, is called on the step's own thread with its failure.
-    explicit OverlayLink(Platform platform, OverlayTimings timings = {}, LinkFailureSink onFailure = {});
+    // `starts` holds the overlays started for this link; the steps' threads share it.
+    explicit OverlayLink(Platform platform, OverlayTimings timings = {}, LinkFailureSink onFailure = {},
+                         std::shared_ptr<OverlayStarts> starts = std::make_shared<OverlayStarts>());
     ~OverlayLink();
     OverlayLink(const OverlayLink&) = delete;
     OverlayLink& operator=(const OverlayLink&) = delete;
@@ -41,6 +44,7 @@ public:
     void connectInBackground();
     // Connection steps whose thread has not ended yet.
     std::size_t runningCount() const;
+    OverlayStarts& starts() { return *starts_; }
 
 private:
     struct Task {
@@ -52,6 +56,7 @@ private:
     Platform platform_;
     OverlayTimings timings_;
     LinkFailureSink onFailure_;
+    std::shared_ptr<OverlayStarts> starts_;
     std::vector<Task> tasks_;
 };
 

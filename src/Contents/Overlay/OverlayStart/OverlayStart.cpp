@@ -35,11 +35,13 @@ std::string overlayProgramPath(const Platform& platform) {
     return below(folder, kOverlayFileName, separator);
 }
 
-Error Start(const Platform& platform, const std::function<void()>& connect) {
-    if (Error error = platform.launcher.startDetached(overlayProgramPath(platform), {})) {
-        platform.console.out("Erro ao iniciar o processo: " + *error + "\n");
-        return error;
+Error Start(const Platform& platform, OverlayStarts& starts, const std::function<void()>& connect) {
+    auto started = platform.launcher.startDetachedIdentified(overlayProgramPath(platform), {});
+    if (!started.ok()) {
+        platform.console.out("Erro ao iniciar o processo: " + *started.error + "\n");
+        return started.error;
     }
+    starts.remember(platform.processes, started.value);
     connect();
     return std::nullopt;
 }

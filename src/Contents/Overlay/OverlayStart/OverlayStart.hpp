@@ -2,6 +2,7 @@
 #include <functional>
 #include <string_view>
 
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane {
@@ -17,7 +18,8 @@ inline constexpr std::string_view kOverlayFileName = "Overlay.exe";
 std::string overlayProgramPath(const Platform& platform);
 
 // Starts overlayProgramPath() without arguments, its standard streams on the null
-// device, without waiting. A failure is printed and returned; a success runs `connect`.
-Error Start(const Platform& platform, const std::function<void()>& connect);
+// device, without waiting. A failure is printed and returned; a success is remembered in
+// `starts` and runs `connect`.
+Error Start(const Platform& platform, OverlayStarts& starts, const std::function<void()>& connect);
 
 }  // namespace quorvane
