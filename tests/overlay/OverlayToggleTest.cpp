@@ -203,7 +203,7 @@ private:
 // is let go by a watchdog only should a tap wait for it, and that fails the test).
 TEST_F(OverlayToggleButton, NoTapWaitsForAFeedStuckAtThePipe) {
     StuckPipeClient stuck;
-    const Platform ports{fp.battery, fp.processes, fp.launcher, fp.killer, stuck, fp.files, fp.console, fp.clock,
+    const Platform ports{fp.battery, fp.processes, fp.launcher, fp.killer, stuck, fp.pipeServer, fp.files, fp.console, fp.clock,
                          fp.processExit};
     AppWindow shown;
     AppContext stuckContext(shown, ports, table);
