@@ -120,11 +120,12 @@ Result<Spot> locate(const std::string& path, Leaf leaf) {
         const std::string part = std::move(parts.front());
         parts.pop_front();
         const bool last = parts.empty();
-        struct stat folder {}, entry {};
-        if (::fstat(spot.folder.get(), &folder) != 0) return failure(errnoText("stat", path, errno));
+        struct stat entry {};
         const bool exists = ::fstatat(spot.folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
         if (!exists && errno != ENOENT) return failure(errnoText("stat", path, errno));
         if (exists && S_ISLNK(entry.st_mode) && !(last && leaf == Leaf::FileNotFollowed)) {
+            struct stat folder {};
+            if (::fstat(spot.folder.get(), &folder) != 0) return failure(errnoText("stat", path, errno));
             if (!mayFollow(folder, entry)) return failure(refusedLink(path, part));
             if (++hops > kMaxLinkHops) return failure(errnoText("open", path, ELOOP));
             char target[PATH_MAX];
