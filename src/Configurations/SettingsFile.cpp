@@ -4,42 +4,12 @@
 #include <cmath>
 #include <functional>
 
-#include "Common/FileBackup.hpp"
-#include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "Configurations/ObjectFile.hpp"
 
 namespace quorvane {
 namespace {
 
 using Members = WhitelistMap;
-
-// What the file holds: its members, or why there are none to read.
-struct FileContent {
-    Members members;
-    // The file exists but cannot be read; nothing may replace it.
-    Error unreadable;
-    // The file holds content that is not a JSON object (kept in `text`).
-    bool broken = false;
-    std::string text;
-};
-
-FileContent readContent(const Platform& platform) {
-    FileContent content;
-    auto status = platform.files.status(kSettingsPath);
-    if (status.ok() && status.value == FileStatus::Missing) return content;
-    auto text = platform.files.readWhole(kSettingsPath);
-    if (!text.ok()) {
-        content.unreadable = text.error;
-        return content;
-    }
-    if (text.value.empty()) return content;
-    if (auto parsed = parseWhitelist(text.value)) {
-        content.members = std::move(*parsed);
-        return content;
-    }
-    content.broken = true;
-    content.text = std::move(text.value);
-    return content;
-}
 
 void readSwitch(const Members& members, const char* key, bool& into) {
     auto found = members.find(key);
@@ -95,7 +65,7 @@ Settings settingsFromContent(std::string_view content) {
 }
 
 SettingsRead readSettings(const Platform& platform) {
-    FileContent content = readContent(platform);
+    ObjectFileContent content = readObjectFile(platform, kSettingsPath);
     if (content.unreadable) {
         platform.console.out("Erro ao ler " + std::string(kSettingsPath) + ": " + *content.unreadable +
                              "; valem as configurações padrão.\n");
@@ -110,15 +80,11 @@ SettingsRead readSettings(const Platform& platform) {
 }
 
 Error updateSettings(const Platform& platform, const std::function<void(Settings&)>& edit) {
-    FileContent content = readContent(platform);
-    if (content.unreadable) return content.unreadable;
-    if (content.broken) {
-        if (auto failure = backUpBrokenContent(platform, kSettingsPath, content.text)) return failure;
-    }
-    Settings settings = settingsFrom(content.members);
-    edit(settings);
-    writeInto(content.members, settings);
-    return platform.files.replaceWhole(kSettingsPath, serializeWhitelist(content.members));
+    return changeObjectFile(platform, kSettingsPath, [&](Members& members) {
+        Settings settings = settingsFrom(members);
+        edit(settings);
+        writeInto(members, settings);
+    });
 }
 
 }  // namespace quorvane

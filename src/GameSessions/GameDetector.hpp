@@ -40,8 +40,6 @@ public:
     DetectorChange poll();
 
     bool inSession() const { return inSession_; }
-    // The game that began the running session.
-    const std::string& sessionGame() const { return sessionGame_; }
 
 private:
     struct Seen {
@@ -64,6 +62,7 @@ private:
     // The next poll looks at the list whatever the reader says: the names matched anew.
     bool gamesChanged_ = false;
     bool inSession_ = false;
+    // The game that began the running session.
     std::string sessionGame_;
 };
 

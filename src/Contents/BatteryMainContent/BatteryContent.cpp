@@ -75,8 +75,11 @@ void show(const PanelValues& values, const PanelTexts& texts, const TranslationT
     setTextIfChanged(values.left, qs(texts.time));
     setTextIfChanged(values.lifeSpam, qs(texts.health));
     setTextIfChanged(values.state, qs(texts.state));
-    setFittedText(values.timeCaption, qs(table.text(texts.timeCaptionKey)), 20,
-                  kFrameInnerRight - batterypanel::kTimeCaption.x);
+    // Fitting measures the text at several sizes; the caption changes far less often
+    // than the figures, and an unchanged text keeps the size it was fitted to.
+    const QString timeCaption = qs(table.text(texts.timeCaptionKey));
+    if (values.timeCaption && values.timeCaption->text() != timeCaption)
+        setFittedText(values.timeCaption, timeCaption, 20, kFrameInnerRight - batterypanel::kTimeCaption.x);
 }
 
 }  // namespace
