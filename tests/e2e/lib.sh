@@ -226,9 +226,12 @@ e2e_settled_screenshot() {
 # only its own processes, and exits with its status. The X server is started out here
 # first: Xvfb judges a display's lock by the pid in it, which another pid namespace
 # cannot see, so a server started inside could take over a display in use by another
-# test running beside it.
+# test running beside it. Inside, the script must be the namespace's first process.
 e2e_enter_pid_namespace() {
-    [ "${QUORVANE_E2E_NAMESPACE:-}" = 1 ] && return 0
+    if [ "${QUORVANE_E2E_NAMESPACE:-}" = 1 ]; then
+        [ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
+        return 0
+    fi
     unshare --pid --fork --mount-proc true 2>/dev/null || e2e_skip "unshare --pid --fork --mount-proc is not permitted here"
     e2e_xvfb
     export QUORVANE_E2E_NAMESPACE=1 QUORVANE_E2E_DISPLAY=$DISPLAY
