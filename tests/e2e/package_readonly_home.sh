@@ -21,11 +21,7 @@ if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
     exit "$status"
 fi
 
-deb=${QUORVANE_PACKAGE_DEB:-}
-if [ -z "$deb" ]; then
-    deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
-fi
-[ -f "$deb" ] || e2e_fail "no package at $deb"
+deb=$(e2e_package_deb)
 
 E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-rohome.XXXXXX)
 cd "$E2E_WORK"
