@@ -32,6 +32,7 @@
 #   e2e_wait_until SECONDS CMD...   runs CMD every 0.1 s until it succeeds
 #   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
 #   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
+#   e2e_enter_mount_namespace ARGS...  re-runs the script with ARGS in a private mount namespace
 # Pictures (X, Y of e2e_pixel are the content's, as MainScreen.cpp places things):
 #   e2e_screenshot WINDOW FILE
 #   e2e_still_screenshot WINDOW FILE      the pointer away, the lower buttons settled
@@ -237,6 +238,19 @@ e2e_enter_pid_namespace() {
     export QUORVANE_E2E_NAMESPACE=1 QUORVANE_E2E_DISPLAY=$DISPLAY
     local status=0
     unshare --pid --fork --mount-proc bash "$0" "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR" || status=$?
+    exit "$status"
+}
+
+# Re-runs the calling script with arguments $@ inside `unshare --mount`, where its bind
+# mounts stay private, and exits with its status. The X server is started out here first,
+# as for e2e_enter_pid_namespace.
+e2e_enter_mount_namespace() {
+    [ "${QUORVANE_E2E_MOUNTS:-}" = 1 ] && return 0
+    unshare --mount true 2>/dev/null || e2e_skip "unshare --mount is not permitted here"
+    e2e_xvfb
+    export QUORVANE_E2E_MOUNTS=1 QUORVANE_E2E_DISPLAY=$DISPLAY
+    local status=0
+    unshare --mount bash "$0" "$@" || status=$?
     exit "$status"
 }
 

@@ -13,13 +13,8 @@ source "$(dirname "$0")/package_lib.sh"
 if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
     e2e_require_root "a read-only bind mount over the home"
     command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
-    unshare --mount true 2>/dev/null || e2e_skip "unshare --mount is not permitted here"
-    e2e_xvfb
-    export QUORVANE_E2E_MOUNTS=1 QUORVANE_E2E_DISPLAY=$DISPLAY
-    status=0
-    unshare --mount bash "$0" "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR" || status=$?
-    exit "$status"
 fi
+e2e_enter_mount_namespace "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR"
 
 deb=$(e2e_package_deb)
 
