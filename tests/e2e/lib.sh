@@ -43,6 +43,8 @@
 #   e2e_pixel FILE X Y                    prints "r,g,b"
 #   e2e_expect_pixel FILE X Y R,G,B WHAT  fails naming WHAT unless the colour matches
 #   e2e_read_text FILE AREA               OCR, made plain (e2e_plain)
+#   e2e_wait_panel_read WINDOW FILE       screenshots WINDOW into FILE until the battery
+#                                         panel's state reads other than N/A (at most 50 tries)
 QUORVANE_BIN=$1
 SOURCE_DIR=$2
 BUILD_DIR=$3
@@ -507,5 +509,17 @@ e2e_plain() { printf '%s' "$1" | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9'; }
 e2e_read_text() {
     convert "$1" -crop "$(e2e_area "$2")" +repage -colorspace Gray -negate -resize 400% "$1.ocr.png"
     e2e_plain "$(tesseract "$1.ocr.png" - --psm 6 2>/dev/null)"
+}
+
+# The panel's state changes from N/A once a battery read succeeded; false if it never did.
+e2e_wait_panel_read() {
+    local state
+    for _ in $(seq 1 50); do
+        e2e_screenshot "$1" "$2"
+        state=$(e2e_read_text "$2" state)
+        [ -n "$state" ] && [ "$state" != na ] && return 0
+        sleep 0.2
+    done
+    return 1
 }
 
