@@ -45,18 +45,16 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     if (settings.settings.optimizeWhenAGameStarts)
         session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now());
     session_.emplace(std::move(session));
-    lookAtClosing();
+    if (closing()) lookAtClosing();
+    else completeStart();
 }
 
 void GameSessionRunner::lookAtClosing() {
-    if (!closing()) return;
-    if (session_->closing && !session_->closing->step(ProgramCloser::Clock::now())) return;
-    completeStart();
+    if (closing() && session_->closing->step(ProgramCloser::Clock::now())) completeStart();
 }
 
 Notice GameSessionRunner::settleClosing(Session& session) {
     Notice notice;
-    if (!session.closing) return notice;
     std::vector<std::string> stillRunning;
     OptimizeOutcome outcome = session.closing->finish(session.closed, stillRunning);
     session.closing.reset();
@@ -76,11 +74,9 @@ Notice GameSessionRunner::settleClosing(Session& session) {
 
 void GameSessionRunner::completeStart() {
     Session& session = *session_;
-    const bool optimized = session.closing.has_value();
-    Notice notice = settleClosing(session);
-    if (!optimized) notice.parts.push_back({"notice game started", "", {session.game}});
+    Notice notice = session.closing ? settleClosing(session)
+                                    : Notice{{NoticePart{"notice game started", "", {session.game}}}};
     if (session.overlayWanted && hooks_.startOverlay) session.startedOverlay = hooks_.startOverlay();
-    session.startCompleted = true;
     append(notice, std::exchange(session.settingsNotice, std::nullopt));
     say(std::move(notice));
 }
@@ -122,7 +118,7 @@ void GameSessionRunner::end() {
 void GameSessionRunner::recordAtClose() {
     if (!session_) return;
     // The log must name only what ended, for a reopen after the next start.
-    settleClosing(*session_);
+    if (closing()) settleClosing(*session_);
     record(*session_);
     session_.reset();
 }

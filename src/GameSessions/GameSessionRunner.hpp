@@ -35,7 +35,7 @@ public:
     // and the overlay follow once they have ended (see lookAtClosing).
     void begin(const std::string& game, const ProtectedName& isGame);
     // True while the start waits for the programs it asked to close.
-    bool closing() const { return session_ && !session_->startCompleted; }
+    bool closing() const { return session_ && session_->closing.has_value(); }
     // One look at those programs; the start is completed once all have ended or their
     // wait is over. The caller's event loop turns between looks.
     void lookAtClosing();
@@ -55,10 +55,10 @@ private:
         std::vector<ClosedProgram> closed;
         bool overlayWanted = false;
         bool startedOverlay = false;
-        bool startCompleted = false;
         std::optional<Notice> settingsNotice;
     };
-    // Ends the start's wait where it stands; what it closed, or why it could not, is told.
+    // Ends the start's wait where it stands (while closing()); what it closed, or why it
+    // could not, is told.
     Notice settleClosing(Session& session);
     void completeStart();
     GameSessionRecord record(const Session& session);
