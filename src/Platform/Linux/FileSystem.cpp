@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Platform/Linux/FileDescriptor.hpp"
+
 namespace quorvane {
 namespace {
 
@@ -24,33 +26,6 @@ constexpr int kMaxLinkHops = 40;  // the kernel's own limit for a path
 std::string errnoText(const std::string& what, const std::string& path, int code) {
     return what + " " + path + ": " + std::strerror(code);
 }
-
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now; false (errno set) when the close reported an error.
-    bool reset() {
-        if (fd_ < 0) return true;
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Writes all bytes, retrying short writes and interruptions.
 bool writeAll(int fd, const std::string& content) {
@@ -145,11 +120,12 @@ Result<Spot> locate(const std::string& path, Leaf leaf) {
         const std::string part = std::move(parts.front());
         parts.pop_front();
         const bool last = parts.empty();
-        struct stat folder {}, entry {};
-        if (::fstat(spot.folder.get(), &folder) != 0) return failure(errnoText("stat", path, errno));
+        struct stat entry {};
         const bool exists = ::fstatat(spot.folder.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
         if (!exists && errno != ENOENT) return failure(errnoText("stat", path, errno));
         if (exists && S_ISLNK(entry.st_mode) && !(last && leaf == Leaf::FileNotFollowed)) {
+            struct stat folder {};
+            if (::fstat(spot.folder.get(), &folder) != 0) return failure(errnoText("stat", path, errno));
             if (!mayFollow(folder, entry)) return failure(refusedLink(path, part));
             if (++hops > kMaxLinkHops) return failure(errnoText("open", path, ELOOP));
             char target[PATH_MAX];

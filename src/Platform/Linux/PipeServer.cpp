@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "Platform/Linux/FileDescriptor.hpp"
 #include "Platform/PipeName.hpp"
 
 namespace quorvane {
@@ -20,26 +21,9 @@ namespace {
 
 using Served = Result<std::unique_ptr<ServedPipe>>;
 
-// A descriptor closed once.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 class SocketListener final : public ServedPipe {
 public:
-    SocketListener(Descriptor listener, Descriptor wake, std::string address, std::function<void()> onConnection)
+    SocketListener(FileDescriptor listener, FileDescriptor wake, std::string address, std::function<void()> onConnection)
         : listener_(std::move(listener)),
           wake_(std::move(wake)),
           address_(std::move(address)),
@@ -93,8 +77,8 @@ private:
         }
     }
 
-    Descriptor listener_;
-    Descriptor wake_;
+    FileDescriptor listener_;
+    FileDescriptor wake_;
     std::string address_;
     std::function<void()> onConnection_;
     std::thread thread_{[this] { serve(); }};  // last: it starts once the rest is there
@@ -132,7 +116,7 @@ Result<std::unique_ptr<ServedPipe>> LinuxPipeServer::serve(const std::string& na
     if (!address.ok()) return Served::failure(*address.error);
     const std::string& path = address.value;
 
-    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (listener.get() < 0) return Served::failure(std::string("socket: ") + std::strerror(errno));
     if (!bindTo(listener.get(), path)) {
         if (errno != EADDRINUSE) return Served::failure("bind " + path + ": " + std::strerror(errno));
@@ -146,7 +130,7 @@ Result<std::unique_ptr<ServedPipe>> LinuxPipeServer::serve(const std::string& na
     // The folder is closed to others already; the socket is too, before any client may connect.
     if (::chmod(path.c_str(), 0600) != 0) return fail("chmod " + path + ": " + std::strerror(errno));
     if (::listen(listener.get(), SOMAXCONN) != 0) return fail("listen " + path + ": " + std::strerror(errno));
-    Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    FileDescriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (wake.get() < 0) return fail(std::string("eventfd: ") + std::strerror(errno));
     return Served::success(
         std::make_unique<SocketListener>(std::move(listener), std::move(wake), path, std::move(onConnection)));

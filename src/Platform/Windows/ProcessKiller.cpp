@@ -76,10 +76,10 @@ Error runTaskkill(const std::vector<std::string>& arguments) {
     return std::nullopt;
 }
 
+// 0 when the time cannot be read, which no started process has.
 std::uint64_t creationTicks(HANDLE process) {
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    if (!GetProcessTimes(process, &creation, &exit, &kernel, &user)) return 0;
-    return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    auto created = windows::creationTime(process);
+    return created.ok() ? created.value : 0;
 }
 
 // The process of that identity opened with `access`; empty when the id names no process,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Platform/Windows/ChildProcess.hpp"
+#include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/WideText.hpp"
 
 namespace quorvane {
@@ -31,9 +32,7 @@ Result<ProcessIdentity> WindowsProcessLauncher::startDetachedIdentified(const st
     if (!child.ok()) return Result<ProcessIdentity>::failure(*child.error);
     // The handle keeps the process's id and times from being given out again meanwhile.
     ProcessIdentity identity{static_cast<std::int32_t>(GetProcessId(child.value.get())), 0};
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    if (GetProcessTimes(child.value.get(), &creation, &exit, &kernel, &user))
-        identity.started = (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    if (auto created = windows::creationTime(child.value.get()); created.ok()) identity.started = created.value;
     return Result<ProcessIdentity>::success(identity);
 }
 

@@ -82,10 +82,10 @@ WindowsProcessReader::KnownStart WindowsProcessReader::learnStart(const windows:
     KnownStart start{entry.name, 0, false, true};
     auto handle = openForQuery({entry.pid});
     if (!handle.ok()) return start;
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    if (!GetProcessTimes(handle.value.get(), &creation, &exit, &kernel, &user)) return start;
+    auto created = windows::creationTime(handle.value.get());
+    if (!created.ok()) return start;
     auto owner = windows::ownerSid(handle.value.get());
-    start.startTime = ticks(creation);
+    start.startTime = created.value;
     start.own = owner.ok() && owner.value == ownSid;
     return start;
 }
@@ -169,10 +169,7 @@ Result<bool> WindowsProcessReader::runsExecutable(ProcessHandle process, const s
 Result<std::uint64_t> WindowsProcessReader::QueryStartTime(ProcessHandle process) const {
     auto handle = openForQuery(process);
     if (!handle.ok()) return Result<std::uint64_t>::failure(*handle.error);
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    if (!GetProcessTimes(handle.value.get(), &creation, &exit, &kernel, &user))
-        return Result<std::uint64_t>::failure(lastErrorText("GetProcessTimes"));
-    return Result<std::uint64_t>::success(ticks(creation));
+    return windows::creationTime(handle.value.get());
 }
 
 Result<double> WindowsProcessReader::QueryCPUUsage(ProcessHandle process) const {

@@ -40,6 +40,14 @@ Result<std::vector<unsigned char>> tokenUser(HANDLE process) {
     return Record::success(std::move(buffer));
 }
 
+Result<std::uint64_t> creationTime(HANDLE process) {
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &creation, &exit, &kernel, &user))
+        return Result<std::uint64_t>::failure(lastErrorText("GetProcessTimes"));
+    return Result<std::uint64_t>::success((static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) |
+                                          creation.dwLowDateTime);
+}
+
 Result<std::string> ownerSid(HANDLE process) {
     auto record = tokenUser(process);
     if (!record.ok()) return Result<std::string>::failure(*record.error);

@@ -1,0 +1,12 @@
+#include "Platform/ImageNameMatch.hpp"
+
+#include "Platform/CaseFolding.hpp"
+#include "Platform/ImageNameCase.hpp"
+
+namespace quorvane {
+
+bool sameImageName(std::string_view a, std::string_view b) {
+    return imageNameCase() == NameCase::IgnoreCase ? equalIgnoringCase(a, b) : a == b;
+}
+
+}  // namespace quorvane
