@@ -14,7 +14,6 @@ if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
 fi
 command -v git >/dev/null || e2e_skip "git is missing"
 e2e_enter_pid_namespace
-[ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 
 # The clone: the source tree's tracked files, committed in a repository of their own.
 E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-clone.XXXXXX)

@@ -16,17 +16,12 @@ e2e_xvfb
 # Shows a 5 % pack (2 of 40 Wh at 8 W, 10 V: 0 h 15 min left) whose capacity_level is
 # $1 and saves the window once the panel shows figures, as $1.png.
 panel_with_level() {
-    local level=$1 fake="$E2E_WORK/supply-$1" shot="$E2E_WORK/$1.png" state
+    local level=$1 fake="$E2E_WORK/supply-$1" shot="$E2E_WORK/$1.png"
     e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level "$level" \
         energy_now 2000000 energy_full 40000000 energy_full_design 50000000 power_now 8000000 voltage_now 10000000
     e2e_write_supply "$fake/AC" type Mains online 0
     e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
-    for _ in $(seq 1 50); do
-        e2e_screenshot "$E2E_WINDOW" "$shot"
-        state=$(e2e_read_text "$shot" state)
-        [ -n "$state" ] && [ "$state" != na ] && break
-        sleep 0.2
-    done
+    e2e_wait_panel_read "$E2E_WINDOW" "$shot" || true  # one left at N/A fails below
     # Then the panel at rest: the same picture of its areas twice in a row.
     e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 state time time_caption ||
         e2e_fail "the $1 panel never came to rest"

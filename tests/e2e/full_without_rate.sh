@@ -23,13 +23,7 @@ e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 shot="$E2E_WORK/panel.png"
 plugged_in=$(e2e_plain "$(e2e_english_text charging)")
 no_battery=$(e2e_plain "$(e2e_english_text desktop)")
-state=na
-for _ in $(seq 1 50); do
-    e2e_screenshot "$E2E_WINDOW" "$shot"
-    state=$(e2e_read_text "$shot" state)
-    [ -n "$state" ] && [ "$state" != na ] && break
-    sleep 0.2
-done
+e2e_wait_panel_read "$E2E_WINDOW" "$shot" || true  # one left at N/A fails below
 e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 state charge || e2e_fail "the panel never came to rest"
 state=$(e2e_read_text "$shot" state)
 charge=$(e2e_read_text "$shot" charge)

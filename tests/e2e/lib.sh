@@ -32,6 +32,7 @@
 #   e2e_wait_until SECONDS CMD...   runs CMD every 0.1 s until it succeeds
 #   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
 #   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
+#   e2e_enter_mount_namespace ARGS...  re-runs the script with ARGS in a private mount namespace
 # Pictures (X, Y of e2e_pixel are the content's, as MainScreen.cpp places things):
 #   e2e_screenshot WINDOW FILE
 #   e2e_still_screenshot WINDOW FILE      the pointer away, the lower buttons settled
@@ -42,6 +43,8 @@
 #   e2e_pixel FILE X Y                    prints "r,g,b"
 #   e2e_expect_pixel FILE X Y R,G,B WHAT  fails naming WHAT unless the colour matches
 #   e2e_read_text FILE AREA               OCR, made plain (e2e_plain)
+#   e2e_wait_panel_read WINDOW FILE       screenshots WINDOW into FILE until the battery
+#                                         panel's state reads other than N/A (at most 50 tries)
 QUORVANE_BIN=$1
 SOURCE_DIR=$2
 BUILD_DIR=$3
@@ -226,14 +229,30 @@ e2e_settled_screenshot() {
 # only its own processes, and exits with its status. The X server is started out here
 # first: Xvfb judges a display's lock by the pid in it, which another pid namespace
 # cannot see, so a server started inside could take over a display in use by another
-# test running beside it.
+# test running beside it. Inside, the script must be the namespace's first process.
 e2e_enter_pid_namespace() {
-    [ "${QUORVANE_E2E_NAMESPACE:-}" = 1 ] && return 0
+    if [ "${QUORVANE_E2E_NAMESPACE:-}" = 1 ]; then
+        [ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
+        return 0
+    fi
     unshare --pid --fork --mount-proc true 2>/dev/null || e2e_skip "unshare --pid --fork --mount-proc is not permitted here"
     e2e_xvfb
     export QUORVANE_E2E_NAMESPACE=1 QUORVANE_E2E_DISPLAY=$DISPLAY
     local status=0
     unshare --pid --fork --mount-proc bash "$0" "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR" || status=$?
+    exit "$status"
+}
+
+# Re-runs the calling script with arguments $@ inside `unshare --mount`, where its bind
+# mounts stay private, and exits with its status. The X server is started out here first,
+# as for e2e_enter_pid_namespace.
+e2e_enter_mount_namespace() {
+    [ "${QUORVANE_E2E_MOUNTS:-}" = 1 ] && return 0
+    unshare --mount true 2>/dev/null || e2e_skip "unshare --mount is not permitted here"
+    e2e_xvfb
+    export QUORVANE_E2E_MOUNTS=1 QUORVANE_E2E_DISPLAY=$DISPLAY
+    local status=0
+    unshare --mount bash "$0" "$@" || status=$?
     exit "$status"
 }
 
@@ -490,5 +509,17 @@ e2e_plain() { printf '%s' "$1" | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9'; }
 e2e_read_text() {
     convert "$1" -crop "$(e2e_area "$2")" +repage -colorspace Gray -negate -resize 400% "$1.ocr.png"
     e2e_plain "$(tesseract "$1.ocr.png" - --psm 6 2>/dev/null)"
+}
+
+# The panel's state changes from N/A once a battery read succeeded; false if it never did.
+e2e_wait_panel_read() {
+    local state
+    for _ in $(seq 1 50); do
+        e2e_screenshot "$1" "$2"
+        state=$(e2e_read_text "$2" state)
+        [ -n "$state" ] && [ "$state" != na ] && return 0
+        sleep 0.2
+    done
+    return 1
 }
 

@@ -12,7 +12,6 @@ if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
 fi
 command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
 e2e_enter_pid_namespace
-[ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 
 e2e_data_tree
 rm -f src/Contents/Overlay/Overlay.exe

@@ -9,7 +9,6 @@ if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
     e2e_require_root "the optimizer closes programs; it may only see this test's own"
 fi
 e2e_enter_pid_namespace
-[ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 [ -n "${E2E_TRACE:-}" ] && set -x
 
 is_running() { [ -n "$(e2e_running_named "$1")" ]; }

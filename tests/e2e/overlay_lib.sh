@@ -18,7 +18,6 @@ overlay_e2e_start() {
         [ -d /sys/class/power_supply ] || e2e_skip "this system has no /sys/class/power_supply to mount over"
     fi
     e2e_enter_pid_namespace
-    [ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
     [ -x "$BUILD_DIR/Overlay.exe" ] || e2e_fail "the overlay program $BUILD_DIR/Overlay.exe was not built"
 
     e2e_data_tree

@@ -9,12 +9,10 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 # shellcheck source=settings_lib.sh
 source "$(dirname "$0")/settings_lib.sh"
+# shellcheck source=package_lib.sh
+source "$(dirname "$0")/package_lib.sh"
 
-deb=${QUORVANE_PACKAGE_DEB:-}
-if [ -z "$deb" ]; then
-    deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
-fi
-[ -f "$deb" ] || e2e_fail "no package at $deb"
+deb=$(e2e_package_deb)
 
 E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-deb.XXXXXX)
 root=$E2E_WORK/root

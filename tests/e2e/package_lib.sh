@@ -4,6 +4,8 @@
 #   e2e_start_installed HOME  starts the installed program from / with HOME $E2E_WORK/HOME
 #                             and waits for its window; sets STARTED and WINDOW
 #   e2e_stop_installed        closes that window and expects exit status 0
+#   e2e_package_deb           prints the package to test: QUORVANE_PACKAGE_DEB, else one
+#                             scripts/package-linux.sh builds now
 
 e2e_start_installed() {
     (cd / && exec env -u XDG_DATA_HOME HOME="$E2E_WORK/$1" XDG_RUNTIME_DIR="$E2E_WORK/run" "$E2E_WORK/root/usr/bin/quorvane") \
@@ -18,4 +20,13 @@ e2e_stop_installed() {
     e2e_close_window "$WINDOW"
     e2e_wait_exit "$STARTED" 10 || e2e_fail "still running after its window was closed"
     [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
+}
+
+e2e_package_deb() {
+    local deb=${QUORVANE_PACKAGE_DEB:-}
+    if [ -z "$deb" ]; then
+        deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
+    fi
+    [ -f "$deb" ] || e2e_fail "no package at $deb"
+    echo "$deb"
 }

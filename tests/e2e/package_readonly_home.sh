@@ -13,19 +13,10 @@ source "$(dirname "$0")/package_lib.sh"
 if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
     e2e_require_root "a read-only bind mount over the home"
     command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
-    unshare --mount true 2>/dev/null || e2e_skip "unshare --mount is not permitted here"
-    e2e_xvfb
-    export QUORVANE_E2E_MOUNTS=1 QUORVANE_E2E_DISPLAY=$DISPLAY
-    status=0
-    unshare --mount bash "$0" "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR" || status=$?
-    exit "$status"
 fi
+e2e_enter_mount_namespace "$QUORVANE_BIN" "$SOURCE_DIR" "$BUILD_DIR"
 
-deb=${QUORVANE_PACKAGE_DEB:-}
-if [ -z "$deb" ]; then
-    deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
-fi
-[ -f "$deb" ] || e2e_fail "no package at $deb"
+deb=$(e2e_package_deb)
 
 E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-rohome.XXXXXX)
 cd "$E2E_WORK"

@@ -18,13 +18,8 @@ if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
 fi
 command -v tesseract >/dev/null || e2e_skip "tesseract is missing"
 e2e_enter_pid_namespace
-[ "$$" = 1 ] || e2e_fail "not the first process of a new pid namespace"
 
-deb=${QUORVANE_PACKAGE_DEB:-}
-if [ -z "$deb" ]; then
-    deb=$("$SOURCE_DIR/scripts/package-linux.sh" | tail -n 1) || e2e_fail "scripts/package-linux.sh failed"
-fi
-[ -f "$deb" ] || e2e_fail "no package at $deb"
+deb=$(e2e_package_deb)
 
 E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-upgrade.XXXXXX)
 cd "$E2E_WORK"

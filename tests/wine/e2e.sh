@@ -21,9 +21,7 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-for tool in wine wineserver Xvfb xdotool convert compare unzip; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
-done
+wine_require_tools wine wineserver Xvfb xdotool convert compare unzip
 
 if [ -n "$zip" ]; then
     wine_unzip_package "$zip"

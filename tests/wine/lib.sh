@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # A private Wine for one script: its own prefix and so its own wineserver, which sees
 # only the Windows processes started in it. Source after tests/e2e/lib.sh.
+#   wine_require_tools TOOL...  fails naming the first TOOL that is not installed
 #   wine_start  creates the prefix (WINEPREFIX) and starts its server
 #   wine_stop   ends that server and removes the prefix (wine_start arranges it at exit)
 #   wine_unzip_package ZIP  unzips the package into a fresh E2E_WORK and enters its one
@@ -12,6 +13,13 @@
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+wine_require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
+    done
+}
 
 wine_start() {
     WINE_PREFIX_FOLDER=$(mktemp -d /tmp/quorvane-wine.XXXXXX)

@@ -17,9 +17,7 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-for tool in wine wineserver Xvfb xdotool convert compare; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
-done
+wine_require_tools wine wineserver Xvfb xdotool convert compare
 
 e2e_data_tree
 cp "$windows_build/Overlay.exe" src/Contents/Overlay/Overlay.exe

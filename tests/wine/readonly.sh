@@ -16,15 +16,8 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-if [ "${QUORVANE_E2E_MOUNTS:-}" != 1 ]; then
-    e2e_require_root "a read-only bind mount"
-    unshare --mount true 2>/dev/null || e2e_skip "unshare --mount is not permitted here"
-    e2e_xvfb
-    export QUORVANE_E2E_MOUNTS=1 QUORVANE_E2E_DISPLAY=$DISPLAY
-    status=0
-    unshare --mount bash "$0" "$windows_build" "$source_tree" "$zip" || status=$?
-    exit "$status"
-fi
+[ "${QUORVANE_E2E_MOUNTS:-}" = 1 ] || e2e_require_root "a read-only bind mount"
+e2e_enter_mount_namespace "$windows_build" "$source_tree" "$zip"
 
 E2E_WORK=$(mktemp -d /tmp/quorvane-e2e-readonly.XXXXXX)
 unzip -q "$zip" -d "$E2E_WORK/unzipped"

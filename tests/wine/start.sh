@@ -19,9 +19,7 @@ source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-for tool in wine wineserver Xvfb xdotool convert tesseract unzip; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
-done
+wine_require_tools wine wineserver Xvfb xdotool convert tesseract unzip
 
 # The zip's layout: quorvane.exe at the top of its data tree, which a double-click
 # (started in another folder) finds beside the executable.
