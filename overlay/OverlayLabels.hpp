@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::overlay {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 
 namespace quorvane {

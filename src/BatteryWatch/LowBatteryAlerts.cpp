@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Configurations/SettingsFile.hpp"
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 

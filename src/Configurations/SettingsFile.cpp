@@ -4,12 +4,12 @@
 #include <cmath>
 #include <functional>
 
-#include "Configurations/ObjectFile.hpp"
+#include "JsonFiles/ObjectFile.hpp"
 
 namespace quorvane {
 namespace {
 
-using Members = WhitelistMap;
+using Members = JsonObject;
 
 void readSwitch(const Members& members, const char* key, bool& into) {
     auto found = members.find(key);
@@ -60,7 +60,7 @@ std::optional<std::vector<int>> alertPercentages(const nlohmann::json& value) {
 }
 
 Settings settingsFromContent(std::string_view content) {
-    auto parsed = parseWhitelist(content);
+    auto parsed = parseJsonObject(content);
     return parsed ? settingsFrom(*parsed) : Settings{};
 }
 

@@ -6,7 +6,7 @@
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {
@@ -30,12 +30,12 @@ Error ensureLogExists(const Platform& platform) {
 // The whitelist, or nullopt when the file holds something other than a JSON object: such
 // content cannot tell what the user wanted kept. An empty file is the whitelist before
 // the settings page first filled it.
-Result<std::optional<WhitelistMap>> readWhitelist(const Platform& platform) {
-    using Read = Result<std::optional<WhitelistMap>>;
+Result<std::optional<JsonObject>> readWhitelist(const Platform& platform) {
+    using Read = Result<std::optional<JsonObject>>;
     auto text = platform.files.readWhole(kWhitelistPath);
     if (!text.ok()) return Read::failure(*text.error);
-    if (text.value.empty()) return Read::success(WhitelistMap{});
-    return Read::success(parseWhitelist(text.value));
+    if (text.value.empty()) return Read::success(JsonObject{});
+    return Read::success(parseJsonObject(text.value));
 }
 
 std::string ownImageName(const Platform& platform) {
@@ -46,7 +46,7 @@ std::string ownImageName(const Platform& platform) {
 }
 
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
-                                         const WhitelistMap& whitelist) {
+                                         const JsonObject& whitelist) {
     const std::string ownName = ownImageName(platform);
     std::vector<ProcessInfo> toClose;
     for (auto& process : runningProcess) {
@@ -61,13 +61,13 @@ std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<P
 
 }  // namespace
 
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase) {
+bool NotInWhitelist(const std::string& name, const JsonObject& whitelist, NameCase nameCase) {
     if (nameCase == NameCase::Exact) {
         auto entry = whitelist.find(name);
-        return entry == whitelist.end() || !isWhitelisted(entry->second);
+        return entry == whitelist.end() || !isListed(entry->second);
     }
     return std::none_of(whitelist.begin(), whitelist.end(), [&](const auto& entry) {
-        return isWhitelisted(entry.second) && equalIgnoringCase(entry.first, name);
+        return isListed(entry.second) && equalIgnoringCase(entry.first, name);
     });
 }
 

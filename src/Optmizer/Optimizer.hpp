@@ -17,7 +17,7 @@ namespace quorvane {
 
 // True unless the whitelist holds exactly the JSON string "true" for `name`; where image
 // names ignore letter case (Windows), for any key equal to it but for case.
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase = imageNameCase());
+bool NotInWhitelist(const std::string& name, const JsonObject& whitelist, NameCase nameCase = imageNameCase());
 
 // The printed line of a run refused because the whitelist file holds something other
 // than a JSON object.

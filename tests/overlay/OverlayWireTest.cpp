@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace quorvane {

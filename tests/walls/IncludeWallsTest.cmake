@@ -5,7 +5,7 @@ set(check "${CMAKE_CURRENT_LIST_DIR}/IncludeWalls.cmake")
 
 # Files every planted tree has, each including nothing.
 set(base_files
-    src/Platform/PipeName.hpp src/Platform/OverlayWire.hpp src/Common/LoggedStop.hpp
+    src/Platform/PipeName.hpp src/Shared/OverlayWire.hpp src/Common/LoggedStop.hpp
     src/Translations/TranslationTable.hpp src/Foo/Logic.hpp src/Foo/FooPage.hpp src/Gui/Theme.hpp
     src/Shell/AppContext.hpp main/MainScreen.hpp overlay/OverlayWindow.hpp)
 
@@ -35,15 +35,17 @@ function(plant name expected)
     endif()
 endfunction()
 
-plant(platform_reaches_out "src/Platform/PipeName.hpp: src/Platform includes src/Common/LoggedStop.hpp"
+plant(platform_reaches_out "src/Platform/PipeName.hpp: src/Platform includes src/Common/LoggedStop.hpp, outside src/Platform, src/Shared"
     src/Platform/PipeName.hpp Common/LoggedStop.hpp)
+plant(shared_reaches_out "src/Shared/OverlayWire.hpp: src/Shared includes src/Platform/PipeName.hpp, outside src/Shared"
+    src/Shared/OverlayWire.hpp Platform/PipeName.hpp)
 plant(common_includes_a_feature
-    "src/Common/LoggedStop.hpp: src/Common includes src/Translations/TranslationTable.hpp, outside src/Common, src/Platform"
+    "src/Common/LoggedStop.hpp: src/Common includes src/Translations/TranslationTable.hpp, outside src/Common, src/Platform, src/Shared"
     src/Common/LoggedStop.hpp Translations/TranslationTable.hpp)
-plant(common_includes_the_shell_state "src/Common includes src/Shell/AppContext.hpp, outside src/Common, src/Platform"
+plant(common_includes_the_shell_state "src/Common includes src/Shell/AppContext.hpp, outside src/Common, src/Platform, src/Shared"
     src/Common/LoggedStop.hpp Shell/AppContext.hpp)
 plant(gui_toolbox_includes_a_feature
-    "src/Gui/Theme.hpp: src/Gui includes src/Foo/Logic.hpp, outside src/Gui, src/Platform, src/Common, src/Translations"
+    "src/Gui/Theme.hpp: src/Gui includes src/Foo/Logic.hpp, outside src/Gui, src/Shared, src/Platform, src/Common, src/Translations"
     src/Gui/Theme.hpp Foo/Logic.hpp)
 plant(gui_toolbox_includes_the_shell_state "src/Gui includes src/Shell/AppContext.hpp, outside src/Gui"
     src/Gui/Theme.hpp Shell/AppContext.hpp)
@@ -65,7 +67,7 @@ plant(circle "include circle: src/Common/LoggedStop.hpp -> src/Foo/Logic.hpp -> 
     src/Foo/Logic.hpp Common/LoggedStop.hpp src/Common/LoggedStop.hpp Foo/Logic.hpp)
 plant(walls_kept ""
     src/Foo/Logic.hpp Platform/PipeName.hpp src/Foo/FooPage.hpp Foo/Logic.hpp src/Foo/FooPage.hpp Gui/Theme.hpp
-    main/MainScreen.hpp Foo/FooPage.hpp overlay/OverlayWindow.hpp Platform/OverlayWire.hpp
+    main/MainScreen.hpp Foo/FooPage.hpp overlay/OverlayWindow.hpp Shared/OverlayWire.hpp
     src/Common/LoggedStop.hpp Platform/PipeName.hpp src/Gui/Theme.hpp Common/LoggedStop.hpp
     src/Gui/Theme.hpp Translations/TranslationTable.hpp src/Shell/AppContext.hpp Gui/Theme.hpp
     src/Shell/AppContext.hpp Foo/Logic.hpp src/Foo/FooPage.hpp Shell/AppContext.hpp main/MainScreen.hpp Shell/AppContext.hpp

@@ -1,6 +1,6 @@
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 
 namespace quorvane {

@@ -1,7 +1,7 @@
 #pragma once
 // The record of the overlay's pipe that tells of this machine's batteries.
 #include "Platform/BatteryReader.hpp"
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 
 namespace quorvane {
 
