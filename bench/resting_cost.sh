@@ -28,7 +28,9 @@ RSS_TARGET=45
 OVERLAY_CPU_TARGET=0.1
 
 # The end-to-end helpers: temp data tree, private X server, window lookup, cleanup.
-set -- "$BIN" "$SOURCE" "$(dirname "$BIN")"
+QUORVANE_BIN=$BIN
+SOURCE_DIR=$SOURCE
+BUILD_DIR=$(dirname "$BIN")
 # shellcheck source=../tests/e2e/lib.sh
 source "$SOURCE/tests/e2e/lib.sh"
 e2e_require_fake_supplies

@@ -32,7 +32,7 @@ chown root:root "$XDG_RUNTIME_DIR"
 as_other=(setpriv --reuid "$other" --regid "$other" --clear-groups)
 "${as_other[@]}" ln -s "$outside/secret" logs/batteryHistory0.tsv
 "${as_other[@]}" ln -s "$outside/made-by-root" logs/batteryHistory1.tsv
-[ "$(stat -c %u logs/batteryHistory0.tsv)" = "$other" ] || e2e_fail "the planted link is not the other user's"
+e2e_expect_same "the planted link is not the other user's" "$other" "$(stat -c %u logs/batteryHistory0.tsv)"
 
 e2e_xvfb
 e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
@@ -43,11 +43,11 @@ for file in logs/batteryHistory0.tsv logs/batteryHistory1.tsv; do
 done
 grep -q "Erro no histórico da bateria em logs/batteryHistory0.tsv" out.txt \
     || e2e_fail "no history error line on standard output: $(cat out.txt)"
-[ "$(cat "$outside/secret")" = "root's own" ] || e2e_fail "the root-owned file was written: $(cat "$outside/secret")"
-[ "$(stat -c %a "$outside/secret")" = 600 ] || e2e_fail "the root-owned file's bits changed"
-[ "$(ls "$outside")" = secret ] || e2e_fail "files made outside the tree: $(ls "$outside")"
+e2e_expect_same "the root-owned file was written" "root's own" "$(cat "$outside/secret")"
+e2e_expect_same "the root-owned file's bits changed" 600 "$(stat -c %a "$outside/secret")"
+e2e_expect_same "files made outside the tree" secret "$(ls "$outside")"
 e2e_alive "$E2E_PID" || e2e_fail "Quorvane ended: $(cat err.txt)"
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
-[ "$(grep -c "not following the symbolic link" err.txt)" = 2 ] || e2e_fail "a refusal was said more than once: $(cat err.txt)"
+e2e_expect_same "a refusal was said more than once: $(cat err.txt)" 2 "$(grep -c "not following the symbolic link" err.txt)"
 echo "foreign_tree: passed"
