@@ -20,12 +20,11 @@
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
-#include "Shell/AppContext.hpp"
+#include "Shell/Services.hpp"
 #include "Shell/InstanceClaim.hpp"
 #include "Translations/TranslationTable.hpp"
 #include "MainScreen.hpp"
 #include "ReplacedFileFolders.hpp"
-#include "Contents/Overlay/OverlayToggleWidget.hpp"
 
 namespace {
 
@@ -71,6 +70,8 @@ int main(int argc, char** argv) {
     const quorvane::gui::WindowFit fit =
         quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
+    // The main screen's loops' stop signal; nothing raises it before the process ends.
+    std::stop_source mainLoops;
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
@@ -87,20 +88,21 @@ int main(int argc, char** argv) {
     if (fit.drawScale) scaledWindow = std::make_unique<quorvane::gui::ScaledWindow>(window, *fit.drawScale);
     QWidget& shownWindow = scaledWindow ? static_cast<QWidget&>(*scaledWindow) : window;
 
-    quorvane::gui::AppContext context{window, platform, resourceLanguage};
+    quorvane::gui::Services services{window, platform, resourceLanguage};
     if (claim.instance) {
         quorvane::gui::raiseOnRequest(*claim.instance, shownWindow);
-        context.releaseInstance = [&claim] { claim.instance->release(); };
+        services.releaseInstance = [&claim] { claim.instance->release(); };
     }
-    context.batteryHistory = &batteryHistory;
-    context.batteryWatch = &batteryWatch;
+    services.history = &batteryHistory;
+    services.watch = &batteryWatch;
     const quorvane::SettingsRead settings = quorvane::readSettings(platform);
     if (settings.notice) window.notices().show(*settings.notice);
     batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);
     desktopNotifier = quorvane::gui::makeDesktopNotifier(resourceLanguage, platform.console);
-    context.desktopNotices = desktopNotifier->sink();
-    quorvane::gui::buildMainScreen(context);
-    quorvane::gui::installOverlayCloseHook(context);
+    services.desktopNotices = desktopNotifier->sink();
+    services.stop = mainLoops.get_token();
+    quorvane::gui::MainScreen mainScreen(services);
+    window.setCloseHook([&mainScreen] { mainScreen.closing(); });
 
     quorvane::gui::centreOnScreen(shownWindow, fit.frame);
     shownWindow.show();

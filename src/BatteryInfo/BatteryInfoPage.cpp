@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoTexts.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "GameSessions/GameSessionsView.hpp"
 #include "Gui/GuiThread.hpp"
@@ -109,9 +111,13 @@ void addSessionsSwitch(QWidget* root, QPointer<HistoryGraph> graph, const Transl
 
 }  // namespace
 
-QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
-                      const Platform& platform, BatteryHistory* history, NoticeSink notices,
-                      const BatteryWatch* watch, const std::string& lastOptimizeSaving) {
+QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Services& services,
+                      const std::string& lastOptimizeSaving) {
+    const TranslationTable& resourceLanguage = services.texts;
+    const Platform platform = services.platform;
+    BatteryHistory* history = services.history;
+    const BatteryWatch* watch = services.watch;
+    const NoticeSink notices = services.notices();
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");

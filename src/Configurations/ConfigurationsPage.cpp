@@ -15,6 +15,7 @@
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/LanguageSelectorWidget.hpp"
 #include "Configurations/LowBatteryAlertsWidget.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Common/WriteFailure.hpp"
 #include "Configurations/WhitelistEditor.hpp"
@@ -190,19 +191,22 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     return page.finish();
 }
 
-QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
-                                 const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart, std::function<void()> gamesChanged,
-                                 std::function<void(std::vector<int>)> alertsSaved) {
-    auto candidates = [&platform] {
+QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent, const Services& services,
+                                 std::function<void()> gamesChanged) {
+    const Platform platform = services.platform;
+    auto candidates = [platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
         return std::move(names.value);
     };
+    std::function<void(std::vector<int>)> alertsSaved;
+    if (BatteryWatch* watch = services.watch) alertsSaved = [watch](std::vector<int> percents) { watch->setAlertPercents(percents); };
     ConfigurationsSources sources{candidates,
-                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
+                                  [platform, beforeRestart = services.releaseInstance] {
+                                      RestartApplication(platform, beforeRestart);
+                                  },
                                   std::move(gamesChanged), std::move(alertsSaved)};
-    return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
+    return buildConfigurationsPage(myWindow, previousContent, services.texts, platform, sources);
 }
 
 }  // namespace quorvane::gui

@@ -3,7 +3,6 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Configurations/GamesList.hpp"
 #include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
-#include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Platform/ImageNameMatch.hpp"
 
@@ -12,34 +11,33 @@ namespace {
 
 // As the toggle finds it, so a click never starts an overlay where another program of
 // its name runs.
-bool overlayListed(AppContext& context) {
-    const Platform& platform = context.platform;
-    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), overlayStartsOf(context))
-        .found;
+bool overlayListed(const Platform& platform, const OverlayStarts& starts) {
+    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), starts).found;
 }
 
-SessionHooks hooksFor(AppContext& context, QPushButton* overlayButton) {
+SessionHooks hooksFor(const Services& services, QPushButton* overlayButton, const OverlayStarts& starts) {
     SessionHooks hooks;
-    hooks.startOverlay = [&context, overlayButton] {
-        if (overlayButton == nullptr || overlayListed(context)) return false;
+    const Platform platform = services.platform;
+    hooks.startOverlay = [platform, overlayButton, &starts] {
+        if (overlayButton == nullptr || overlayListed(platform, starts)) return false;
         overlayButton->click();
         return true;
     };
-    hooks.stopOverlay = [&context, overlayButton] {
-        if (overlayButton != nullptr && overlayListed(context)) overlayButton->click();
+    hooks.stopOverlay = [platform, overlayButton, &starts] {
+        if (overlayButton != nullptr && overlayListed(platform, starts)) overlayButton->click();
     };
-    hooks.notices = [&context](Notice notice) { context.window.notices().show(notice); };
+    hooks.notices = [&window = services.window](Notice notice) { window.notices().show(notice); };
     return hooks;
 }
 
 }  // namespace
 
-GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs)
+GameWatch::GameWatch(const Services& services, QPushButton* overlayButton, const OverlayStarts& overlayStarts,
+                     int pollMs)
     : QObject(overlayButton),
-      context_(context),
-      overlayButton_(overlayButton),
-      detector_(context.platform.processes, sameImageName),
-      runner_(context.platform, hooksFor(context, overlayButton)) {
+      services_(services),
+      detector_(services.platform.processes, sameImageName),
+      runner_(services.platform, hooksFor(services, overlayButton, overlayStarts)) {
     timer_.setInterval(pollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     closingLooks_.setInterval(kClosingLookMs);
@@ -48,8 +46,8 @@ GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs
 }
 
 void GameWatch::reloadGames() {
-    GamesRead read = readGames(context_.platform);
-    if (read.notice) context_.window.notices().show(*read.notice);
+    GamesRead read = readGames(services_.platform);
+    if (read.notice) services_.window.notices().show(*read.notice);
     detector_.setGames(std::move(read.games));
     // At once: a session whose games were all taken off the list ends here.
     if (runner_.running() || !detector_.games().empty()) poll();

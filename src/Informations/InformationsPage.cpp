@@ -51,8 +51,8 @@ int warningOffset(std::string_view attentionText) {
     return attentionText == "- ATTENTION: " || attentionText == "- ATENCI\xC3\x93N: " ? 20 : 0;
 }
 
-QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent,
-                               const TranslationTable& resourceLanguage) {
+QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent, const Services& services) {
+    const TranslationTable& resourceLanguage = services.texts;
     PageBuilder page(myWindow);
     page.root()->setObjectName("informationContent");
     page.addBackButton("Voltar", previousContent)->setObjectName("backButton");

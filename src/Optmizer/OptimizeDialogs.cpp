@@ -30,35 +30,35 @@ constexpr std::int64_t kAfterSeconds = 120;
 // The last reading of the window comes up to a second after its end.
 constexpr int kLastReadingMs = 1500;
 
-std::optional<double> powerBefore(AppContext& context) {
-    if (context.batteryHistory == nullptr) return std::nullopt;
-    const auto now = context.platform.clock.secondsSinceEpoch();
-    return context.batteryHistory->recentPower().averageWatts(now - kBeforeSeconds, now);
+std::optional<double> powerBefore(const Services& services) {
+    if (services.history == nullptr) return std::nullopt;
+    const auto now = services.platform.clock.secondsSinceEpoch();
+    return services.history->recentPower().averageWatts(now - kBeforeSeconds, now);
 }
 
 // Once the window after the run has passed, the notice line says what was saved, or that
 // nothing could be measured (no battery, or charging).
-void reportPowerSaving(AppContext& context, std::optional<double> before) {
-    if (context.batteryHistory == nullptr) return;
-    const auto endedAt = context.platform.clock.secondsSinceEpoch();
+void reportPowerSaving(const Services& services, OptimizeSaving& saving, std::optional<double> before) {
+    if (services.history == nullptr) return;
+    const auto endedAt = services.platform.clock.secondsSinceEpoch();
     const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
-    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt] {
-        const auto after = context.batteryHistory->recentPower().averageWatts(endedAt + kSettleSeconds,
+    QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt] {
+        const auto after = services.history->recentPower().averageWatts(endedAt + kSettleSeconds,
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
-        const auto& texts = context.resourceLanguage;
+        const auto& texts = services.texts;
         const auto figures = powerSavingFigures(before, after);
         const QString said =
             figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
                     : qs(texts.text("notice optimize unmeasured"));
-        context.lastOptimizeSaving = said.toStdString();
-        context.window.notices().showText(said);
+        saving.record(said.toStdString());
+        services.window.notices().showText(said);
     });
 }
 
 // True when the user confirmed.
-bool confirmOptimize(AppContext& context) {
-    const auto& texts = context.resourceLanguage;
-    QMessageBox confirm(&context.window);
+bool confirmOptimize(const Services& services) {
+    const auto& texts = services.texts;
+    QMessageBox confirm(&services.window);
     confirm.setObjectName("optimizeConfirm");
     confirm.setIcon(QMessageBox::Question);
     confirm.setWindowTitle(qs(texts.text("dialog confirm")));
@@ -89,9 +89,9 @@ std::vector<ProcessInfo> programsOf(const std::vector<ClosedProgram>& closed) {
 // asking to save) and a button that ends those by force, after which it updates.
 class FeedbackDialog final : public QDialog {
 public:
-    FeedbackDialog(AppContext& context, ProgramCloser& closer)
-        : QDialog(&context.window), context_(context), closer_(closer) {
-        const auto& texts = context.resourceLanguage;
+    FeedbackDialog(const Services& services, ProgramCloser& closer)
+        : QDialog(&services.window), services_(services), closer_(closer) {
+        const auto& texts = services.texts;
         setObjectName("optimizeFeedback");
         setWindowTitle(qs(texts.text("dialog complete")));
         auto* layout = new QVBoxLayout(this);
@@ -123,7 +123,7 @@ public:
 
 private:
     void refresh() {
-        const auto& texts = context_.resourceLanguage;
+        const auto& texts = services_.texts;
         const auto ended = closer_.ended();
         closed_->setText(ended.empty() ? qs(texts.text("dialog closed none")) : namesList(programsOf(ended)));
         const auto running = closer_.stillRunning();
@@ -137,13 +137,13 @@ private:
     void forceTheRest() {
         force_->setEnabled(false);
         closer_.forceStillRunning(ProgramCloser::Clock::now());
-        waitWithProgress(context_, closer_);
-        if (auto notice = recordEnded(context_.platform, closer_)) context_.window.notices().show(*notice);
+        waitWithProgress(services_, closer_);
+        if (auto notice = recordEnded(services_.platform, closer_)) services_.window.notices().show(*notice);
         force_->setEnabled(true);
         refresh();
     }
 
-    AppContext& context_;
+    const Services& services_;
     ProgramCloser& closer_;
     QLabel* closed_ = nullptr;
     QLabel* stillOpenLine_ = nullptr;
@@ -153,10 +153,10 @@ private:
 
 }  // namespace
 
-void waitWithProgress(AppContext& context, ProgramCloser& closer) {
+void waitWithProgress(const Services& services, ProgramCloser& closer) {
     if (closer.step(ProgramCloser::Clock::now())) return;
-    const auto& texts = context.resourceLanguage;
-    QProgressDialog progress(&context.window);
+    const auto& texts = services.texts;
+    QProgressDialog progress(&services.window);
     progress.setObjectName("closingProgress");
     const QString closing = qs(texts.text("dialog closing")).arg(closer.programCount());
     progress.setWindowTitle(closing);
@@ -182,21 +182,21 @@ void waitWithProgress(AppContext& context, ProgramCloser& closer) {
     waiting.exec();
 }
 
-void showOptimizeDialog(AppContext& context) {
-    if (!confirmOptimize(context)) return;
-    const auto before = powerBefore(context);
-    auto plan = planOptimize(context.platform);
-    if (plan.outcome.stop) stopProcess(context.platform, *plan.outcome.stop);
-    if (plan.outcome.notice) context.window.notices().show(*plan.outcome.notice);
+void showOptimizeDialog(const Services& services, OptimizeSaving& saving) {
+    if (!confirmOptimize(services)) return;
+    const auto before = powerBefore(services);
+    auto plan = planOptimize(services.platform);
+    if (plan.outcome.stop) stopProcess(services.platform, *plan.outcome.stop);
+    if (plan.outcome.notice) services.window.notices().show(*plan.outcome.notice);
     // A refused run closed nothing; the notice says why.
     if (!plan.outcome.ran) return;
-    ProgramCloser closer(context.platform, plan.toClose);
-    if (auto error = recordBeforeClosing(context.platform, closer)) stopProcess(context.platform, Stop::logged(*error));
+    ProgramCloser closer(services.platform, plan.toClose);
+    if (auto error = recordBeforeClosing(services.platform, closer)) stopProcess(services.platform, Stop::logged(*error));
     closer.askAll(ProgramCloser::Clock::now());
-    waitWithProgress(context, closer);
-    if (auto notice = recordEnded(context.platform, closer)) context.window.notices().show(*notice);
-    reportPowerSaving(context, before);
-    FeedbackDialog dFeedback(context, closer);
+    waitWithProgress(services, closer);
+    if (auto notice = recordEnded(services.platform, closer)) services.window.notices().show(*notice);
+    reportPowerSaving(services, saving, before);
+    FeedbackDialog dFeedback(services, closer);
     dFeedback.exec();
 }
 

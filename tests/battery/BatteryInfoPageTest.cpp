@@ -9,6 +9,7 @@
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoPage.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"
 
@@ -35,8 +36,9 @@ protected:
         window->show();
     }
     QWidget* open(const TranslationTable& table, const std::string& lastOptimizeSaving = {}) {
-        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports(), &history, {}, nullptr,
-                                          lastOptimizeSaving);
+        gui::Services services(*window, fp.ports(), table);
+        services.history = &history;
+        QWidget* page = gui::Battery_info(*window, mainScreen, services, lastOptimizeSaving);
         window->setContent(page);
         QApplication::processEvents();
         return page;
@@ -147,7 +149,10 @@ TEST_F(BatteryInfoPage, TheAverageTimeLeftFollowsTheLastFiveMinutesNotThisSecond
     fp.battery.set(batteries({reading}));
     watch.observe(batteries({reading}), now);
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports(), &history, {}, &watch);
+    gui::Services services(*window, fp.ports(), english);
+    services.history = &history;
+    services.watch = &watch;
+    QWidget* page = gui::Battery_info(*window, mainScreen, services);
     window->setContent(page);
     ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryAverageLeft").find("N/A") == std::string::npos; }));
     const std::string average = labelText(page, "batteryAverageLeft");
@@ -170,7 +175,10 @@ TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
     ASSERT_TRUE(watch.drainingOnCharger());
     fp.battery.set(batteries({reading}));
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports(), &history, {}, &watch);
+    gui::Services services(*window, fp.ports(), english);
+    services.history = &history;
+    services.watch = &watch;
+    QWidget* page = gui::Battery_info(*window, mainScreen, services);
     window->setContent(page);
     ASSERT_TRUE(waitForText(page, "batteryPower", "Power: 6.00 W, draining")) << labelText(page, "batteryPower");
     EXPECT_EQ(labelText(page, "batteryAverageLeft"),
@@ -201,7 +209,7 @@ TEST_F(BatteryInfoPage, AFailedReadKeepsTheLinesAsTheyWere) {
     const ScriptedBatteryReader reader(batteries({batteryPack(BatteryState::Charging)}),
                                        batteries({batteryPack(BatteryState::Charging)}, "[{State:EIO}]"));
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, withReader(fp, reader));
+    QWidget* page = gui::Battery_info(*window, mainScreen, gui::Services(*window, withReader(fp, reader), english));
     window->setContent(page);
     ASSERT_TRUE(waitUntil([&] { return reader.calls() >= 3; }, 2500));
     QApplication::processEvents();

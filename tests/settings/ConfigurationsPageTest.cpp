@@ -517,7 +517,7 @@ TEST_F(ConfigurationsPageTest, OffersTheRunningCandidatesFromTheSurvey) {
         {11, Result<std::string>::success("Xorg"), Result<std::string>::success("/home/u/bin/Xorg"),
          Result<double>::success(3.0), Result<std::string>::success("host\\u")},
     };
-    page = Configurations_function(window, mainScreen, kTexts, fp.ports());
+    page = Configurations_function(window, mainScreen, Services(window, fp.ports(), kTexts));
     window.setContent(page);
     EXPECT_EQ(whitelist(), R"({"Game.exe":"false"})");
     ASSERT_EQ(boxes().size(), 1);
