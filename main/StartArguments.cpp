@@ -20,7 +20,9 @@ std::string unknownArgumentLine(const std::string& argument) {
         const auto byte = static_cast<unsigned char>(c);
         shown += byte < 0x20 || byte == 0x7f ? '?' : c;
     }
-    return "Quorvane: unknown argument \"" + shown + "\" ignored (known: " + std::string(kBackgroundArgument) + ")\n";
+    std::string line = "Quorvane: unknown argument \"";
+    line.append(shown).append("\" ignored (known: ").append(kBackgroundArgument).append(")\n");
+    return line;
 }
 
 }  // namespace quorvane

@@ -79,13 +79,15 @@ std::string percentsUndone(std::string_view text) {
 
 std::optional<std::string> autostartEntryText(std::string_view program) {
     if (program.empty() || hasControlCharacter(program)) return std::nullopt;
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Quorvane\n"
-           "Comment=Battery companion for laptop gaming\n"
-           "Exec=" + quotedExecArgument(program) + " " + std::string(kBackgroundArgument) + "\n"
-           "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
+    std::string text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Quorvane\n"
+        "Comment=Battery companion for laptop gaming\n"
+        "Exec=";
+    text.append(quotedExecArgument(program)).append(" ").append(kBackgroundArgument).append("\n");
+    text.append("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    return text;
 }
 
 std::optional<std::string> autostartEntryProgram(std::string_view text) {
@@ -117,7 +119,9 @@ std::optional<std::string> autostartEntryProgram(std::string_view text) {
 std::optional<std::string> runValueText(std::string_view program) {
     if (program.empty() || hasControlCharacter(program) || program.find('"') != std::string_view::npos)
         return std::nullopt;
-    return "\"" + std::string(program) + "\" " + std::string(kBackgroundArgument);
+    std::string value = "\"";
+    value.append(program).append("\" ").append(kBackgroundArgument);
+    return value;
 }
 
 std::optional<std::string> runValueProgram(std::string_view value) {
