@@ -2,9 +2,11 @@
 # The tray companion on a desktop that hosts status-notifier items: a private session bus
 # and a watcher of the tests' own. --background registers an icon and shows no window;
 # the icon's tool tip names the fake battery's charge; activating it shows the window;
-# with keepRunningInTray closing the window leaves the program and its icon; the menu's
-# "Start at sign-in" writes a valid autostart entry (in a private config folder) and
-# takes it away again; Quit ends the program through the window's close.
+# with keepRunningInTray closing the window leaves the program and its icon; hidden, a
+# low-battery alert still reaches the desktop's notifications, and a second start shows
+# the window again; the menu's "Start at sign-in" writes a valid autostart entry (in a
+# private config folder) and takes it away again; Quit ends the program through the
+# window's close.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -13,10 +15,13 @@ command -v gdbus >/dev/null || e2e_fail "gdbus is missing (scripts/lib/packages.
 command -v desktop-file-validate >/dev/null || e2e_fail "desktop-file-validate is missing (scripts/lib/packages.bash lists it)"
 e2e_start_on_fake_battery 0
 fake=$E2E_FAKE
-# 62 % of 60 Wh, 10 W out of it.
-e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
-    energy_now 37200000 energy_full 60000000 energy_full_design 60000000 power_now 10000000 voltage_now 12000000
-printf '{"keepRunningInTray":true}\n' >src/Configurations/settings.json
+# $1 µWh of 60 Wh, 10 W out of it.
+battery() {
+    e2e_write_supply "$fake/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+        energy_now "$1" energy_full 60000000 energy_full_design 60000000 power_now 10000000 voltage_now 12000000
+}
+battery 37200000
+printf '{"keepRunningInTray":true,"lowBatteryAlerts":[10]}\n' >src/Configurations/settings.json
 export XDG_CONFIG_HOME="$E2E_WORK/config"
 export HOME="$E2E_WORK/home"
 mkdir -p "$HOME"
@@ -31,6 +36,9 @@ export DBUS_SESSION_BUS_ADDRESS
 "$BUILD_DIR/StatusNotifierWatcher" "$E2E_WORK/items.txt" >watcher.txt 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_until 10 grep -q ready watcher.txt || e2e_fail "the watcher did not start: $(cat watcher.txt)"
+"$BUILD_DIR/NotificationServer" "$E2E_WORK/notifications.txt" >server.txt 2>&1 &
+E2E_PIDS+=($!)
+e2e_wait_until 10 grep -q ready server.txt || e2e_fail "the notification server did not start: $(cat server.txt)"
 
 step() { echo "tray: $*" >&2; }
 # The icon's properties and methods, on the item's own service.
@@ -75,6 +83,22 @@ e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Quorvane\$' >/d
     e2e_fail "the window stayed after its close"
 e2e_alive "$pid" || e2e_fail "the program ended on the window's close"
 has_owner "$service" || e2e_fail "the icon went with the window"
+
+step "hidden, a low-battery alert reaches the desktop"
+battery 5400000
+e2e_wait_until 30 test -s notifications.txt || e2e_fail "no notification came while hidden: $(tail -n 20 err.txt)"
+grep -qF "Battery low: 9% left" notifications.txt || e2e_fail "not the alert expected: $(cat notifications.txt)"
+
+step "a second start shows the hidden window"
+"${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$QUORVANE_BIN" >second-out.txt 2>second-err.txt &
+second=$!
+E2E_PIDS+=("$second")
+e2e_wait_exit "$second" 30 || e2e_fail "the second start did not end"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the second start ended with $E2E_STATUS: $(cat second-err.txt)"
+window=$(e2e_wait_window Quorvane 30 "$pid") || e2e_fail "the second start did not show the hidden window"
+e2e_close_window "$window"
+e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Quorvane\$' >/dev/null 2>&1" ||
+    e2e_fail "the window stayed after its second close"
 
 step "Start at sign-in writes a valid entry, and unticked it is gone"
 click_menu "Start at sign-in"
