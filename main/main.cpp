@@ -1,5 +1,6 @@
 // Composition root: the OS ports, the translation table, the main window, the loop.
 #include <QApplication>
+#include <QDir>
 
 #include <clocale>
 #include <cstdlib>
@@ -141,8 +142,9 @@ int main(int argc, char** argv) {
     services.desktopNotices = desktopNotifier->sink();
     services.stop = mainLoops.get_token();
     auto signInEntry = quorvane::makeSignInEntry();
-    quorvane::gui::SignInSwitch signIn(*signInEntry, QCoreApplication::applicationFilePath().toStdString(),
-                                       resourceLanguage);
+    // Native separators: the Run value is read by Windows' own shell.
+    quorvane::gui::SignInSwitch signIn(
+        *signInEntry, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(), resourceLanguage);
     services.signIn = &signIn;
     // Made after the main screen, whose panel's reads reach it from the event loop only.
     std::unique_ptr<quorvane::gui::TrayCompanion> tray;
