@@ -84,7 +84,7 @@ QWidget* buildTitle() {
 
 }  // namespace
 
-MainScreen::MainScreen(const Services& services) : services_(services) {
+MainScreen::MainScreen(const Services& services, PanelListener panelReadings) : services_(services) {
     auto* root = makeFreeContainer(nullptr);
     root->setObjectName("mainContent");
     root->resize(kContentSize);
@@ -100,7 +100,8 @@ MainScreen::MainScreen(const Services& services) : services_(services) {
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
     QWidget* panel = BatteryContent(services.platform, services.stop, services.texts, services.history,
-                                    services.notices(), services.watch, services.desktopNotices);
+                                    services.notices(), services.watch, services.desktopNotices,
+                                    std::move(panelReadings));
     panel->setObjectName("batteryContent");
     QWidget* gauge = LiquidBattery_function(services.platform, services.stop);
     gauge->setObjectName("liquidImage");

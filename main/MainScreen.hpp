@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Shell/Services.hpp"
 
 namespace quorvane::gui {
@@ -15,7 +16,8 @@ class OverlayToggle;
 // window's first content, which pages return to.
 class MainScreen {
 public:
-    explicit MainScreen(const Services& services);
+    // `panelReadings` hears of every change the battery panel shows (the tray).
+    explicit MainScreen(const Services& services, PanelListener panelReadings = {});
     MainScreen(const MainScreen&) = delete;
     MainScreen& operator=(const MainScreen&) = delete;
 

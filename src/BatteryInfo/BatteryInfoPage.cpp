@@ -10,6 +10,7 @@
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "GameSessions/GameSessionsView.hpp"
+#include "Gui/DrawSwitch.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Page.hpp"
@@ -170,6 +171,8 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Servi
         });
         return true;
     });
+    // The page's reads are only for its lines: hidden, it reads nothing.
+    new DrawSwitch(root, [loop](bool shownNow) { shownNow ? loop->resume() : loop->pause(); });
     return root;
 }
 

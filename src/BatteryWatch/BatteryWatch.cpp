@@ -1,5 +1,7 @@
 #include "BatteryWatch/BatteryWatch.hpp"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace quorvane {
@@ -22,6 +24,13 @@ WatchNews BatteryWatch::observe(const BatteryList& list, std::int64_t now) {
 void BatteryWatch::setAlertPercents(std::vector<int> percents) {
     std::lock_guard lock(mutex_);
     alerts_.setPercents(std::move(percents));
+}
+
+std::optional<int> BatteryWatch::highestAlertPercent() const {
+    std::lock_guard lock(mutex_);
+    const auto& percents = alerts_.percents();
+    if (percents.empty()) return std::nullopt;
+    return *std::max_element(percents.begin(), percents.end());
 }
 
 bool BatteryWatch::drainingOnCharger() const {

@@ -32,6 +32,8 @@ public:
     // One read of the main panel's loop.
     WatchNews observe(const BatteryList& list, std::int64_t now);
     void setAlertPercents(std::vector<int> percents);
+    // The highest alert percentage, none without alerts: below it the charge is low.
+    std::optional<int> highestAlertPercent() const;
 
     AverageTime average(const BatteryList& present, std::int64_t now) const { return recent_.average(present, now); }
     bool drainingOnCharger() const;

@@ -38,6 +38,7 @@ public:
     std::optional<LowBatteryAlert> observe(const BatteryList& list);
     // A new list from the settings page; those passed in this discharge stay told.
     void setPercents(std::vector<int> percents) { percents_ = std::move(percents); }
+    const std::vector<int>& percents() const { return percents_; }
 
 private:
     std::vector<int> percents_;

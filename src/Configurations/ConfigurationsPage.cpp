@@ -1,5 +1,6 @@
 #include "Configurations/ConfigurationsPage.hpp"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/LanguageSelectorWidget.hpp"
 #include "Configurations/LowBatteryAlertsWidget.hpp"
+#include "Configurations/SettingsFile.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Common/WriteFailure.hpp"
@@ -25,6 +27,7 @@
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Whitelist/Whitelist.hpp"
 #include "RestartApp/RestartApplication.hpp"
+#include "Shell/SignInSwitch.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -142,6 +145,56 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     return row;
 }
 
+// Closing to the tray: the setting's box, showing what the file holds after a failed write.
+QCheckBox* makeKeepInTrayBox(const TranslationTable& t, const Platform& platform, NoticeSink notices) {
+    auto* box = new QCheckBox(qs(t.text("tray keep running")));
+    box->setObjectName("keepRunningInTray");
+    box->setChecked(readSettings(platform).settings.keepRunningInTray);
+    QObject::connect(box, &QCheckBox::toggled, box, [box, platform, notices = std::move(notices)](bool on) {
+        const Error failure = updateSettings(platform, [on](Settings& s) { s.keepRunningInTray = on; });
+        if (!failure) return;
+        notices(failureNotice("notice settings write", *failure));
+        const QSignalBlocker quiet(box);
+        box->setChecked(readSettings(platform).settings.keepRunningInTray);
+    });
+    return box;
+}
+
+// Start at sign-in: the box shows the system's entry as it is after every tap; one that
+// starts another copy is shown half ticked, with that copy's path.
+QCheckBox* makeSignInBox(SignInSwitch& signIn, NoticeSink notices) {
+    auto* box = new QCheckBox;
+    box->setObjectName("startAtSignIn");
+    box->setTristate(true);
+    const auto show = [box, &signIn] {
+        const SignInState state = signIn.state();
+        const QSignalBlocker quiet(box);
+        box->setText(signIn.caption(state));
+        box->setToolTip(state.kind == SignInState::Kind::Unreadable ? qs(state.detail) : QString());
+        box->setCheckState(state.kind == SignInState::Kind::On          ? Qt::Checked
+                           : state.kind == SignInState::Kind::OtherCopy ? Qt::PartiallyChecked
+                                                                        : Qt::Unchecked);
+    };
+    show();
+    QObject::connect(box, &QCheckBox::clicked, box, [box, &signIn, show, notices = std::move(notices)] {
+        if (auto failure = signIn.flip(box)) notices(*failure);
+        show();
+    });
+    return box;
+}
+
+QWidget* makeBackgroundRow(const TranslationTable& t, const Platform& platform, const NoticeSink& notices,
+                           SignInSwitch* signIn) {
+    auto* row = new QWidget;
+    row->setObjectName("backgroundRow");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeKeepInTrayBox(t, platform, notices));
+    if (signIn != nullptr) layout->addWidget(makeSignInBox(*signIn, notices));
+    layout->addStretch(1);
+    return row;
+}
+
 QWidget* makeListFrame() {
     QWidget* holder = makeRectangleHolder({0, 0}, {kPageWidth, 310}, rgba(0, 0, 0, 100), 1, kWhite);
     holder->setObjectName("checkListBackGroundHolder");
@@ -184,7 +237,9 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeAlertsAndGamesRow(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved),
                                    resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
     reloadOnChange(sources.watchedFile, model, list, page.root());
-    page.add(makeSpace("space", 6));
+    page.add(makeSpace("space", 4));
+    page.add(makeBackgroundRow(resourceLanguage, platform, notices->sink(), sources.signIn));
+    page.add(makeSpace("space", 4));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));
     page.add(Change_language(myWindow, platform, sources.restart));
@@ -206,6 +261,7 @@ QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent, 
                                       RestartApplication(platform, beforeRestart);
                                   },
                                   std::move(gamesChanged), std::move(alertsSaved)};
+    sources.signIn = services.signIn;
     return buildConfigurationsPage(myWindow, previousContent, services.texts, platform, sources);
 }
 

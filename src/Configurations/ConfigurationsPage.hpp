@@ -31,6 +31,8 @@ struct ConfigurationsSources {
     std::function<void(std::vector<int>)> alertsSaved = {};
     // The file watched for changes another program makes: the whitelist file.
     std::string watchedFile = kWhitelistPath;
+    // The "Start at sign-in" switch; without one the page shows none.
+    SignInSwitch* signIn = nullptr;
 };
 
 // The same page with its candidate list and restart given by the caller.

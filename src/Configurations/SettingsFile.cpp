@@ -21,6 +21,7 @@ Settings settingsFrom(const Members& members) {
     readSwitch(members, kOptimizeWhenAGameStartsKey, settings.optimizeWhenAGameStarts);
     readSwitch(members, kStartOverlayWithAGameKey, settings.startOverlayWithAGame);
     readSwitch(members, kReopenWhenTheGameEndsKey, settings.reopenWhenTheGameEnds);
+    readSwitch(members, kKeepRunningInTrayKey, settings.keepRunningInTray);
     if (auto found = members.find(kLowBatteryAlertsKey); found != members.end()) {
         if (auto alerts = alertPercentages(found->second)) settings.lowBatteryAlerts = std::move(*alerts);
     }
@@ -31,6 +32,7 @@ void writeInto(Members& members, const Settings& settings) {
     members[kOptimizeWhenAGameStartsKey] = settings.optimizeWhenAGameStarts;
     members[kStartOverlayWithAGameKey] = settings.startOverlayWithAGame;
     members[kReopenWhenTheGameEndsKey] = settings.reopenWhenTheGameEnds;
+    members[kKeepRunningInTrayKey] = settings.keepRunningInTray;
     // Through the reader's own rule, so the file never holds a list it would refuse.
     auto alerts = alertPercentages(nlohmann::json(settings.lowBatteryAlerts));
     members[kLowBatteryAlertsKey] = alerts ? *alerts : Settings{}.lowBatteryAlerts;

@@ -21,6 +21,7 @@ inline constexpr const char* kOptimizeWhenAGameStartsKey = "optimizeWhenAGameSta
 inline constexpr const char* kStartOverlayWithAGameKey = "startOverlayWithAGame";
 inline constexpr const char* kReopenWhenTheGameEndsKey = "reopenWhenTheGameEnds";
 inline constexpr const char* kLowBatteryAlertsKey = "lowBatteryAlerts";
+inline constexpr const char* kKeepRunningInTrayKey = "keepRunningInTray";
 
 inline constexpr int kLowestAlertPercent = 1;
 inline constexpr int kHighestAlertPercent = 100;
@@ -31,6 +32,8 @@ struct Settings {
     bool reopenWhenTheGameEnds = false;
     // Whole percentages from 1 to 100, highest first, each once; empty means no alert.
     std::vector<int> lowBatteryAlerts{20, 10, 5};
+    // Closing the window hides it and the program runs on with its tray icon.
+    bool keepRunningInTray = false;
 
     bool operator==(const Settings&) const = default;
 };

@@ -15,6 +15,8 @@ class BatteryWatch;
 
 namespace quorvane::gui {
 
+class SignInSwitch;
+
 // What start-up makes once and hands, read-only, to the main screen, its pages and its
 // dialogs. Everything it names outlives the window. State that belongs to one feature
 // (the overlay toggle, the game watch, Optimize's last saving) lives in that feature.
@@ -35,6 +37,8 @@ struct Services {
     std::function<void()> releaseInstance;
     // Ends the main screen's loops; nothing raises it before the process ends.
     std::stop_token stop;
+    // The "Start at sign-in" switch; none where the system has no such entry (tests).
+    SignInSwitch* signIn = nullptr;
 
     // The notice line, from any thread.
     NoticeSink notices() const { return window.notices().sink(); }

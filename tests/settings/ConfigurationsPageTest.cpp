@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -24,6 +28,8 @@
 #include "Configurations/WhitelistView.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
+#include "Shell/SignInSwitch.hpp"
+#include "support/FakeSignInEntry.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
@@ -228,10 +234,10 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     const char* expectedOrder[] = {"",      "backButton",     "space2", "whiteListLabel", "space",
                                    "whiteListInfo", "space2", "whiteListInfo2", "space", "checkListBackGroundHolder",
                                    "maxScroll", "whitelistTools", "space", "alertsAndGamesRow", "space",
-                                   "selectLanguage", "space", "LanguageSelection"};
+                                   "backgroundRow", "space", "selectLanguage", "space", "LanguageSelection"};
     QLayout* column = page->layout();
-    ASSERT_GE(column->count(), 18);
-    for (int i = 1; i < 18; ++i) {
+    ASSERT_GE(column->count(), 20);
+    for (int i = 1; i < 20; ++i) {
         ASSERT_NE(column->itemAt(i)->widget(), nullptr) << i;
         EXPECT_EQ(column->itemAt(i)->widget()->objectName(), expectedOrder[i]) << i;
     }
@@ -535,6 +541,160 @@ TEST_F(ConfigurationsPageTest, UnreadableWhitelistIsALoggedStopBeforeThePageIsBu
     }
     EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 open src/Configurations/whitelist.json: permission denied\n");
     EXPECT_EQ(fp.console.outText(), "");
+}
+
+}  // namespace
+}  // namespace quorvane::gui
+
+namespace quorvane::gui {
+namespace {
+
+using testing::FakeSignInEntry;
+
+constexpr const char* kThisCopy = "/opt/quorvane/quorvane";
+
+class BackgroundSwitches : public ConfigurationsPageTest {
+protected:
+    QCheckBox* keep() const { return child<QCheckBox>(page, "keepRunningInTray"); }
+    QCheckBox* signInBox() const { return child<QCheckBox>(page, "startAtSignIn"); }
+    void openWithSignIn() {
+        ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {}};
+        sources.signIn = &signIn;
+        window.notices().setTranslations(&texts);
+        page = buildConfigurationsPage(window, mainScreen, texts, fp.ports(), sources);
+        window.setContent(page);
+        window.show();
+        waitUntil([&] { return page->isVisible(); });
+    }
+    // Answers the next question box with `button` once it is up.
+    void answerNextQuestion(QMessageBox::StandardButton button) {
+        polls = 0;
+        answer = [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                if (++polls < 2000) QTimer::singleShot(10, &window, answer);
+                return;
+            }
+            asked = box->text();
+            box->button(button)->click();
+        };
+        QTimer::singleShot(0, &window, answer);
+    }
+
+    const TranslationTable texts{{{"tray keep running", "Keep running"},
+                                  {"tray sign in", "Start at sign-in"},
+                                  {"tray sign in other", "Start at sign-in (another copy: %1)"},
+                                  {"tray sign in replace", "Replace %1?"},
+                                  {"notice sign in", "Sign-in unchanged"},
+                                  {"notice settings write", "Settings unsaved"}}};
+    FakeSignInEntry entry;
+    SignInSwitch signIn{entry, kThisCopy, texts};
+    QString asked;
+    std::function<void()> answer;
+    int polls = 0;
+};
+
+TEST_F(BackgroundSwitches, KeepRunningInTrayShowsAndWritesTheSetting) {
+    whitelist() = "{}";
+    fp.files.files[kSettingsPath] = R"({"keepRunningInTray":true,"mine":1})";
+    openWithSignIn();
+    ASSERT_NE(keep(), nullptr);
+    EXPECT_EQ(keep()->text(), "Keep running");
+    EXPECT_TRUE(keep()->isChecked());
+    keep()->click();
+    EXPECT_FALSE(readSettings(fp.ports()).settings.keepRunningInTray);
+    EXPECT_NE(fp.files.files[kSettingsPath].find(R"("mine":1)"), std::string::npos);
+
+    // A write that fails leaves the box showing what the file holds.
+    fp.files.unwritable[kSettingsPath] = "disk full";
+    keep()->click();
+    EXPECT_FALSE(keep()->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return window.notices().text().startsWith("Settings unsaved"); }));
+}
+
+struct SignInCase {
+    const char* what;
+    std::optional<std::string> started;
+    Qt::CheckState shown;
+    QString caption;
+    // After one tap (a replacement answered Yes).
+    std::optional<std::string> afterTap;
+};
+
+TEST_F(BackgroundSwitches, StartAtSignInShowsTheEntryAndEachTapChangesIt) {
+    const SignInCase cases[] = {
+        {"no entry", std::nullopt, Qt::Unchecked, "Start at sign-in", kThisCopy},
+        {"this copy", kThisCopy, Qt::Checked, "Start at sign-in", std::nullopt},
+        {"another copy", "/home/ana/old/quorvane", Qt::PartiallyChecked,
+         "Start at sign-in (another copy: /home/ana/old/quorvane)", kThisCopy},
+    };
+    whitelist() = "{}";
+    for (const auto& c : cases) {
+        entry.started = c.started;
+        openWithSignIn();
+        ASSERT_NE(signInBox(), nullptr) << c.what;
+        EXPECT_EQ(signInBox()->checkState(), c.shown) << c.what;
+        EXPECT_EQ(signInBox()->text(), c.caption) << c.what;
+        if (c.shown == Qt::PartiallyChecked) answerNextQuestion(QMessageBox::Yes);
+        signInBox()->click();
+        EXPECT_EQ(entry.started, c.afterTap) << c.what;
+        EXPECT_EQ(signInBox()->checkState(), c.afterTap ? Qt::Checked : Qt::Unchecked) << c.what;
+    }
+}
+
+TEST_F(BackgroundSwitches, AnotherCopysEntryStaysUnlessTheUserAgrees) {
+    whitelist() = "{}";
+    entry.started = "/home/ana/old/quorvane";
+    openWithSignIn();
+    answerNextQuestion(QMessageBox::No);
+    signInBox()->click();
+    EXPECT_EQ(asked, "Replace /home/ana/old/quorvane?");
+    EXPECT_EQ(entry.started, "/home/ana/old/quorvane");
+    EXPECT_EQ(entry.writes, 0);
+    EXPECT_EQ(signInBox()->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(BackgroundSwitches, AnEntryThatCannotBeChangedSaysWhy) {
+    whitelist() = "{}";
+    entry.readFailure = "/home/ana/.config/autostart/io.github.quorvane.Quorvane.desktop: no program to start";
+    openWithSignIn();
+    EXPECT_EQ(signInBox()->checkState(), Qt::Unchecked);
+    signInBox()->click();
+    EXPECT_EQ(entry.writes + entry.removals, 0) << "an entry it cannot read is left as it is";
+    EXPECT_TRUE(waitUntil([&] { return window.notices().text().startsWith("Sign-in unchanged"); }));
+
+    entry.readFailure.reset();
+    entry.writeFailure = "permission denied";
+    signInBox()->click();
+    EXPECT_EQ(signInBox()->checkState(), Qt::Unchecked);
+}
+
+// The page's column is full: the switches' row and the language selector below it stay
+// inside the window in every language shipped.
+TEST_F(BackgroundSwitches, TheRowFitsTheWindowInEveryLanguage) {
+    whitelist() = "{}";
+    for (const char* code : {"pt", "en", "es"}) {
+        std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+        std::stringstream content;
+        content << file.rdbuf();
+        const TranslationTable shipped = parseTranslationFile(content.str()).table;
+        SignInSwitch shippedSwitch(entry, kThisCopy, shipped);
+        ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {}};
+        sources.signIn = &shippedSwitch;
+        page = buildConfigurationsPage(window, mainScreen, shipped, fp.ports(), sources);
+        window.setContent(page);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return page->isVisible(); })) << code;
+        QApplication::processEvents();
+        for (const char* name : {"keepRunningInTray", "startAtSignIn"}) {
+            auto* box = child<QCheckBox>(page, name);
+            ASSERT_NE(box, nullptr) << code << " " << name;
+            EXPECT_LE(positionIn(box, &window).x() + box->width(), window.width()) << code << " " << name;
+            EXPECT_GE(box->width(), box->sizeHint().width()) << code << " " << name << ": caption cut";
+        }
+        const QWidget* last = child(page, "LanguageSelection");
+        EXPECT_LE(positionIn(last, &window).y() + last->height(), window.height()) << code;
+    }
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ Settings with(bool optimize, bool overlay, bool reopen, std::vector<int> alerts 
     return Settings{optimize, overlay, reopen, std::move(alerts)};
 }
 
+Settings keptInTray(bool kept) {
+    Settings settings;
+    settings.keepRunningInTray = kept;
+    return settings;
+}
+
 class SettingsValues : public SettingsFileTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SettingsValues, ReadAsTheUserMeantOrTheKeysDefault) {
@@ -64,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"OneOn", R"({"startOverlayWithAGame":true})", with(false, true, false)},
         ValueCase{"StringTrueIsNotASwitch", R"({"optimizeWhenAGameStarts":"true"})", with(false, false, false)},
         ValueCase{"NumberIsNotASwitch", R"({"reopenWhenTheGameEnds":1})", with(false, false, false)},
+        ValueCase{"KeptInTray", R"({"keepRunningInTray":true})", keptInTray(true)},
+        ValueCase{"KeptInTrayAsTextIsNotASwitch", R"({"keepRunningInTray":"yes"})", keptInTray(false)},
         ValueCase{"AlertsSortedHighestFirstWithoutRepeats", R"({"lowBatteryAlerts":[5,30,5,15]})",
                   with(false, false, false, {30, 15, 5})},
         ValueCase{"NoAlerts", R"({"lowBatteryAlerts":[]})", with(false, false, false, {})},
@@ -144,8 +152,8 @@ TEST_F(SettingsFileTest, WriteKeepsUnknownKeysAndWritesEveryKnownOne) {
     file() = R"({"theme":"dark","window":{"x":3},"reopenWhenTheGameEnds":true})";
     ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.optimizeWhenAGameStarts = true; }));
     EXPECT_EQ(file(),
-              R"({"lowBatteryAlerts":[20,10,5],"optimizeWhenAGameStarts":true,"reopenWhenTheGameEnds":true,)"
-              R"("startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
+              R"({"keepRunningInTray":false,"lowBatteryAlerts":[20,10,5],"optimizeWhenAGameStarts":true,)"
+              R"("reopenWhenTheGameEnds":true,"startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
 }
 
 TEST_F(SettingsFileTest, WriteReadsTheFileAfreshSoAnotherWritersChangeStays) {
