@@ -38,7 +38,9 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     Session session;
     session.game = game;
     session.start = platform_.clock.secondsSinceEpoch();
-    session.batteries = snapshotBatteries(platform_.battery.ListBatteries());
+    const BatteryList batteries = platform_.battery.ListBatteries();
+    session.batteries = snapshotBatteries(batteries);
+    session.discharge.observe(batteries, session.start);
     SettingsRead settings = readSettings(platform_);
     session.overlayWanted = settings.settings.startOverlayWithAGame;
     session.settingsNotice = std::move(settings.notice);
@@ -81,15 +83,18 @@ void GameSessionRunner::completeStart() {
     say(std::move(notice));
 }
 
-GameSessionRecord GameSessionRunner::record(const Session& session) {
+GameSessionRecord GameSessionRunner::record(Session& session) {
     GameSessionRecord record;
     record.start = session.start;
     record.end = platform_.clock.secondsSinceEpoch();
     record.game = session.game;
-    const BatterySnapshot atEnd = snapshotBatteries(platform_.battery.ListBatteries());
+    const BatteryList batteries = platform_.battery.ListBatteries();
+    const BatterySnapshot atEnd = snapshotBatteries(batteries);
+    session.discharge.observe(batteries, record.end);
     record.chargeAtStart = session.batteries.chargePercent;
     record.chargeAtEnd = atEnd.chargePercent;
-    const SessionFigures figures = sessionFigures(session.batteries, atEnd, record.end - record.start);
+    const SessionFigures figures =
+        sessionFigures(session.batteries, atEnd, record.end - record.start, session.discharge);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
     if (auto error = appendSession(platform_, record))
@@ -100,7 +105,7 @@ GameSessionRecord GameSessionRunner::record(const Session& session) {
 void GameSessionRunner::end() {
     if (!session_) return;
     if (closing()) completeStart();
-    const Session session = std::move(*session_);
+    Session session = std::move(*session_);
     session_.reset();
     const GameSessionRecord recorded = record(session);
     Notice notice = sessionEndedNotice(recorded);
@@ -113,6 +118,10 @@ void GameSessionRunner::end() {
     if (session.startedOverlay && hooks_.stopOverlay) hooks_.stopOverlay();
     append(notice, settings.notice);
     say(std::move(notice));
+}
+
+void GameSessionRunner::sample() {
+    if (session_) session_->discharge.observe(platform_.battery.ListBatteries(), platform_.clock.secondsSinceEpoch());
 }
 
 void GameSessionRunner::recordAtClose() {

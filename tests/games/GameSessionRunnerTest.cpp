@@ -130,6 +130,57 @@ TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
     EXPECT_EQ(ended.arguments, (Names{"game.exe", "42", "18.2", "26"}));
 }
 
+// Some batteries report their power but hold their energy counter for minutes at a
+// time: the session then counts the energy from the power readings along it.
+TEST_F(SessionRun, ASessionOverAnEnergyCounterThatDoesNotMoveCountsThePowerReadings) {
+    struct PowerCase {
+        const char* name;
+        bool rateReported;
+        double expectedWh;
+        double expectedW;
+    };
+    const PowerCase cases[] = {
+        {"13 W reported all along", true, 6.5, 13},
+        {"no power reported either", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        GameSessionRunner session(platform.ports(), SessionHooks{});
+        BatteryList held = oneBattery(40000);
+        held.readings[0]->Discharging = true;
+        held.readings[0]->ChargeRate = c.rateReported ? 13000 : 0;
+        held.readings[0]->RateReported = c.rateReported;
+        platform.battery.set(held);
+        session.begin("game.exe", isGame);
+        for (int minute = 0; minute < 30; ++minute) {
+            platform.clock.epochSeconds += 60;
+            session.sample();
+        }
+        session.end();
+        const auto records = parseSessions(platform.files.files[kGameSessionsPath]);
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_NEAR(records[0].energyWh, c.expectedWh, 1e-9) << c.name;
+        EXPECT_NEAR(records[0].averageW, c.expectedW, 1e-9) << c.name;
+    }
+}
+
+// A counter that moves is the better figure, however the power readings add up.
+TEST_F(SessionRun, AMovingEnergyCounterIsTheSessionsEnergy) {
+    BatteryList draining = oneBattery(40000);
+    draining.readings[0]->Discharging = true;
+    draining.readings[0]->ChargeRate = 50000;
+    fp.battery.set(draining);
+    runner.begin("game.exe", isGame);
+    fp.clock.epochSeconds += 3600;
+    runner.sample();
+    draining.readings[0]->Current = 30000;
+    fp.battery.set(draining);
+    runner.end();
+    const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].energyWh, 10, 1e-9);
+}
+
 TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
     switchesOn(true, false, false);
     runner.begin("game.exe", isGame);
