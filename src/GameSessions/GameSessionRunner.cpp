@@ -45,7 +45,7 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     session.overlayWanted = settings.settings.startOverlayWithAGame;
     session.settingsNotice = std::move(settings.notice);
     if (settings.settings.optimizeWhenAGameStarts)
-        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now());
+        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now(), EarlierRecord::Kept);
     session_.emplace(std::move(session));
     if (closing()) lookAtClosing();
     else completeStart();
@@ -102,6 +102,17 @@ GameSessionRecord GameSessionRunner::record(Session& session) {
     return record;
 }
 
+std::optional<Notice> GameSessionRunner::forgetReopened(const std::vector<ClosedProgram>& started) const {
+    // A later Reopen must not start a second copy; what failed to start stays for it.
+    std::vector<ProcessInfo> programs;
+    for (const auto& closed : started) programs.push_back(closed.program);
+    const Error error = removeClosedPrograms(platform_, programs);
+    if (!error) return std::nullopt;
+    platform_.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
+                          " os programas reabertos: " + *error + "\n");
+    return failureNotice("notice log not updated", *error);
+}
+
 void GameSessionRunner::end() {
     if (!session_) return;
     if (closing()) completeStart();
@@ -112,8 +123,9 @@ void GameSessionRunner::end() {
     const SettingsRead settings = readSettings(platform_);
     if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
         ReopenOutcome reopened;
-        reopenPrograms(platform_, session.closed, &reopened);
+        const std::vector<ClosedProgram> started = reopenPrograms(platform_, session.closed, &reopened);
         append(notice, reopenNotice(reopened));
+        append(notice, forgetReopened(started));
     }
     if (session.startedOverlay && hooks_.stopOverlay) hooks_.stopOverlay();
     append(notice, settings.notice);

@@ -66,6 +66,8 @@ private:
     Notice settleClosing(Session& session);
     void completeStart();
     GameSessionRecord record(Session& session);
+    // Takes what the end reopened out of the closed-programs record; the failure's notice.
+    std::optional<Notice> forgetReopened(const std::vector<ClosedProgram>& started) const;
     void say(Notice notice) const;
 
     Platform platform_;
