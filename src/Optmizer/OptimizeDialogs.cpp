@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
@@ -37,12 +39,15 @@ std::optional<double> powerBefore(AppContext& context) {
 }
 
 // Once the window after the run has passed, the notice line says what was saved, or that
-// nothing could be measured (no battery, or charging).
-void reportPowerSaving(AppContext& context, std::optional<double> before) {
-    if (context.batteryHistory == nullptr) return;
+// nothing could be measured (no battery, or charging). Gives whether that is still to
+// come, while the measurement runs; nothing without a history to measure.
+std::shared_ptr<const bool> reportPowerSaving(AppContext& context, std::optional<double> before) {
+    if (context.batteryHistory == nullptr) return nullptr;
+    auto measuring = std::make_shared<bool>(true);
     const auto endedAt = context.platform.clock.secondsSinceEpoch();
     const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
-    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt] {
+    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt, measuring] {
+        *measuring = false;
         const auto after = context.batteryHistory->recentPower().averageWatts(endedAt + kSettleSeconds,
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
         const auto& texts = context.resourceLanguage;
@@ -53,6 +58,7 @@ void reportPowerSaving(AppContext& context, std::optional<double> before) {
         context.lastOptimizeSaving = said.toStdString();
         context.window.notices().showText(said);
     });
+    return measuring;
 }
 
 // True when the user confirmed.
@@ -95,10 +101,10 @@ public:
         setObjectName("optimizeFeedback");
         setWindowTitle(qs(texts.text("dialog complete")));
         auto* layout = new QVBoxLayout(this);
-        auto* message = new QLabel(qs(texts.text("dialog info process")), this);
-        message->setObjectName("feedbackMessage");
-        message->setWordWrap(true);
-        layout->addWidget(message);
+        message_ = new QLabel(qs(texts.text("dialog info process")), this);
+        message_->setObjectName("feedbackMessage");
+        message_->setWordWrap(true);
+        layout->addWidget(message_);
         for (QLabel** label : {&closed_, &stillOpenLine_, &stillOpen_}) {
             *label = new QLabel(this);
             (*label)->setTextFormat(Qt::PlainText);
@@ -125,6 +131,9 @@ private:
     void refresh() {
         const auto& texts = context_.resourceLanguage;
         const auto ended = closer_.ended();
+        // "Nothing was closed" alone: the line that tells to reopen what was closed would
+        // contradict it.
+        message_->setVisible(!ended.empty());
         closed_->setText(ended.empty() ? qs(texts.text("dialog closed none")) : namesList(programsOf(ended)));
         const auto running = closer_.stillRunning();
         stillOpen_->setText(namesList(running));
@@ -145,6 +154,7 @@ private:
 
     AppContext& context_;
     ProgramCloser& closer_;
+    QLabel* message_ = nullptr;
     QLabel* closed_ = nullptr;
     QLabel* stillOpenLine_ = nullptr;
     QLabel* stillOpen_ = nullptr;
@@ -195,9 +205,11 @@ void showOptimizeDialog(AppContext& context) {
     closer.askAll(ProgramCloser::Clock::now());
     waitWithProgress(context, closer);
     if (auto notice = recordEnded(context.platform, closer)) context.window.notices().show(*notice);
-    reportPowerSaving(context, before);
+    const auto measuring = reportPowerSaving(context, before);
     FeedbackDialog dFeedback(context, closer);
     dFeedback.exec();
+    // The figures come some two minutes later: the user is told why they wait.
+    if (measuring && *measuring) context.window.notices().show(Notice{{NoticePart{"notice optimize measuring", ""}}});
 }
 
 }  // namespace quorvane::gui
