@@ -116,7 +116,9 @@ void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform&
     dialog.setMinimumWidth(900);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    // Our own caption: no Qt translation is loaded for the standard buttons.
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(qs(t.text("games close")), QDialogButtonBox::RejectRole)->setObjectName("gamesClose");
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.exec();

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -12,10 +14,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Configurations/SettingsFile.hpp"
@@ -81,10 +85,10 @@ protected:
         fp.files.files[kLanguageFile] = "en";
     }
 
-    QWidget* openPage(std::vector<std::string> candidates) {
+    QWidget* openPage(std::vector<std::string> candidates, const TranslationTable& texts = kTexts) {
         ConfigurationsSources sources{[candidates] { return candidates; }, [this] { ++restarts; }};
         sources.watchedFile = watchedFile;
-        page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
+        page = buildConfigurationsPage(window, mainScreen, texts, fp.ports(), sources);
         window.setContent(page);
         window.show();
         waitUntil([&] { return page->isVisible(); });
@@ -292,6 +296,50 @@ TEST_F(ConfigurationsPageTest, TheGamesSectionOpensFromAButtonBesideTheAlerts) {
     // Opening and closing it writes nothing.
     EXPECT_EQ(fp.files.files.count(kGamesPath), 0u);
     EXPECT_EQ(fp.files.files.count(kSettingsPath), 0u);
+}
+
+// A translation file of the source tree, as shipped.
+TranslationTable shippedTable(const char* code) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+    std::stringstream content;
+    content << file.rdbuf();
+    return parseTranslationFile(content.str()).table;
+}
+
+// In every language the games dialog's button speaks it, and the name field shows its
+// whole hint.
+TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHint) {
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable texts = shippedTable(code);
+        whitelist() = "{}";
+        openPage({"game.exe"}, texts);
+        QString closeText, hint;
+        int hintWidth = 0, fieldRoom = 0, dialogWidth = 0;
+        int polls = 0;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "gamesDialog" || !dialog->isVisible()) {
+                if (++polls < 1000) QTimer::singleShot(10, &window, answer);
+                return;
+            }
+            const auto buttons = dialog->findChild<QDialogButtonBox*>()->buttons();
+            if (buttons.size() == 1) closeText = buttons.front()->text();
+            auto* field = dialog->findChild<QComboBox*>("gamesPick")->lineEdit();
+            hint = field->placeholderText();
+            hintWidth = field->fontMetrics().horizontalAdvance(hint);
+            // QLineEdit keeps two pixels each side of its text.
+            fieldRoom = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+            dialogWidth = dialog->width();
+            dialog->reject();
+        };
+        QTimer::singleShot(0, &window, answer);
+        qobject_cast<QPushButton*>(child(page, "gamesButton"))->click();
+        EXPECT_EQ(closeText.toStdString(), texts.text("games close")) << code;
+        EXPECT_FALSE(closeText.isEmpty()) << code;
+        EXPECT_EQ(hint.toStdString(), texts.text("games pick hint")) << code;
+        EXPECT_LE(hintWidth, fieldRoom) << code << ": the hint is cut";
+        EXPECT_LE(dialogWidth, window.width()) << code;
+    }
 }
 
 TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {
