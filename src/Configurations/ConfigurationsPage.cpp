@@ -4,9 +4,11 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
@@ -135,6 +137,15 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     layout->addWidget(alerts, 1);
     auto* games = new QPushButton(qs(t.text("games open")));
     games->setObjectName("gamesButton");
+    // Apart from the alerts and in the headings' green and weight: a section of its own,
+    // not a second alerts button.
+    QFont bold = games->font();
+    bold.setBold(true);
+    games->setFont(bold);
+    QPalette green = games->palette();
+    green.setColor(QPalette::ButtonText, kHeadingGreen);
+    games->setPalette(green);
+    layout->addSpacing(24);
     QObject::connect(games, &QPushButton::clicked, games,
                      [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged)] {
                          openGamesDialog(games, t, platform, running, notices, gamesChanged);

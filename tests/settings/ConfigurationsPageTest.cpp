@@ -39,6 +39,7 @@ using testing::child;
 using testing::FakePlatform;
 using testing::grab;
 using testing::positionIn;
+using testing::saveScreenshot;
 using testing::waitUntil;
 
 const TranslationTable kTexts({{"back", "Back"},
@@ -313,6 +314,7 @@ TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHi
         const TranslationTable texts = shippedTable(code);
         whitelist() = "{}";
         openPage({"game.exe"}, texts);
+        saveScreenshot(&window, std::string("settings-") + code);
         QString closeText, hint;
         int hintWidth = 0, fieldRoom = 0, dialogWidth = 0;
         int polls = 0;
@@ -330,6 +332,7 @@ TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHi
             // QLineEdit keeps two pixels each side of its text.
             fieldRoom = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
             dialogWidth = dialog->width();
+            saveScreenshot(dialog, std::string("games-dialog-") + code);
             dialog->reject();
         };
         QTimer::singleShot(0, &window, answer);
