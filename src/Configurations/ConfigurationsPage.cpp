@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <memory>
 
 #include "Configurations/GamesSectionWidget.hpp"
@@ -123,6 +124,8 @@ void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform&
     buttons->addButton(qs(t.text("games close")), QDialogButtonBox::RejectRole)->setObjectName("gamesClose");
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wider where a language's texts need it: the fixed minimum would squeeze the fields.
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), layout->minimumSize().width()));
     dialog.exec();
 }
 

@@ -183,6 +183,10 @@ TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
 // and every text it can hold, in every language, ends left of the graph.
 TEST_F(BatteryInfoPage, TheAverageLineFollowsTheStateAndFitsItsColumnWhileItGathers) {
     const char* const reasons[] = {kAverageCollecting, kAverageNoFlow, kAverageNoBattery, kAverageNoEnergy};
+    // An hour of charging behind, for the graph beside the lines.
+    const std::int64_t now = fp.clock.secondsSinceEpoch();
+    for (std::int64_t minute = 60; minute > 0; --minute)
+        history.observe(batteries({batteryPack(BatteryState::Charging, 30000 - 150.0 * static_cast<double>(minute))}), now - minute * 60);
     for (const char* code : {"pt", "en", "es"}) {
         const TranslationTable table = languageTable(code);
         for (const BatteryState state : {BatteryState::Charging, BatteryState::Discharging}) {
@@ -195,6 +199,7 @@ TEST_F(BatteryInfoPage, TheAverageLineFollowsTheStateAndFitsItsColumnWhileItGath
             const std::string gathering = caption + ": \xE2\x80\x94 (" + table.text(kAverageCollecting) + ")";
             EXPECT_TRUE(waitForText(page, "batteryAverageLeft", gathering))
                 << code << ": " << labelText(page, "batteryAverageLeft");
+            if (state == BatteryState::Charging) testing::saveScreenshot(window.get(), std::string("advanced-") + code);
             auto* line = child<QLabel>(page, "batteryAverageLeft");
             const int graphLeft = child<gui::HistoryGraph>(page, "historyGraph")->geometry().left();
             for (const char* reason : reasons) {

@@ -317,6 +317,7 @@ TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHi
         saveScreenshot(&window, std::string("settings-") + code);
         QString closeText, hint;
         int hintWidth = 0, fieldRoom = 0, dialogWidth = 0;
+        bool squeezed = true;
         int polls = 0;
         std::function<void()> answer = [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -326,7 +327,10 @@ TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHi
             }
             const auto buttons = dialog->findChild<QDialogButtonBox*>()->buttons();
             if (buttons.size() == 1) closeText = buttons.front()->text();
-            auto* field = dialog->findChild<QComboBox*>("gamesPick")->lineEdit();
+            auto* pick = dialog->findChild<QComboBox*>("gamesPick");
+            squeezed = pick->width() < pick->minimumSizeHint().width() + pick->fontMetrics().horizontalAdvance(
+                                                                             pick->lineEdit()->placeholderText());
+            auto* field = pick->lineEdit();
             hint = field->placeholderText();
             hintWidth = field->fontMetrics().horizontalAdvance(hint);
             // QLineEdit keeps two pixels each side of its text.
@@ -341,6 +345,7 @@ TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHi
         EXPECT_FALSE(closeText.isEmpty()) << code;
         EXPECT_EQ(hint.toStdString(), texts.text("games pick hint")) << code;
         EXPECT_LE(hintWidth, fieldRoom) << code << ": the hint is cut";
+        EXPECT_FALSE(squeezed) << code << ": the field is narrower than it asks, its arrow cut";
         EXPECT_LE(dialogWidth, window.width()) << code;
     }
 }
