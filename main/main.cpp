@@ -116,12 +116,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
-    auto loaded = quorvane::LoadResourceFile(platform);
+    auto loaded = quorvane::LoadResourceFile(platform, dataTree.value.defaults);
     if (!loaded.ok()) quorvane::loggedStop(platform, *loaded.error);
     resourceLanguage = std::move(loaded.value.table);
     window.notices().setTranslations(&resourceLanguage);
     if (loaded.value.unknownCode)
         window.notices().show(quorvane::failureNotice("notice language unknown", *loaded.value.unknownCode));
+    // Said with what the tree's update tells, which would otherwise replace it.
+    for (auto& part : quorvane::missingKeysNotice(loaded.value.missingKeys).parts)
+        dataTree.value.notice.parts.push_back(std::move(part));
 
     // Smaller than Qt's widgets can paint: the window is shown through a scaled view.
     std::unique_ptr<quorvane::gui::ScaledWindow> scaledWindow;

@@ -58,10 +58,11 @@ void show(const std::array<QPointer<QLabel>, N>& labels, const std::array<std::s
     for (std::size_t i = 0; i < N; ++i) setTextIfChanged(labels[i], qs(lines[i]));
 }
 
-// Device names have no bound on their length: a detail line that would reach the graph
-// is cut short, whole in its tool tip.
-void showDetail(const std::array<QPointer<QLabel>, kDetailLineCount>& labels, const DetailLines& lines) {
-    for (std::size_t i = 0; i < kDetailLineCount; ++i) {
+// Device names have no bound on their length, nor has an edited translation: a line that
+// would reach the graph is cut short, whole in its tool tip.
+template <std::size_t N>
+void showFitted(const std::array<QPointer<QLabel>, N>& labels, const std::array<std::string, N>& lines) {
+    for (std::size_t i = 0; i < N; ++i) {
         QLabel* label = labels[i];
         if (label == nullptr) continue;
         const QString text = qs(lines[i]);
@@ -164,8 +165,8 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Servi
         postToGui(loop, [shown, now, lines = std::move(lines)] {
             if (lines) {
                 show(shown->info, lines->info);
-                showDetail(shown->detail, lines->detail);
-                show(shown->average, std::array<std::string, 1>{lines->average});
+                showFitted(shown->detail, lines->detail);
+                showFitted(shown->average, std::array<std::string, 1>{lines->average});
             }
             if (shown->graph) shown->graph->refresh(now);
         });

@@ -5,12 +5,15 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <memory>
 
 #include "Configurations/GamesSectionWidget.hpp"
@@ -120,9 +123,13 @@ void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform&
     dialog.setMinimumWidth(900);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    // Our own caption: no Qt translation is loaded for the standard buttons.
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(qs(t.text("games close")), QDialogButtonBox::RejectRole)->setObjectName("gamesClose");
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wider where a language's texts need it: the fixed minimum would squeeze the fields.
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), layout->minimumSize().width()));
     dialog.exec();
 }
 
@@ -137,6 +144,15 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     layout->addWidget(alerts, 1);
     auto* games = new QPushButton(qs(t.text("games open")));
     games->setObjectName("gamesButton");
+    // Apart from the alerts and in the headings' green and weight: a section of its own,
+    // not a second alerts button.
+    QFont bold = games->font();
+    bold.setBold(true);
+    games->setFont(bold);
+    QPalette green = games->palette();
+    green.setColor(QPalette::ButtonText, kHeadingGreen);
+    games->setPalette(green);
+    layout->addSpacing(24);
     QObject::connect(games, &QPushButton::clicked, games,
                      [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged)] {
                          openGamesDialog(games, t, platform, running, notices, gamesChanged);

@@ -55,6 +55,9 @@ QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const 
     for (const auto& name : running) pick->addItem(qs(name));
     pick->setCurrentIndex(-1);
     pick->lineEdit()->setPlaceholderText(qs(t.text("games pick hint")));
+    // The hint says what the field takes: it is never cut.
+    pick->setMinimumWidth(pick->minimumSizeHint().width() +
+                          pick->fontMetrics().horizontalAdvance(pick->lineEdit()->placeholderText()));
     auto* add = new QPushButton(qs(t.text("games add")));
     add->setObjectName("gamesAdd");
     auto* listed = new QComboBox;

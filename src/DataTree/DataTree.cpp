@@ -245,7 +245,9 @@ Result<EnteredTree> enterDataTree(const Platform& platform) {
     auto here = currentWorkingDirectory();
     if (!here.ok()) return Entered::failure(*here.error);
     auto canonical = canonicalPath(here.value);
-    return Entered::success({canonical.ok() ? canonical.value : here.value, std::move(prepared.notice)});
+    std::string defaults = prepared.choice.source == DataTreeSource::PerUser ? prepared.choice.defaults : "";
+    return Entered::success(
+        {canonical.ok() ? canonical.value : here.value, std::move(prepared.notice), std::move(defaults)});
 }
 
 std::string dataTreeKey(std::string_view canonicalRoot) { return hashText(canonicalRoot); }

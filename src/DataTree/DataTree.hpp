@@ -92,6 +92,8 @@ PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, 
 struct EnteredTree {
     std::string canonicalRoot;
     Notice notice;  // to show once the window is up; no parts when there is nothing to say
+    // The tree of installed defaults a per-user tree is kept from; empty for any other.
+    std::string defaults = {};
 };
 
 // Start-up: reads the facts from the OS, prepares the tree and makes it the working

@@ -38,12 +38,14 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     Session session;
     session.game = game;
     session.start = platform_.clock.secondsSinceEpoch();
-    session.batteries = snapshotBatteries(platform_.battery.ListBatteries());
+    const BatteryList batteries = platform_.battery.ListBatteries();
+    session.batteries = snapshotBatteries(batteries);
+    session.discharge.observe(batteries, session.start);
     SettingsRead settings = readSettings(platform_);
     session.overlayWanted = settings.settings.startOverlayWithAGame;
     session.settingsNotice = std::move(settings.notice);
     if (settings.settings.optimizeWhenAGameStarts)
-        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now());
+        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now(), EarlierRecord::Kept);
     session_.emplace(std::move(session));
     if (closing()) lookAtClosing();
     else completeStart();
@@ -81,15 +83,18 @@ void GameSessionRunner::completeStart() {
     say(std::move(notice));
 }
 
-GameSessionRecord GameSessionRunner::record(const Session& session) {
+GameSessionRecord GameSessionRunner::record(Session& session) {
     GameSessionRecord record;
     record.start = session.start;
     record.end = platform_.clock.secondsSinceEpoch();
     record.game = session.game;
-    const BatterySnapshot atEnd = snapshotBatteries(platform_.battery.ListBatteries());
+    const BatteryList batteries = platform_.battery.ListBatteries();
+    const BatterySnapshot atEnd = snapshotBatteries(batteries);
+    session.discharge.observe(batteries, record.end);
     record.chargeAtStart = session.batteries.chargePercent;
     record.chargeAtEnd = atEnd.chargePercent;
-    const SessionFigures figures = sessionFigures(session.batteries, atEnd, record.end - record.start);
+    const SessionFigures figures =
+        sessionFigures(session.batteries, atEnd, record.end - record.start, session.discharge);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
     if (auto error = appendSession(platform_, record))
@@ -97,22 +102,38 @@ GameSessionRecord GameSessionRunner::record(const Session& session) {
     return record;
 }
 
+std::optional<Notice> GameSessionRunner::forgetReopened(const std::vector<ClosedProgram>& started) const {
+    // A later Reopen must not start a second copy; what failed to start stays for it.
+    std::vector<ProcessInfo> programs;
+    for (const auto& closed : started) programs.push_back(closed.program);
+    const Error error = removeClosedPrograms(platform_, programs);
+    if (!error) return std::nullopt;
+    platform_.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
+                          " os programas reabertos: " + *error + "\n");
+    return failureNotice("notice log not updated", *error);
+}
+
 void GameSessionRunner::end() {
     if (!session_) return;
     if (closing()) completeStart();
-    const Session session = std::move(*session_);
+    Session session = std::move(*session_);
     session_.reset();
     const GameSessionRecord recorded = record(session);
     Notice notice = sessionEndedNotice(recorded);
     const SettingsRead settings = readSettings(platform_);
     if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
         ReopenOutcome reopened;
-        reopenPrograms(platform_, session.closed, &reopened);
+        const std::vector<ClosedProgram> started = reopenPrograms(platform_, session.closed, &reopened);
         append(notice, reopenNotice(reopened));
+        append(notice, forgetReopened(started));
     }
     if (session.startedOverlay && hooks_.stopOverlay) hooks_.stopOverlay();
     append(notice, settings.notice);
     say(std::move(notice));
+}
+
+void GameSessionRunner::sample() {
+    if (session_) session_->discharge.observe(platform_.battery.ListBatteries(), platform_.clock.secondsSinceEpoch());
 }
 
 void GameSessionRunner::recordAtClose() {

@@ -41,6 +41,9 @@ public:
     void lookAtClosing();
     // The last game process is gone; a start still waiting is completed first.
     void end();
+    // One reading of the batteries along a running session, for a battery whose energy
+    // counter does not move while it reports its power.
+    void sample();
     // Quorvane closes: a running session is recorded, and nothing else is done.
     void recordAtClose();
 
@@ -51,6 +54,7 @@ private:
         std::string game;
         std::int64_t start = 0;
         BatterySnapshot batteries;
+        DischargeMeter discharge;
         std::optional<WindowlessClose> closing;
         std::vector<ClosedProgram> closed;
         bool overlayWanted = false;
@@ -61,7 +65,9 @@ private:
     // could not, is told.
     Notice settleClosing(Session& session);
     void completeStart();
-    GameSessionRecord record(const Session& session);
+    GameSessionRecord record(Session& session);
+    // Takes what the end reopened out of the closed-programs record; the failure's notice.
+    std::optional<Notice> forgetReopened(const std::vector<ClosedProgram>& started) const;
     void say(Notice notice) const;
 
     Platform platform_;

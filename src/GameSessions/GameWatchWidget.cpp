@@ -69,6 +69,8 @@ void GameWatch::poll() {
         });
     } else if (change.kind == DetectorChange::Kind::Ended) {
         runner_.end();
+    } else if (runner_.running()) {
+        runner_.sample();
     }
     if (runner_.closing() && !closingLooks_.isActive()) closingLooks_.start();
 }

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
@@ -37,12 +39,16 @@ std::optional<double> powerBefore(const Services& services) {
 }
 
 // Once the window after the run has passed, the notice line says what was saved, or that
-// nothing could be measured (no battery, or charging).
-void reportPowerSaving(const Services& services, OptimizeSaving& saving, std::optional<double> before) {
-    if (services.history == nullptr) return;
+// nothing could be measured (no battery, or charging). Gives whether that is still to
+// come, while the measurement runs; nothing without a history to measure.
+std::shared_ptr<const bool> reportPowerSaving(const Services& services, OptimizeSaving& saving,
+                                              std::optional<double> before) {
+    if (services.history == nullptr) return nullptr;
+    auto measuring = std::make_shared<bool>(true);
     const auto endedAt = services.platform.clock.secondsSinceEpoch();
     const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
-    QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt] {
+    QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt, measuring] {
+        *measuring = false;
         const auto after = services.history->recentPower().averageWatts(endedAt + kSettleSeconds,
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
         const auto& texts = services.texts;
@@ -53,6 +59,7 @@ void reportPowerSaving(const Services& services, OptimizeSaving& saving, std::op
         saving.record(said.toStdString());
         services.window.notices().showText(said);
     });
+    return measuring;
 }
 
 // True when the user confirmed.
@@ -95,10 +102,10 @@ public:
         setObjectName("optimizeFeedback");
         setWindowTitle(qs(texts.text("dialog complete")));
         auto* layout = new QVBoxLayout(this);
-        auto* message = new QLabel(qs(texts.text("dialog info process")), this);
-        message->setObjectName("feedbackMessage");
-        message->setWordWrap(true);
-        layout->addWidget(message);
+        message_ = new QLabel(qs(texts.text("dialog info process")), this);
+        message_->setObjectName("feedbackMessage");
+        message_->setWordWrap(true);
+        layout->addWidget(message_);
         for (QLabel** label : {&closed_, &stillOpenLine_, &stillOpen_}) {
             *label = new QLabel(this);
             (*label)->setTextFormat(Qt::PlainText);
@@ -125,6 +132,9 @@ private:
     void refresh() {
         const auto& texts = services_.texts;
         const auto ended = closer_.ended();
+        // "Nothing was closed" alone: the line that tells to reopen what was closed would
+        // contradict it.
+        message_->setVisible(!ended.empty());
         closed_->setText(ended.empty() ? qs(texts.text("dialog closed none")) : namesList(programsOf(ended)));
         const auto running = closer_.stillRunning();
         stillOpen_->setText(namesList(running));
@@ -145,6 +155,7 @@ private:
 
     const Services& services_;
     ProgramCloser& closer_;
+    QLabel* message_ = nullptr;
     QLabel* closed_ = nullptr;
     QLabel* stillOpenLine_ = nullptr;
     QLabel* stillOpen_ = nullptr;
@@ -195,9 +206,11 @@ void showOptimizeDialog(const Services& services, OptimizeSaving& saving) {
     closer.askAll(ProgramCloser::Clock::now());
     waitWithProgress(services, closer);
     if (auto notice = recordEnded(services.platform, closer)) services.window.notices().show(*notice);
-    reportPowerSaving(services, saving, before);
+    const auto measuring = reportPowerSaving(services, saving, before);
     FeedbackDialog dFeedback(services, closer);
     dFeedback.exec();
+    // The figures come some two minutes later: the user is told why they wait.
+    if (measuring && *measuring) services.window.notices().show(Notice{{NoticePart{"notice optimize measuring", ""}}});
 }
 
 }  // namespace quorvane::gui

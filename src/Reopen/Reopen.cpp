@@ -3,32 +3,6 @@
 #include "Common/LoggedStop.hpp"
 
 namespace quorvane {
-namespace {
-
-using Launches = std::vector<std::pair<std::string, LaunchRecord>>;
-
-// How the logged programs had been started; none when the file is missing or unreadable.
-Launches readLaunches(const Platform& platform) {
-    auto status = platform.files.status(kClosedProcessLaunchPath);
-    if (!status.ok() || status.value == FileStatus::Missing) return {};
-    auto text = platform.files.readWhole(kClosedProcessLaunchPath);
-    if (!text.ok()) return {};
-    return parseLaunchFile(text.value);
-}
-
-// The first launch not yet used for that path, taken out so a second line of the same
-// program gets the next.
-std::optional<LaunchRecord> takeLaunch(Launches& launches, const std::string& exePath) {
-    for (auto entry = launches.begin(); entry != launches.end(); ++entry) {
-        if (entry->first != exePath) continue;
-        LaunchRecord launch = std::move(entry->second);
-        launches.erase(entry);
-        return launch;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
                    ReopenOutcome& outcome) {
@@ -48,10 +22,14 @@ bool reopenProgram(const Platform& platform, const std::string& exePath, const s
     return true;
 }
 
-void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs, ReopenOutcome* outcome) {
+std::vector<ClosedProgram> reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
+                                          ReopenOutcome* outcome) {
     ReopenOutcome counted;
-    for (const auto& closed : programs) reopenProgram(platform, closed.program.ExePath, closed.launch, counted);
+    std::vector<ClosedProgram> started;
+    for (const auto& closed : programs)
+        if (reopenProgram(platform, closed.program.ExePath, closed.launch, counted)) started.push_back(closed);
     if (outcome != nullptr) *outcome = std::move(counted);
+    return started;
 }
 
 namespace {
@@ -86,10 +64,14 @@ Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
     }
     auto log = platform.files.readWhole(kClosedProcessLogPath);
     if (!log.ok()) return log.error;
-    auto launches = readLaunches(platform);
-    Error error = forEachLoggedPath(log.value, [&](const std::string& exePath) {
-        return reopenProgram(platform, exePath, takeLaunch(launches, exePath), counted);
-    });
+    LoggedPrograms logged = parseClosedPrograms(log.value, readLaunchFile(platform));
+    // A failed start stops the later lines, and the walk never reaches a line too long.
+    Error error = logged.error;
+    for (const auto& closed : logged.programs) {
+        if (reopenProgram(platform, closed.program.ExePath, closed.launch, counted)) continue;
+        error = std::nullopt;
+        break;
+    }
     if (outcome != nullptr) *outcome = std::move(counted);
     return error;
 }

@@ -22,8 +22,9 @@ bool reopenProgram(const Platform& platform, const std::string& exePath, const s
                    ReopenOutcome& outcome);
 
 // Starts each of `programs` again, as it was started; a failed one does not stop the rest.
-void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
-                    ReopenOutcome* outcome = nullptr);
+// Gives those that started.
+std::vector<ClosedProgram> reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
+                                          ReopenOutcome* outcome = nullptr);
 
 // Starts again every program named in the closed-programs log, as the launch file beside
 // it records when it names the program. An unreadable log or a

@@ -70,6 +70,13 @@ grep -q "^busyclone: $E2E_WORK/busyclone\$" "$tree/logs/closedProcess.txt" ||
     e2e_fail "the run tree's log holds: $(cat "$tree/logs/closedProcess.txt" 2>/dev/null)"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
+# The notice line then says Optimize is measuring; the language buttons below are found
+# by their drawn rows, so it must be gone first.
+notice_line_gone() {
+    e2e_screenshot "$window" shown.png
+    e2e_count_is "$(e2e_differing_pixels main.png shown.png 10 notice_line)" fewer 50
+}
+e2e_wait_until 20 notice_line_gone || e2e_fail "the notice line stayed after Optimize"
 
 # Spanish, and the restart it offers.
 e2e_tap "$window" configurations

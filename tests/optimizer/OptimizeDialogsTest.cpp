@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Optmizer/Optimizer.hpp"
@@ -145,6 +146,27 @@ TEST_F(OptimizeDialogs, TheFeedbackNamesEachClosedProgramOrSaysNothingWasClosed)
     gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].informative, "Nothing was closed.");
+    EXPECT_EQ(seen[1].text.toStdString(), "") << "a run that closed nothing does not say programs were closed";
+}
+
+// What Optimize saved comes about two minutes after the run; meanwhile the notice line
+// says it is being measured. Without a history nothing is measured, nor said.
+TEST_F(OptimizeDialogs, TheNoticeLineSaysTheSavingIsBeingMeasured) {
+    table = TranslationTable{{{"dialog proceed", "Proceed"}, {"notice optimize measuring", "Measuring"}}};
+    window->notices().setTranslations(&table);
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*services, *saving);
+    EXPECT_NE(window->notices().text(), "Measuring") << "no history, no measurement";
+
+    BatteryHistory history(fp.files, fp.console, "");
+    services->history = &history;
+    seen.clear();
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*services, *saving);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(window->notices().text(), "Measuring");
+    EXPECT_TRUE(window->notices().isVisible());
+    services->history = nullptr;
 }
 
 TEST_F(OptimizeDialogs, DismissLeavesEverythingUntouched) {

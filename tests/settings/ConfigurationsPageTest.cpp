@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Configurations/SettingsFile.hpp"
@@ -41,6 +44,7 @@ using testing::child;
 using testing::FakePlatform;
 using testing::grab;
 using testing::positionIn;
+using testing::saveScreenshot;
 using testing::waitUntil;
 
 const TranslationTable kTexts({{"back", "Back"},
@@ -87,10 +91,10 @@ protected:
         fp.files.files[kLanguageFile] = "en";
     }
 
-    QWidget* openPage(std::vector<std::string> candidates) {
+    QWidget* openPage(std::vector<std::string> candidates, const TranslationTable& texts = kTexts) {
         ConfigurationsSources sources{[candidates] { return candidates; }, [this] { ++restarts; }};
         sources.watchedFile = watchedFile;
-        page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
+        page = buildConfigurationsPage(window, mainScreen, texts, fp.ports(), sources);
         window.setContent(page);
         window.show();
         waitUntil([&] { return page->isVisible(); });
@@ -298,6 +302,57 @@ TEST_F(ConfigurationsPageTest, TheGamesSectionOpensFromAButtonBesideTheAlerts) {
     // Opening and closing it writes nothing.
     EXPECT_EQ(fp.files.files.count(kGamesPath), 0u);
     EXPECT_EQ(fp.files.files.count(kSettingsPath), 0u);
+}
+
+// A translation file of the source tree, as shipped.
+TranslationTable shippedTable(const char* code) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+    std::stringstream content;
+    content << file.rdbuf();
+    return parseTranslationFile(content.str()).table;
+}
+
+// In every language the games dialog's button speaks it, and the name field shows its
+// whole hint.
+TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHint) {
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable texts = shippedTable(code);
+        whitelist() = "{}";
+        openPage({"game.exe"}, texts);
+        saveScreenshot(&window, std::string("settings-") + code);
+        QString closeText, hint;
+        int hintWidth = 0, fieldRoom = 0, dialogWidth = 0;
+        bool squeezed = true;
+        int polls = 0;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "gamesDialog" || !dialog->isVisible()) {
+                if (++polls < 1000) QTimer::singleShot(10, &window, answer);
+                return;
+            }
+            const auto buttons = dialog->findChild<QDialogButtonBox*>()->buttons();
+            if (buttons.size() == 1) closeText = buttons.front()->text();
+            auto* pick = dialog->findChild<QComboBox*>("gamesPick");
+            squeezed = pick->width() < pick->minimumSizeHint().width() + pick->fontMetrics().horizontalAdvance(
+                                                                             pick->lineEdit()->placeholderText());
+            auto* field = pick->lineEdit();
+            hint = field->placeholderText();
+            hintWidth = field->fontMetrics().horizontalAdvance(hint);
+            // QLineEdit keeps two pixels each side of its text.
+            fieldRoom = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+            dialogWidth = dialog->width();
+            saveScreenshot(dialog, std::string("games-dialog-") + code);
+            dialog->reject();
+        };
+        QTimer::singleShot(0, &window, answer);
+        qobject_cast<QPushButton*>(child(page, "gamesButton"))->click();
+        EXPECT_EQ(closeText.toStdString(), texts.text("games close")) << code;
+        EXPECT_FALSE(closeText.isEmpty()) << code;
+        EXPECT_EQ(hint.toStdString(), texts.text("games pick hint")) << code;
+        EXPECT_LE(hintWidth, fieldRoom) << code << ": the hint is cut";
+        EXPECT_FALSE(squeezed) << code << ": the field is narrower than it asks, its arrow cut";
+        EXPECT_LE(dialogWidth, window.width()) << code;
+    }
 }
 
 TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {
