@@ -61,7 +61,8 @@ private:
     // could not, is told.
     Notice settleClosing(Session& session);
     void completeStart();
-    GameSessionRecord record(const Session& session);
+    // Appends the session's line; `failed` holds why it could not be.
+    GameSessionRecord record(const Session& session, Error& failed);
     void say(Notice notice) const;
 
     Platform platform_;
