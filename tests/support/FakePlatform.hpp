@@ -461,8 +461,10 @@ public:
     }
     std::tm localNow() const override { return now; }
     std::int64_t secondsSinceEpoch() const override { return epochSeconds; }
+    std::int64_t monotonicSeconds() const override { return steadySeconds; }
     // 2026-12-30 09:05:07 UTC.
     std::atomic<std::int64_t> epochSeconds{1798621507};
+    std::atomic<std::int64_t> steadySeconds{5000};
 };
 
 class FakeProcessExit final : public ProcessExit {
