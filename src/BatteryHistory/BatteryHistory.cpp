@@ -42,7 +42,11 @@ std::optional<std::pair<std::size_t, std::string>> indexLine(std::string_view li
 }  // namespace
 
 std::string batteryKey(const BatteryReading& reading, std::size_t position) {
-    if (reading.Identity.empty()) return std::string(kPositionKey) + std::to_string(position);
+    if (reading.Identity.empty()) {
+        std::string key(kPositionKey);
+        key.append(std::to_string(position));
+        return key;
+    }
     std::string key = reading.Identity;
     // The index keeps one identity a line.
     for (char& c : key)
