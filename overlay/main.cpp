@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
     quorvane::overlay::useBuiltInFont(application);
     quitOnTerminationRequest(application);
 
-    const auto os = quorvane::makeOsPlatform();
-    const quorvane::FileSystem& files = os->ports().files;
-    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(files), quorvane::overlay::loadWarningPercent(files));
+    const auto files = quorvane::makeOsFileSystem();
+    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(*files), quorvane::overlay::loadWarningPercent(*files));
     auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
     if (!address.ok())
         return explainRefusal(application, window, QStringLiteral("no pipe address: %1").arg(QString::fromStdString(*address.error)));

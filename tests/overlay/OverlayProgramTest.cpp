@@ -268,7 +268,7 @@ void inDataTree(const std::vector<std::pair<std::string, std::string>>& files, B
 }
 
 TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
-    const auto os = makeOsPlatform();
+    const auto files = makeOsFileSystem();
     const std::string es = R"({"overlay charge":"Carga","overlay health":"Salud"})";
     struct Case {
         const char* what;
@@ -284,7 +284,7 @@ TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
     };
     for (const auto& c : cases) {
         inDataTree(c.files, [&] {
-            const OverlayLabels labels = loadLabels(os->ports().files);
+            const OverlayLabels labels = loadLabels(*files);
             EXPECT_EQ(labels.charge, c.charge) << c.what;
             EXPECT_EQ(labels.health, c.health) << c.what;
         });
@@ -296,7 +296,7 @@ TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
 // link to an endless device end the program: both read as unreadable, English and the
 // default warning then.
 TEST(OverlayLabels, SpecialFilesInAFilesPlaceAreUnreadable) {
-    const auto os = makeOsPlatform();
+    const auto files = makeOsFileSystem();
     const std::pair<const char*, std::function<void()>> plants[] = {
         {"a FIFO as the language file", [] { ASSERT_EQ(::mkfifo("src/Translations/language.txt", 0600), 0); }},
         {"/dev/zero as the translation file",
@@ -316,8 +316,8 @@ TEST(OverlayLabels, SpecialFilesInAFilesPlaceAreUnreadable) {
     for (const auto& [what, plant] : plants) {
         inDataTree({}, [&, &what = what, &plant = plant] {
             plant();
-            EXPECT_EQ(loadLabels(os->ports().files).charge, englishLabels().charge) << what;
-            EXPECT_EQ(loadWarningPercent(os->ports().files), 10) << what;
+            EXPECT_EQ(loadLabels(*files).charge, englishLabels().charge) << what;
+            EXPECT_EQ(loadWarningPercent(*files), 10) << what;
         });
     }
 }
