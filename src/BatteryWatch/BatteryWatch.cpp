@@ -12,11 +12,11 @@ Notice chargerDrainNotice(double watts) {
     return Notice{{NoticePart{"notice charger draining", figure}}};
 }
 
-WatchNews BatteryWatch::observe(const BatteryList& list, std::int64_t now) {
+WatchNews BatteryWatch::observe(const BatteryList& list, std::int64_t now, std::int64_t steadyNow) {
     recent_.observe(list, now);
     std::lock_guard lock(mutex_);
     WatchNews news;
-    if (const auto watts = drain_.observe(list, now)) news.drain = chargerDrainNotice(*watts);
+    if (const auto watts = drain_.observe(list, steadyNow)) news.drain = chargerDrainNotice(*watts);
     news.alert = alerts_.observe(list);
     return news;
 }

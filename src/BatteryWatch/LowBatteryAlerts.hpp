@@ -2,6 +2,8 @@
 // Low-battery alerts: each time the charge falls through one of the user's percentages
 // while the batteries discharge, once per percentage per discharge. A discharge that
 // starts (or a program that starts) below some of them gives one alert, for the lowest.
+// A discharge ends only when a battery charges or is full again, not on a status that
+// wavers.
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -83,7 +83,7 @@ void GameSessionRunner::completeStart() {
     say(std::move(notice));
 }
 
-GameSessionRecord GameSessionRunner::record(Session& session) {
+GameSessionRecord GameSessionRunner::record(Session& session, Error& failed) {
     GameSessionRecord record;
     record.start = session.start;
     record.end = platform_.clock.secondsSinceEpoch();
@@ -97,8 +97,8 @@ GameSessionRecord GameSessionRunner::record(Session& session) {
         sessionFigures(session.batteries, atEnd, record.end - record.start, session.discharge);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
-    if (auto error = appendSession(platform_, record))
-        platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *error + "\n");
+    failed = appendSession(platform_, record);
+    if (failed) platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *failed + "\n");
     return record;
 }
 
@@ -118,8 +118,10 @@ void GameSessionRunner::end() {
     if (closing()) completeStart();
     Session session = std::move(*session_);
     session_.reset();
-    const GameSessionRecord recorded = record(session);
+    Error notRecorded;
+    const GameSessionRecord recorded = record(session, notRecorded);
     Notice notice = sessionEndedNotice(recorded);
+    if (notRecorded) notice.parts.push_back({"notice game not recorded", *notRecorded});
     const SettingsRead settings = readSettings(platform_);
     if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
         ReopenOutcome reopened;
@@ -140,7 +142,8 @@ void GameSessionRunner::recordAtClose() {
     if (!session_) return;
     // The log must name only what ended, for a reopen after the next start.
     if (closing()) settleClosing(*session_);
-    record(*session_);
+    Error notRecorded;  // printed; no window is left to tell
+    record(*session_, notRecorded);
     session_.reset();
 }
 

@@ -65,7 +65,8 @@ private:
     // could not, is told.
     Notice settleClosing(Session& session);
     void completeStart();
-    GameSessionRecord record(Session& session);
+    // Appends the session's line; `failed` holds why it could not be.
+    GameSessionRecord record(Session& session, Error& failed);
     // Takes what the end reopened out of the closed-programs record; the failure's notice.
     std::optional<Notice> forgetReopened(const std::vector<ClosedProgram>& started) const;
     void say(Notice notice) const;

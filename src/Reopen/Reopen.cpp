@@ -3,10 +3,26 @@
 #include "Common/LoggedStop.hpp"
 
 namespace quorvane {
+namespace {
+
+// Whether `path` is refused because another user could have changed it; the refusal is
+// said on standard error. Any other failure is the start's to report.
+bool refusedAsUntrusted(const Platform& platform, const std::string& path) {
+    const Error refused = platform.files.changedOnlyByTrusted(path);
+    if (!refused || refused->find(kUntrustedFileText) == std::string::npos) return false;
+    platform.console.err(datedLine(platform.clock.localNow(), "not started: " + *refused));
+    return true;
+}
+
+}  // namespace
 
 bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
                    ReopenOutcome& outcome) {
     platform.console.out(exePath + "\n");
+    if (refusedAsUntrusted(platform, exePath)) {
+        outcome.refused.push_back(exePath);
+        return false;
+    }
     std::optional<StartFailure> failure;
     if (launch) {
         failure = platform.launcher.startAsRecorded(exePath, *launch);
@@ -44,12 +60,13 @@ std::string joinedPaths(const std::vector<std::string>& paths) {
 
 Notice reopenNotice(const ReopenOutcome& outcome) {
     // No log yet, or one that names no program: "0 started" would read as a failure.
-    if (outcome.started == 0 && outcome.failed.empty() && outcome.needElevation.empty())
+    if (outcome.started == 0 && outcome.failed.empty() && outcome.needElevation.empty() && outcome.refused.empty())
         return Notice{{NoticePart{"notice reopen nothing", ""}}};
     Notice notice{{NoticePart{"notice reopen started", std::to_string(outcome.started)}}};
     if (!outcome.failed.empty()) notice.parts.push_back({"notice reopen failed", joinedPaths(outcome.failed)});
     if (!outcome.needElevation.empty())
         notice.parts.push_back({"notice reopen elevation", joinedPaths(outcome.needElevation)});
+    if (!outcome.refused.empty()) notice.parts.push_back({"notice reopen refused", joinedPaths(outcome.refused)});
     return notice;
 }
 
@@ -60,6 +77,15 @@ Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
     if (status.ok() && status.value == FileStatus::Missing) {
         platform.console.err(datedLine(platform.clock.localNow(),
                                        std::string("open ") + kClosedProcessLogPath + ": no such file or directory"));
+        return std::nullopt;
+    }
+    // The log and the launch file name what runs, with which arguments: another user's
+    // version of either starts nothing.
+    for (const char* naming : {kClosedProcessLogPath, kClosedProcessLaunchPath}) {
+        if (refusedAsUntrusted(platform, naming)) counted.refused.emplace_back(naming);
+    }
+    if (!counted.refused.empty()) {
+        if (outcome != nullptr) *outcome = std::move(counted);
         return std::nullopt;
     }
     auto log = platform.files.readWhole(kClosedProcessLogPath);

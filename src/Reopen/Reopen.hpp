@@ -14,6 +14,8 @@ struct ReopenOutcome {
     std::vector<std::string> failed;
     // Paths that did not start because they ask for administrator rights.
     std::vector<std::string> needElevation;
+    // Programs, or the log naming them, that another user could have changed: not run.
+    std::vector<std::string> refused;
 };
 
 // Prints `exePath` and starts it, as `launch` records when given (its arguments, in its

@@ -148,7 +148,7 @@ TEST_F(BatteryInfoPage, TheAverageTimeLeftFollowsTheLastFiveMinutesNotThisSecond
     BatteryWatch watch(&history);
     const BatteryReading reading{BatteryState::Discharging, 30000, 60000, 60000, 60000, 12, 12, true};
     fp.battery.set(batteries({reading}));
-    watch.observe(batteries({reading}), now);
+    watch.observe(batteries({reading}), now, now);
     const TranslationTable english = languageTable("en");
     gui::Services services(*window, fp.ports(), english);
     services.history = &history;
@@ -172,7 +172,7 @@ TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
     reading.PowerOnline = true;
     BatteryWatch watch(nullptr);
     const std::int64_t now = fp.clock.secondsSinceEpoch();
-    for (std::int64_t t = now - 61; t <= now; ++t) watch.observe(batteries({reading}), t);
+    for (std::int64_t t = now - 61; t <= now; ++t) watch.observe(batteries({reading}), t, t);
     ASSERT_TRUE(watch.drainingOnCharger());
     fp.battery.set(batteries({reading}));
     const TranslationTable english = languageTable("en");

@@ -362,6 +362,13 @@ TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
     EXPECT_FALSE(two.error.has_value()) << *two.error;
     ASSERT_EQ(two.readings.size(), 2u);
     expectSame(*two.readings[1], online(withState(kEnergyReading, BatteryState::Full)), "uevent and file");
+    // Each is known by its supply's name, whatever its place in the list.
+    EXPECT_EQ(two.readings[0]->Identity, "BAT0");
+    EXPECT_EQ(two.readings[1]->Identity, "BAT1");
+    std::filesystem::remove_all(std::filesystem::path(sysfs.root()) / "BAT0");
+    const BatteryList survivor = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    ASSERT_EQ(survivor.readings.size(), 1u);
+    EXPECT_EQ(survivor.readings[0]->Identity, "BAT1");
 }
 
 struct DetailCase {

@@ -182,6 +182,19 @@ TEST_F(SessionRun, AMovingEnergyCounterIsTheSessionsEnergy) {
     EXPECT_NEAR(records[0].energyWh, 10, 1e-9);
 }
 
+TEST_F(SessionRun, ARecordLostToAFullDiskIsToldWithTheEnd) {
+    fp.files.unwritable[kGameSessionsPath] = "write logs/gameSessions.tsv: no space left on device";
+    runner.begin("game.exe", isGame);
+    fp.clock.epochSeconds += 600;
+    runner.end();
+    ASSERT_EQ(notices.size(), 2u);
+    const auto& parts = notices[1].parts;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].key, "notice game ended");
+    EXPECT_EQ(parts[1].key, "notice game not recorded");
+    EXPECT_EQ(parts[1].detail, "write logs/gameSessions.tsv: no space left on device");
+}
+
 TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
     switchesOn(true, false, false);
     runner.begin("game.exe", isGame);

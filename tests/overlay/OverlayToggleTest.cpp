@@ -109,6 +109,11 @@ TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
          },
          false, "Sem programa: No such file"},
         {"never listed", [](FakePlatform&) {}, false, "Nao apareceu"},
+        {"another user's program",
+         [](FakePlatform& f) {
+             f.files.untrusted["/opt/quorvane/Overlay.exe"] = std::string("/opt/quorvane/Overlay.exe: ") + kUntrustedFileText;
+         },
+         false, QString("Sem programa: /opt/quorvane/Overlay.exe: ") + kUntrustedFileText},
         {"pipe does not open", [](FakePlatform& f) { f.pipe.openError = "connection refused"; }, true,
          "Sem pipe: connection refused"},
         {"feed cut off", [](FakePlatform& f) { f.pipe.broken = true; }, true, "Pipe perdido: broken pipe"},

@@ -21,7 +21,9 @@ set(overlay_may_include
     src/Platform/PipeName.hpp
     src/Platform/TerminationSignal.hpp
     src/Translations/TranslationTable.hpp
-    src/BatteryWatch/LowBatteryAlerts.hpp)
+    src/BatteryWatch/LowBatteryAlerts.hpp
+    src/Platform/FileSystem.hpp
+    src/Platform/OsPlatform.hpp)
 
 # What each bottom folder may include besides itself.
 set(below_Shared "")

@@ -119,7 +119,7 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
                 const Error failed = history->observe(list, now);
                 if (failed && notices) notices(failureNotice("notice history write", *failed));
             }
-            if (watch != nullptr) tell(watch->observe(list, now), notices, desktop);
+            if (watch != nullptr) tell(watch->observe(list, now, platform.clock.monotonicSeconds()), notices, desktop);
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             missingRate.observe(list, platform.console, notices);
             auto texts = panelTextsOf(platform, list, *table);

@@ -161,8 +161,9 @@ void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int
 bool atRest(std::string_view status) { return status == "Full" || status == "Not charging"; }
 
 // The battery's figures; its state is Undefined when it waits for the external supplies.
-RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
+RawBattery readBattery(SupplyFolder& folder, std::string_view name, bool withDetail) {
     RawBattery b;
+    b.reading.Identity = std::string(name);
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
     b.fieldErrors[F::State] = state.error;
@@ -215,7 +216,7 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
             return;
         }
         if (type.value != "Battery" || !isSystemBattery(folder)) return;
-        batteries.add(readBattery(folder, withDetail));
+        batteries.add(readBattery(folder, name, withDetail));
     });
     // A battery whose state waited for the external supplies: full while one is online,
     // and then at rest, so a rate it does not report is 0.
