@@ -33,7 +33,7 @@ pack BAT1 Charging 8000000
 charging_recorded() { grep -q $'\t20.00\t[0-9.-]*\t3$' logs/batteryHistory1.tsv; }
 e2e_wait_until 20 charging_recorded || e2e_fail "the survivor's charge went elsewhere: $(tail -n 3 logs/batteryHistory*.tsv)"
 grep -q $'\t20.00\t' logs/batteryHistory0.tsv && e2e_fail "BAT0's file took the survivor's figures: $(cat logs/batteryHistory0.tsv)"
-[ "$(cat logs/batteryHistoryIndex.tsv)" = $'0\tBAT0\n1\tBAT1' ] || e2e_fail "index: $(cat logs/batteryHistoryIndex.tsv)"
+e2e_expect_same "index" $'0\tBAT0\n1\tBAT1' "$(cat logs/batteryHistoryIndex.tsv)"
 e2e_alive "$E2E_PID" || e2e_fail "Quorvane ended: $(cat err.txt)"
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"

@@ -77,7 +77,7 @@ e2e_wait_until 10 is_running busynotes || e2e_fail "Reopen did not start busynot
 # has ended, whatever Reopen started runs; the programs it started outlive it.
 e2e_close_window "$window"
 e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
-[ "$(count_running busychat)" = 1 ] || e2e_fail "$(count_running busychat) copies of busychat run"
-[ "$(count_running busynotes)" = 1 ] || e2e_fail "$(count_running busynotes) copies of busynotes run"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
+e2e_expect_same "copies of busychat running" 1 "$(count_running busychat)"
+e2e_expect_same "copies of busynotes running" 1 "$(count_running busynotes)"
 echo "closed programs record: passed"

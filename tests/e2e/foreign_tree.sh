@@ -36,7 +36,7 @@ chown root:root "$XDG_RUNTIME_DIR"
 as_other=(setpriv --reuid "$other" --regid "$other" --clear-groups)
 "${as_other[@]}" ln -s "$outside/secret" logs/batteryHistory0.tsv
 "${as_other[@]}" ln -s "$outside/made-by-root" logs/batteryHistory1.tsv
-[ "$(stat -c %u logs/batteryHistory0.tsv)" = "$other" ] || e2e_fail "the planted link is not the other user's"
+e2e_expect_same "the planted link is not the other user's" "$other" "$(stat -c %u logs/batteryHistory0.tsv)"
 # A program of theirs that leaves a mark when run, named by their log; their overlay does
 # the same.
 ran=$outside/ran-as-root
@@ -56,9 +56,9 @@ for file in logs/batteryHistory0.tsv logs/batteryHistory1.tsv; do
 done
 grep -q "Erro no histórico da bateria em logs/batteryHistory0.tsv" out.txt \
     || e2e_fail "no history error line on standard output: $(cat out.txt)"
-[ "$(cat "$outside/secret")" = "root's own" ] || e2e_fail "the root-owned file was written: $(cat "$outside/secret")"
-[ "$(stat -c %a "$outside/secret")" = 600 ] || e2e_fail "the root-owned file's bits changed"
-[ "$(ls "$outside")" = secret ] || e2e_fail "files made outside the tree: $(ls "$outside")"
+e2e_expect_same "the root-owned file was written" "root's own" "$(cat "$outside/secret")"
+e2e_expect_same "the root-owned file's bits changed" 600 "$(stat -c %a "$outside/secret")"
+e2e_expect_same "files made outside the tree" secret "$(ls "$outside")"
 
 said() { grep -qF "$1" err.txt; }
 e2e_tap "$E2E_WINDOW" overlay
@@ -71,7 +71,7 @@ e2e_wait_until 20 said "write src/Configurations/whitelist.json: not following" 
     || e2e_fail "no refusal of their whitelist link: $(cat err.txt)"
 [ ! -e "$ran" ] || e2e_fail "a program of theirs ran as root"
 ls src/Configurations/whitelist.json.bak* >/dev/null 2>&1 && e2e_fail "their link's target was copied into a backup"
-[ "$(cat "$outside/secret")" = "root's own" ] || e2e_fail "the root-owned file was written: $(cat "$outside/secret")"
+e2e_expect_same "the root-owned file was written" "root's own" "$(cat "$outside/secret")"
 
 e2e_alive "$E2E_PID" || e2e_fail "Quorvane ended: $(cat err.txt)"
 e2e_close_window "$E2E_WINDOW"

@@ -94,7 +94,7 @@ step "a second start shows the hidden window"
 second=$!
 E2E_PIDS+=("$second")
 e2e_wait_exit "$second" 30 || e2e_fail "the second start did not end"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the second start ended with $E2E_STATUS: $(cat second-err.txt)"
+e2e_expect_same "the second start's exit status: $(cat second-err.txt)" 0 "$E2E_STATUS"
 window=$(e2e_wait_window Quorvane 30 "$pid") || e2e_fail "the second start did not show the hidden window"
 e2e_close_window "$window"
 e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Quorvane\$' >/dev/null 2>&1" ||
@@ -111,6 +111,6 @@ e2e_wait_until 10 test ! -e "$entry" || e2e_fail "the entry stayed once unticked
 step "Quit ends the program and takes its icon away"
 click_menu "Quit"
 e2e_wait_exit "$pid" 30 || e2e_fail "still running after Quit"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after Quit: $(tail -n 20 err.txt)"
+e2e_expect_same "exit status after Quit: $(tail -n 20 err.txt)" 0 "$E2E_STATUS"
 has_owner "$service" && e2e_fail "the icon outlived the program"
 echo "tray: passed"
