@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -87,6 +89,24 @@ Result<std::string> imageName(const std::string& root, std::int32_t pid) {
     std::string name = std::move(comm.value);
     if (!name.empty() && name.back() == '\n') name.pop_back();
     return Result<std::string>::success(completeImageName(root, pid, std::move(name)));
+}
+
+bool readComm(const std::string& root, std::int32_t pid, std::string& name) {
+    char path[PATH_MAX];
+    const int length = std::snprintf(path, sizeof path, "%s/%d/comm", root.c_str(), pid);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[64];
+    ssize_t got = 0;
+    do got = ::read(fd, buffer, sizeof buffer);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got <= 0) return false;
+    auto size = static_cast<std::size_t>(got);
+    if (buffer[size - 1] == '\n') --size;
+    name.assign(buffer, size);
+    return true;
 }
 
 std::string completeImageName(const std::string& root, std::int32_t pid, std::string comm) {

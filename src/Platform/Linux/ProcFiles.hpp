@@ -37,6 +37,9 @@ Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid);
 
 // `comm`, extended to the first word of `cmdline` when the kernel cut it at 15 bytes.
 Result<std::string> imageName(const std::string& root, std::int32_t pid);
+// `comm` without its newline, read with no allocation but the name's; false when the
+// process has gone. For a look at every process of the table.
+bool readComm(const std::string& root, std::int32_t pid, std::string& name);
 // The same from a `comm` already read (`cmdline` is read only for a cut one).
 std::string completeImageName(const std::string& root, std::int32_t pid, std::string comm);
 

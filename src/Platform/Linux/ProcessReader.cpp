@@ -95,13 +95,14 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const Name
     if (!listed.ok()) return Sighted::failure(*listed.error);
     const std::uint64_t listedAt = ticksNow();
     latestStarts_.clear();
+    latestStarts_.reserve(listed.value.pids.size());
     std::vector<ProcessSighting> found;
+    std::string comm;
     for (const auto pid : listed.value.pids) {
         // One that ends meanwhile has no name and is left out.
-        auto name = procfs::imageName(root_, pid);
-        if (!name.ok()) continue;
+        if (!procfs::readComm(root_, pid, comm)) continue;
         latestStarts_[pid] = listedAt;
-        if (!wanted(name.value)) continue;
+        if (!wanted(procfs::completeImageName(root_, pid, comm))) continue;
         if (auto seen = sighting(pid)) found.push_back(std::move(*seen));
     }
     primed_ = true;
@@ -124,7 +125,7 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewInWhole(std::opt
         auto known = before.find(pid);
         // After a wrap, an id at or below the last one given out may be another process's.
         bool same = known != before.end();
-        if (same && wrapped && (!lastPid || pid <= *lastPid)) {
+        if (same && wrapped && pid <= *lastPid) {
             auto facts = procfs::statFacts(root_, pid);
             same = facts.ok() && facts.value.started <= known->second;
         }
@@ -149,15 +150,18 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::ListNewProcesses(Sighti
     std::lock_guard lock(sightingsMutex_);
     if (which == Sightings::Matching || !primed_) return listMatching(wanted, lastPid);
     if (lastPid && lastPid == lastPid_) return Sighted::success({});
-    const bool wrapped = !lastPid || !lastPid_ || *lastPid < *lastPid_;
-    if (wrapped || !positionOffset_ || ++listingsSinceWhole_ >= kListingsPerWholePass)
+    // Without the kernel's count every poll lists the whole folder; a wrap cannot be
+    // told then, and an id given out again is seen only for a game's own process.
+    const bool counted = lastPid && lastPid_;
+    const bool wrapped = counted && *lastPid < *lastPid_;
+    if (!counted || wrapped || !positionOffset_ || ++listingsSinceWhole_ >= kListingsPerWholePass)
         return listNewInWhole(lastPid, wrapped);
     // From the id after the one given out before the previous call: a process whose id
     // was given out just before that call may have been listed only after it.
     const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(1, *lastPidBefore_ + 1));
     const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(*lastPid, INT32_MAX));
     auto listed = procfs::listPidFoldersBetween(root_, first, last, *positionOffset_);
-    if (!listed.ok()) return listNewInWhole(lastPid, true);
+    if (!listed.ok()) return listNewInWhole(lastPid, false);
     std::vector<ProcessSighting> found;
     for (const auto pid : listed.value) {
         if (latestStarts_.count(pid) != 0) continue;

@@ -45,7 +45,7 @@ public:
     // From the stat file alone (and cmdline for a cut name).
     std::optional<std::string> QueryRunningName(ProcessStart process) const override;
 
-    static constexpr int kListingsPerWholePass = 60;
+    static constexpr int kListingsPerWholePass = 300;
 
 private:
     std::string folder(ProcessHandle process) const;
