@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
@@ -36,24 +37,18 @@ ChildPool& pool() {
     return children;
 }
 
-void sized(benchmark::internal::Benchmark* benchmark) {
-    for (long size : kSizes) benchmark->Arg(size);
-}
-
 void BM_Survey(benchmark::State& state) {
     pool().growTableTo(static_cast<std::size_t>(state.range(0)));
     auto os = quorvane::makeOsPlatform();
     auto platform = os->ports();
     for (auto _ : state) benchmark::DoNotOptimize(quorvane::ProcessVerifier_function(platform));
 }
-BENCHMARK(BM_Survey)->Apply(sized)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_EveryQuery(benchmark::State& state) {
     pool().growTableTo(static_cast<std::size_t>(state.range(0)));
     const quorvane::LinuxProcessReader reader;
     for (auto _ : state) benchmark::DoNotOptimize(reader.ProcessReader::ListBusyProcesses(0.5));
 }
-BENCHMARK(BM_EveryQuery)->Apply(sized)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_StatFiles(benchmark::State& state) {
     pool().growTableTo(static_cast<std::size_t>(state.range(0)));
@@ -68,7 +63,6 @@ void BM_StatFiles(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StatFiles)->Apply(sized)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 double childrenCpuSeconds() {
     rusage usage{};
@@ -90,11 +84,23 @@ void BM_Ps(benchmark::State& state) {
         state.SetIterationTime(childrenCpuSeconds() - before);
     }
 }
-BENCHMARK(BM_Ps)->Apply(sized)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+
+// Size by size, ascending: the processes of the smaller table stay for the larger.
+void registerBySize() {
+    using Body = void (*)(benchmark::State&);
+    const std::pair<const char*, Body> surveys[] = {
+        {"BM_Survey", BM_Survey}, {"BM_EveryQuery", BM_EveryQuery}, {"BM_StatFiles", BM_StatFiles}};
+    for (long size : kSizes) {
+        for (const auto& [name, body] : surveys)
+            benchmark::RegisterBenchmark(name, body)->Arg(size)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        benchmark::RegisterBenchmark("BM_Ps", BM_Ps)->Arg(size)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerBySize();
     const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv);
     bool ran = false;
     for (long size : kSizes) {

@@ -32,7 +32,7 @@ Error GameDetector::takeSightings() {
         if (isGame(seen.name)) {
             watched_.erase(seen.start);
             gameProcesses_.insert_or_assign(seen.start, std::move(seen.name));
-        } else if (which == Sightings::New) {
+        } else if (which == Sightings::New && processes_.imagesChangeInPlace()) {
             // Just forked, it may still bear its parent's name until it runs its program.
             watched_.emplace(seen.start, kWatchedPolls);
         }

@@ -109,6 +109,9 @@ public:
         (void)wanted;
         return Result<std::vector<ProcessSighting>>::failure("process start times are not available");
     }
+    // Whether a running process can come to run another program under its id (exec on
+    // Linux); a Windows process keeps its image for life.
+    virtual bool imagesChangeInPlace() const { return true; }
     // The image name of the process while it runs; nothing once it has ended (a zombie
     // has) or when its id has gone to a later process.
     virtual std::optional<std::string> QueryRunningName(ProcessStart process) const {

@@ -167,6 +167,19 @@ TEST(GameDetector, APollsQueriesFollowWhatIsNewNotTheTable) {
     EXPECT_EQ(reader.runningNameQueries, 5);
 }
 
+TEST(GameDetector, WhereNoProcessChangesItsImageNewOnesAreNotWatched) {
+    FakeProcessReader reader;
+    reader.imagesChange = false;
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    detector.poll();
+    reader.processes.push_back(process({300, 8, "launcher"}));
+    for (int poll = 0; poll < 3; ++poll) detector.poll();
+    EXPECT_EQ(reader.nameQueries, 0);
+    reader.processes.push_back(process({301, 9, "game"}));
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
+}
+
 TEST(GameDetector, AProcessRenamedAfterItsWatchIsNotTakenForAGame) {
     FakeProcessReader reader;
     GameDetector detector(reader, exactBytes);

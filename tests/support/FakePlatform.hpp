@@ -93,6 +93,8 @@ public:
         primed_ = true;
         return Result<std::vector<ProcessSighting>>::success(found);
     }
+    bool imagesChangeInPlace() const override { return imagesChange; }
+    bool imagesChange = true;
     std::optional<std::string> QueryRunningName(ProcessStart start) const override {
         ++runningNameQueries;
         for (const auto& p : processes)

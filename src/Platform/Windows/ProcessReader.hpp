@@ -31,6 +31,7 @@ public:
     // time and owner once, on the first snapshot that shows its id under that image
     // name (for Matching, only when the filter takes the name).
     Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override;
+    bool imagesChangeInPlace() const override { return false; }
 
 private:
     struct KnownStart {
