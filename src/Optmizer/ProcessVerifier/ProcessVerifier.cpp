@@ -1,7 +1,6 @@
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_set>
 
 namespace quorvane {
