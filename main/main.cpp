@@ -20,6 +20,7 @@
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "Platform/SessionBus.hpp"
 #include "Shell/AppContext.hpp"
 #include "Shell/InstanceClaim.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     // wait for a round trip to the X server first; the gauge repaints the same band eight
     // times a second, so the band goes over the socket instead (16 KB a tick).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Before anything connects to the session bus (Qt's accessibility bridge does with
+    // the first window): a bus that does not answer is not used at all.
+    const quorvane::SessionBusVerdict sessionBus = quorvane::settleSessionBus();
     QApplication application(argc, argv);
     // Qt adopts the user's locale; figures, the pipe feed and data files always use a
     // decimal point.
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
 
     auto os = quorvane::makeOsPlatform();
     quorvane::Platform platform = os->ports();
+    if (!sessionBus.line.empty()) platform.console.err(sessionBus.line);
     auto dataTree = quorvane::enterDataTree(platform);
     if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
     auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
