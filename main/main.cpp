@@ -4,7 +4,6 @@
 #include <clocale>
 #include <QFont>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
 #include "BatteryHistory/BatteryHistory.hpp"
@@ -30,13 +29,13 @@
 
 namespace {
 
-// The icon at 256 px, the largest a desktop draws a window icon at: Qt keeps the pixels of
-// every size it is given for the life of the process, and the 655 px picture held there
-// costs over 3 MiB of the resting footprint.
+// The icon at the sizes the executable carries, each drawn at its size, so nothing is
+// scaled at start. Qt keeps the pixels of every size it is given for the life of the
+// process: none is larger than the 256 px a desktop draws a window icon at.
 QIcon windowIcon() {
-    QImageReader reader(":/DragonIcon.png");
-    reader.setScaledSize(QSize(256, 256));
-    return QIcon(QPixmap::fromImage(reader.read()));
+    QIcon icon;
+    for (const char* file : {":/DragonIcon-64.png", ":/DragonIcon-256.png"}) icon.addFile(QString::fromLatin1(file));
+    return icon;
 }
 
 }  // namespace
@@ -52,6 +51,13 @@ int main(int argc, char** argv) {
     // Before anything connects to the session bus (Qt's accessibility bridge does with
     // the first window): a bus that does not answer is not used at all.
     const quorvane::SessionBusVerdict sessionBus = quorvane::settleSessionBus();
+    auto os = quorvane::makeOsPlatform();
+    quorvane::Platform platform = os->ports();
+    if (!sessionBus.line.empty()) platform.console.err(sessionBus.line);
+    auto dataTree = quorvane::enterDataTree(platform);
+    if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
+    // Decoded while Qt starts; the main screen takes it when built.
+    auto mainPicture = quorvane::gui::MainPicture::readAhead(platform);
     QApplication application(argc, argv);
     // Qt adopts the user's locale; figures, the pipe feed and data files always use a
     // decimal point.
@@ -59,11 +65,6 @@ int main(int argc, char** argv) {
     application.setWindowIcon(windowIcon());
     quorvane::gui::applyTheme(application);
 
-    auto os = quorvane::makeOsPlatform();
-    quorvane::Platform platform = os->ports();
-    if (!sessionBus.line.empty()) platform.console.err(sessionBus.line);
-    auto dataTree = quorvane::enterDataTree(platform);
-    if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
     auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
     if (claim.anotherRuns) return 0;
     // Only now: another instance in this tree may be in the middle of a replace.
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);
     desktopNotifier = quorvane::gui::makeDesktopNotifier(resourceLanguage, platform.console);
     context.desktopNotices = desktopNotifier->sink();
-    quorvane::gui::buildMainScreen(context);
+    quorvane::gui::buildMainScreen(context, std::move(mainPicture));
     quorvane::gui::installOverlayCloseHook(context);
 
     quorvane::gui::centreOnScreen(shownWindow, fit.frame);
