@@ -53,9 +53,11 @@ TEST(RectangleItem, PaintsInBandsWhatOneShapeWouldPaint) {
     }
 }
 
+#ifdef __linux__
 int threadsOfThisProcess() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
+#endif
 
 // Qt's raster engine hands a large blended fill to a pool of threads that stay for
 // half a minute; a rectangle as large as the battery panel's frame must start none.
