@@ -42,13 +42,18 @@ e2e_wait_until 10 test -S "$XDG_RUNTIME_DIR/bus" || e2e_fail "the private sessio
 e2e_xvfb
 
 step() { echo "hung_bus: $*" >&2; }
+# Stops the bus and returns once it is stopped: a signal is acted on a moment after it is sent.
+stop_bus() {
+    kill -STOP "$bus"
+    e2e_wait_until 10 test "$(e2e_process_state "$bus")" = T || e2e_fail "the private bus did not stop"
+}
 close_and_wait() {
     e2e_close_window "$E2E_WINDOW"
     e2e_wait_exit "$E2E_PID" 20 || e2e_fail "still running after the window was closed ($1)"
 }
 
 step "a bus stopped before the start"
-kill -STOP "$bus"
+stop_bus
 e2e_launch_on_fake_supplies "$fake" "$E2E_WORK/alone/quorvane"
 grep -q "Quorvane runs without D-Bus (no desktop notifications): the session bus at .* did not answer" err.txt ||
     e2e_fail "nothing said of the bus that did not answer: $(cat err.txt)"
@@ -59,7 +64,7 @@ kill -CONT "$bus"
 step "a bus stopped after the start"
 e2e_launch_on_fake_supplies "$fake" "$E2E_WORK/alone/quorvane"
 grep -q "without D-Bus" err.txt && e2e_fail "a running bus was judged not to answer: $(cat err.txt)"
-kill -STOP "$bus"
+stop_bus
 battery 5400000
 alert=$(e2e_plain "$(e2e_english_text "notice battery low" | sed 's/{}/9%/')")
 alert_shown() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -24,7 +25,10 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto kBound = 500ms;
+// A bus that answers does so at once, on a busy machine too; one that cannot answer is
+// waited for this long.
+constexpr auto kAnswerBound = 5000ms;
+constexpr auto kSilenceBound = 300ms;
 
 // A dbus-daemon of the test's own listening at `address`; ready() once it answers.
 class PrivateBus {
@@ -34,17 +38,29 @@ public:
                   testing::ChildStreams::Null) {}
     bool startedAt(const BusSocket& socket) {
         for (int i = 0; i < 500 && daemon_.running(); ++i) {
-            if (probeBus(socket, 1000ms) == BusAnswer::Answers) return true;
+            if (probeBus(socket, kAnswerBound) == BusAnswer::Answers) return true;
             std::this_thread::sleep_for(10ms);
         }
         return false;
     }
-    void stop() { ::kill(daemon_.pid(), SIGSTOP); }
+    // Returns once the daemon is stopped: a signal is acted on a moment after it is sent.
+    void stop() {
+        ::kill(daemon_.pid(), SIGSTOP);
+        for (int i = 0; i < 500 && state() != 'T'; ++i) std::this_thread::sleep_for(10ms);
+    }
     ~PrivateBus() {
         if (daemon_.pid() > 0) ::kill(daemon_.pid(), SIGCONT);
     }
 
 private:
+    char state() const {
+        std::ifstream stat("/proc/" + std::to_string(daemon_.pid()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end = line.rfind(") ");
+        return end == std::string::npos ? '?' : line[end + 2];
+    }
+
     testing::Child daemon_;
 };
 
@@ -98,7 +114,7 @@ TEST_F(SessionBusProbe, TellsARunningBusFromAStoppedOne) {
     PrivateBus bus("unix:path=" + path);
     ASSERT_TRUE(bus.startedAt({path, false})) << "dbus-daemon (scripts/lib/packages.bash lists it) did not start";
     bus.stop();
-    EXPECT_EQ(probeBus({path, false}, kBound), BusAnswer::Silent);
+    EXPECT_EQ(probeBus({path, false}, kSilenceBound), BusAnswer::Silent);
 }
 
 TEST_F(SessionBusProbe, SpeaksToAnAbstractSocket) {
@@ -108,18 +124,18 @@ TEST_F(SessionBusProbe, SpeaksToAnAbstractSocket) {
 }
 
 TEST_F(SessionBusProbe, NamesEachWayABusFailsToAnswer) {
-    EXPECT_EQ(probeBus({path, false}, kBound), BusAnswer::Absent) << "no file";
-    EXPECT_EQ(probeBus({"/dev/null/bus", false}, kBound), BusAnswer::Absent) << "under a file";
+    EXPECT_EQ(probeBus({path, false}, kSilenceBound), BusAnswer::Absent) << "no file";
+    EXPECT_EQ(probeBus({"/dev/null/bus", false}, kSilenceBound), BusAnswer::Absent) << "under a file";
     {
         RefusingServer refusing(path);
         ASSERT_TRUE(refusing.listening());
-        EXPECT_EQ(probeBus({path, false}, kBound), BusAnswer::Refused);
+        EXPECT_EQ(probeBus({path, false}, kAnswerBound), BusAnswer::Refused);
     }
     fs::remove(path);
     // Listens but never accepts, like a bus whose process is stopped.
     testing::Child listener = testing::Child::listening(path);
     ASSERT_GT(listener.pid(), 0);
-    EXPECT_EQ(probeBus({path, false}, kBound), BusAnswer::Silent);
+    EXPECT_EQ(probeBus({path, false}, kSilenceBound), BusAnswer::Silent);
 }
 
 // Sets or clears the two variables for one test and puts back what was there.
@@ -151,13 +167,13 @@ TEST_F(SessionEnvironment, TakesTheRuntimeFoldersBusWhenTheSessionNamesNone) {
     PrivateBus bus("unix:path=" + path);
     ASSERT_TRUE(bus.startedAt({path, false}));
     ::setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
-    const SessionBusVerdict verdict = settleSessionBus(kBound);
+    const SessionBusVerdict verdict = settleSessionBus(kAnswerBound);
     EXPECT_TRUE(verdict.usable);
     EXPECT_EQ(verdict.line, "");
     EXPECT_EQ(parseBusAddress(address()).sockets, (std::vector<BusSocket>{{path, false}})) << address();
-    EXPECT_TRUE(sessionBusAnswers(kBound));
+    EXPECT_TRUE(sessionBusAnswers(kAnswerBound));
     bus.stop();
-    EXPECT_FALSE(sessionBusAnswers(kBound)) << "a bus stopped after the start";
+    EXPECT_FALSE(sessionBusAnswers(kSilenceBound)) << "a bus stopped after the start";
 }
 
 TEST_F(SessionEnvironment, UsesNoBusWhereNoneAnswers) {
@@ -173,27 +189,27 @@ TEST_F(SessionEnvironment, UsesNoBusWhereNoneAnswers) {
     const std::string stopped = "unix:path=" + path;
     for (const Case& c : {Case{"none named, none in the runtime folder", std::nullopt, start + "no session bus is named\n"},
                           Case{"a stopped bus", stopped,
-                               start + "the session bus at " + stopped + " did not answer within 500 ms\n"},
+                               start + "the session bus at " + stopped + " did not answer within 300 ms\n"},
                           Case{"nothing there", "unix:path=/dev/null/bus",
                                start + "no session bus listens at unix:path=/dev/null/bus\n"},
                           Case{"only a launch", "autolaunch:", start + "no session bus listens at autolaunch:\n"}}) {
         if (c.named) ::setenv("DBUS_SESSION_BUS_ADDRESS", c.named->c_str(), 1);
         else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         ::setenv("XDG_RUNTIME_DIR", (temp.path() / "empty").c_str(), 1);
-        const SessionBusVerdict verdict = settleSessionBus(kBound);
+        const SessionBusVerdict verdict = settleSessionBus(kSilenceBound);
         EXPECT_FALSE(verdict.usable) << c.what;
         EXPECT_EQ(verdict.line, c.line) << c.what;
         // What later connects finds nothing at once, and launches nothing.
         const BusAddress settled = parseBusAddress(address());
         ASSERT_EQ(settled.sockets.size(), 1u) << c.what << ": " << address();
-        EXPECT_EQ(probeBus(settled.sockets[0], kBound), BusAnswer::Absent) << c.what;
-        EXPECT_FALSE(sessionBusAnswers(kBound)) << c.what;
+        EXPECT_EQ(probeBus(settled.sockets[0], kSilenceBound), BusAnswer::Absent) << c.what;
+        EXPECT_FALSE(sessionBusAnswers(kSilenceBound)) << c.what;
     }
 }
 
 TEST_F(SessionEnvironment, LeavesATransportItDoesNotSpeakAsItIs) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "tcp:host=localhost,port=1", 1);
-    const SessionBusVerdict verdict = settleSessionBus(kBound);
+    const SessionBusVerdict verdict = settleSessionBus(kSilenceBound);
     EXPECT_TRUE(verdict.usable);
     EXPECT_EQ(address(), "tcp:host=localhost,port=1");
 }
