@@ -37,6 +37,8 @@ for name in busyclose gamebusy; do cp "$(command -v yes)" "bin/$name"; done
 cat >bin/launcher <<LAUNCHER
 #!/bin/bash
 sleep 3
+# Told from here, just before the exec: looked at from the test, the game may already run.
+if pgrep -x busyclose >/dev/null; then echo running; else echo gone; fi >"$PWD/busyclose-before-exec"
 date +%s%N >"$PWD/exec-at"
 exec "$PWD/bin/gamebusy" >/dev/null
 LAUNCHER
@@ -58,7 +60,7 @@ window=$E2E_WINDOW
 launcher=$!
 E2E_PIDS+=("$launcher")
 e2e_wait_until 10 test -s exec-at || e2e_fail "the launcher did not reach its exec"
-is_running busyclose || e2e_fail "busyclose was closed before the game ran"
+e2e_expect_same "busyclose just before the exec" running "$(cat busyclose-before-exec)"
 e2e_wait_until 10 is_gone busyclose || e2e_fail "the game reached by exec started no session: $(cat out.txt)"
 echo "game reached by exec: session started $((($(date +%s%N) - $(cat exec-at)) / 1000000)) ms after the exec (at most)"
 e2e_alive "$launcher" || e2e_fail "the game was closed"
