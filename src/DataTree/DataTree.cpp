@@ -325,8 +325,11 @@ DataTreeChoice chooseDataTree(const StartFacts& facts, const FileSystem& files) 
 
     std::string defaults;
     const std::string installed = joined(parentFolder(parentFolder(executableFolder)), kInstalledDefaults);
+    // Joined a folder at a time, so a Windows folder takes backslashes throughout.
+    const std::string installedBeside = joined(joined(executableFolder, "share"), "quorvane");
     if (executableTree) defaults = executableFolder;
     else if (holdsDataTree(files, installed)) defaults = installed;
+    else if (holdsDataTree(files, installedBeside)) defaults = installedBeside;
     else if (workingTree) defaults = facts.workingDirectory;
     if (defaults.empty()) return {DataTreeSource::WorkingDirectory, facts.workingDirectory, {}, {}};
     if (perUserKnown) return {DataTreeSource::PerUser, facts.perUserRoot.value, defaults, {}};

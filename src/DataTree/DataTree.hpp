@@ -7,7 +7,8 @@
 //      double-click: a portable copy keeps its data beside the program);
 //   3. else, when defaults can be found (the executable's folder or the working
 //      directory holding a tree the user may not write, such as C:\Program Files\...,
-//      or an installed layout <prefix>/lib/quorvane/<exe> beside <prefix>/share/quorvane):
+//      or an installed layout: <prefix>/lib/quorvane/<exe> beside <prefix>/share/quorvane,
+//      or the Windows installer's <folder>\quorvane.exe above <folder>\share\quorvane):
 //      the user's own tree (perUserDataTree), made and kept up to date from them;
 //   4. otherwise the working directory, whose missing files are then reported as usual.
 // The user's own tree is never taken by the first rule, so a start from inside it still

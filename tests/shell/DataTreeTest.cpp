@@ -43,6 +43,8 @@ TEST(ChooseDataTree, TakesAWritableTreeHereOrBesideTheProgramElseTheUsersOwnMade
     const StartFacts atTheDriveRoot{"D:\\", "D:\\quorvane.exe", false, false, known(kAnasWindowsTree)};
     const StartFacts xdg{"/", "/opt/q/lib/quorvane/quorvane", false, false, known("/data/ana/quorvane")};
     const StartFacts restarted{kAnasTree, "/usr/lib/quorvane/quorvane", true, false, known(kAnasTree)};
+    const StartFacts perUserInstall{"C:\\Users\\ana", "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\quorvane.exe", true,
+                                    true, known(kAnasWindowsTree)};
     const StartFacts readOnlyClone{"/mnt/cd/quorvane", "/mnt/cd/quorvane/build/quorvane", false, false, known(kAnasTree)};
     const std::vector<ChoiceCase> cases = {
         {"clone", {"/home/ana/games", "/usr/share/quorvane"}, installed, DataTreeSource::WorkingDirectory, "/home/ana/games", ""},
@@ -59,6 +61,9 @@ TEST(ChooseDataTree, TakesAWritableTreeHereOrBesideTheProgramElseTheUsersOwnMade
          "/usr/share/quorvane"},
         {"read-only tree here, none beside the program", {"/mnt/cd/quorvane"}, readOnlyClone, DataTreeSource::PerUser,
          kAnasTree, "/mnt/cd/quorvane"},
+        {"installed for one user, its folder writable", {"C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
+         perUserInstall, DataTreeSource::PerUser, kAnasWindowsTree,
+         "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
         {"no tree anywhere", {}, installed, DataTreeSource::WorkingDirectory, "/home/ana/games", ""},
     };
     for (const auto& c : cases) {
