@@ -15,8 +15,8 @@
 #include "Configurations/SettingsFile.hpp"
 #include "Gui/DesktopNotifier.hpp"
 #include "Gui/NoticeLine.hpp"
-#include "Gui/ScaledWindow.hpp"
 #include "Gui/ScreenFit.hpp"
+#include "Gui/ScreenFollower.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
@@ -67,9 +67,7 @@ int main(int argc, char** argv) {
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
-    // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen.
-    const quorvane::gui::WindowFit fit =
-        quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
+    quorvane::gui::keepScreenRatiosPaintable();
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
@@ -82,14 +80,13 @@ int main(int argc, char** argv) {
     if (loaded.value.unknownCode)
         window.notices().show(quorvane::failureNotice("notice language unknown", *loaded.value.unknownCode));
 
-    // Smaller than Qt's widgets can paint: the window is shown through a scaled view.
-    std::unique_ptr<quorvane::gui::ScaledWindow> scaledWindow;
-    if (fit.drawScale) scaledWindow = std::make_unique<quorvane::gui::ScaledWindow>(window, *fit.drawScale);
-    QWidget& shownWindow = scaledWindow ? static_cast<QWidget&>(*scaledWindow) : window;
+    // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen:
+    // where it does not fit, it is shown through a scaled view, on whichever screen it is.
+    quorvane::gui::ScreenFollower screenFit(window);
 
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
     if (claim.instance) {
-        quorvane::gui::raiseOnRequest(*claim.instance, shownWindow);
+        quorvane::gui::raiseOnRequest(*claim.instance, window);
         context.releaseInstance = [&claim] { claim.instance->release(); };
     }
     context.batteryHistory = &batteryHistory;
@@ -102,8 +99,7 @@ int main(int argc, char** argv) {
     quorvane::gui::buildMainScreen(context);
     quorvane::gui::installOverlayCloseHook(context);
 
-    quorvane::gui::centreOnScreen(shownWindow, fit.frame);
-    shownWindow.show();
+    screenFit.showCentred();
     if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();
     return 0;

@@ -1,6 +1,7 @@
 #include "Shell/InstanceClaim.hpp"
 
 #include "DataTree/DataTree.hpp"
+#include "Gui/ScaledWindow.hpp"
 
 namespace quorvane::gui {
 
@@ -25,10 +26,12 @@ InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& pl
 
 void raiseOnRequest(SingleInstance& instance, QWidget& window) {
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        window.show();
-        window.raise();
-        window.activateWindow();
+        // The window may be drawn in a scaled view by now: that is what comes forward.
+        QWidget& shown = shownTopLevel(window);
+        shown.setWindowState((shown.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        shown.show();
+        shown.raise();
+        shown.activateWindow();
     });
 }
 
