@@ -18,6 +18,7 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
+!include "WinMessages.nsh"
 
 !define APP_NAME "Quorvane"
 !define PUBLISHER "The Quorvane developers"
@@ -53,12 +54,43 @@ VIAddVersionKey "LegalCopyright" "GPL-3.0-or-later"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A running Quorvane holds quorvane.exe open, which neither an install over it nor the
+; uninstaller could then replace or remove: it is asked to close (silently: closed) as
+; its title bar's button would, and waited for at most 10 s.
+!macro CLOSE_RUNNING_QUORVANE un
+Function ${un}closeRunningQuorvane
+    FindWindow $0 "" "Quorvane"
+    StrCmp $0 0 done
+    MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Quorvane is running. Press OK to close it and go on." /SD IDOK IDOK close
+    Abort
+close:
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+    StrCpy $1 0
+wait:
+    Sleep 200
+    FindWindow $0 "" "Quorvane"
+    StrCmp $0 0 closed
+    IntOp $1 $1 + 1
+    IntCmp $1 50 0 wait
+    MessageBox MB_ICONSTOP "Quorvane did not close. Close it, then run this again." /SD IDOK
+    Abort
+closed:
+    ; The window goes first; the process ends just after.
+    Sleep 1000
+done:
+FunctionEnd
+!macroend
+!insertmacro CLOSE_RUNNING_QUORVANE ""
+!insertmacro CLOSE_RUNNING_QUORVANE "un."
+
 Function .onInit
     SetShellVarContext current
+    Call closeRunningQuorvane
 FunctionEnd
 
 Function un.onInit
     SetShellVarContext current
+    Call un.closeRunningQuorvane
 FunctionEnd
 
 Section "Quorvane" SectionProgram

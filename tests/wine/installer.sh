@@ -2,10 +2,10 @@
 # Quorvane's installer under Wine, as a user meets it: a silent install (/S) puts the
 # programs in %LOCALAPPDATA%\Programs\Quorvane, a Start-menu shortcut and the entry of
 # Apps & features under HKCU; the shortcut opens the installed program's window, which
-# makes the user's own tree in %LOCALAPPDATA%\Quorvane; an install over it keeps a
-# whitelist edit; the silent uninstall (the entry's QuietUninstallString) leaves no
-# program file, no shortcut, no uninstall entry and no start-at-sign-in value, and keeps
-# the user's data.
+# makes the user's own tree in %LOCALAPPDATA%\Quorvane; an install over it while it
+# runs closes it and keeps a whitelist edit; the silent uninstall (the entry's
+# QuietUninstallString), with Quorvane running, closes it and leaves no program file, no
+# shortcut, no uninstall entry and no start-at-sign-in value, and keeps the user's data.
 # Usage: installer.sh WINDOWS_BUILD SOURCE_TREE SETUP_EXE
 # The build folder gives WineTool.exe. The Wine prefix is new and private.
 set -euo pipefail
@@ -48,13 +48,11 @@ install_silently() {
 }
 running() { wine_tool images | grep -qix quorvane.exe; }
 not_running() { ! running; }
-# Opens the Start-menu shortcut as the Start menu does and waits for the window; closes it.
+# Opens the Start-menu shortcut as the Start menu does and waits for the window.
 open_from_the_start_menu() {
     wine start /unix "$shortcut" </dev/null >/dev/null 2>&1 || e2e_fail "the shortcut does not open ($1)"
     e2e_wait_window Quorvane 90 >/dev/null || e2e_fail "no window titled Quorvane from the shortcut ($1)"
     e2e_wait_until 30 test -f "$whitelist" || e2e_fail "no whitelist in the user's tree $users_tree ($1)"
-    wine_tool close Quorvane || e2e_fail "cannot ask the window to close ($1)"
-    e2e_wait_until 30 not_running || e2e_fail "quorvane.exe still runs after its window was closed ($1)"
 }
 registry_value() {
     wine reg query "$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
@@ -82,19 +80,25 @@ esac
 open_from_the_start_menu "after the first install"
 [ ! -e "$installed/src" ] || e2e_fail "the installed program wrote a data tree into its own folder"
 
-# An install over it keeps the user's edit.
+# An install over it, while it runs, closes it and keeps the user's edit.
 edit='{"Tetris.exe":"true"}'
 printf '%s' "$edit" >"$whitelist"
-install_silently "install over the first"
+touch -d '2000-01-01' "$installed/quorvane.exe"
+install_silently "install over the first while it runs"
+not_running || e2e_fail "Quorvane still runs after the install over it"
+# Marked 2000-01-01 above; the installer gives its files their build's time.
+[ "$(stat -c %Y "$installed/quorvane.exe")" -gt 946771200 ] || e2e_fail "the install over the running program did not replace quorvane.exe"
 open_from_the_start_menu "after the install over it"
 [ "$(cat "$whitelist")" = "$edit" ] || e2e_fail "the install over the first changed the whitelist: $(cat "$whitelist")"
 
 # What the start at sign-in writes, then the silent uninstall as Apps & features runs it.
 wine reg add "$run_key" /v Quorvane /t REG_SZ /d "\"$(winepath -w "$installed/quorvane.exe")\"" /f \
     </dev/null >/dev/null 2>&1 || e2e_fail "cannot write the Run value"
+# Quorvane still runs: the uninstaller closes it first.
 wine "$installed/uninstall.exe" /S </dev/null >/dev/null 2>&1 || e2e_fail "the silent uninstall failed to start"
 # The uninstaller runs on from a copy of itself in the temp folder.
 e2e_wait_until 120 test ! -e "$installed/uninstall.exe" || e2e_fail "the uninstaller is still there after 120 s"
+not_running || e2e_fail "Quorvane still runs after the uninstall"
 left=$(find "$installed" -type f 2>/dev/null | head -n 5 || true)
 [ -z "$left" ] || e2e_fail "the uninstall left program files: $left"
 [ ! -e "$installed" ] || e2e_fail "the uninstall left the folder $installed"
