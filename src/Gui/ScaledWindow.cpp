@@ -17,6 +17,8 @@ ScaledWindow::ScaledWindow(AppWindow& window, qreal scale) : window_(window), pr
     window.setWindowFlag(Qt::BypassGraphicsProxyWidget);
     auto* scene = new QGraphicsScene(this);
     proxy_ = scene->addWidget(&window);
+    // A window shown before keeps its place on the screen as the item's place: the scene's.
+    proxy_->setPos(0, 0);
     scene->setSceneRect(proxy_->boundingRect());
     setScene(scene);
     setFrameShape(QFrame::NoFrame);
