@@ -92,7 +92,8 @@ QWidget* buildButtons(AppContext& context) {
 
     connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
         return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory,
-                            window.notices().sink(), context.batteryWatch, context.lastOptimizeSaving);
+                            window.notices().sink(), context.batteryWatch, context.lastOptimizeSaving,
+                            context.batteryUse);
     });
     QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
         ReopenOutcome outcome;

@@ -8,6 +8,8 @@
 #include <QPixmap>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryUse/BatteryUse.hpp"
+#include "Common/PeriodicLoop.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
@@ -19,6 +21,7 @@
 #include "Gui/ScreenFit.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
+#include "Platform/ProcessSampler.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Shell/AppContext.hpp"
 #include "Shell/InstanceClaim.hpp"
@@ -71,6 +74,13 @@ int main(int argc, char** argv) {
     const quorvane::gui::WindowFit fit =
         quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
+    // What uses the battery, sampled cheaply in the background for Optimize's first figures.
+    const auto processSampler = quorvane::makeOsProcessSampler();
+    quorvane::BatteryUse batteryUse(*processSampler, batteryHistory.recentPower(), platform);
+    quorvane::PeriodicLoop batteryUseSamples(std::chrono::seconds(quorvane::BatteryUse::kBackgroundSeconds), [&] {
+        batteryUse.sample(platform.clock.secondsSinceEpoch());
+        return true;
+    });
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
@@ -94,6 +104,7 @@ int main(int argc, char** argv) {
     }
     context.batteryHistory = &batteryHistory;
     context.batteryWatch = &batteryWatch;
+    context.batteryUse = &batteryUse;
     const quorvane::SettingsRead settings = quorvane::readSettings(platform);
     if (settings.notice) window.notices().show(*settings.notice);
     batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryUse/BatteryUseTexts.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Optimizer.hpp"
@@ -36,33 +37,48 @@ std::optional<double> powerBefore(AppContext& context) {
     return context.batteryHistory->recentPower().averageWatts(now - kBeforeSeconds, now);
 }
 
+// What closing `programs` should save, from the last minutes' use of the battery, with
+// a fresh sample taken now; none without a sampler or programs.
+std::optional<SavingEstimate> estimateFor(AppContext& context, const std::vector<ProcessInfo>& programs) {
+    if (context.batteryUse == nullptr || programs.empty()) return std::nullopt;
+    const auto now = context.platform.clock.secondsSinceEpoch();
+    context.batteryUse->sample(now);
+    const UseReport report = context.batteryUse->report(now, context.platform.battery.ListBatteries());
+    std::vector<std::string> names;
+    for (const auto& program : programs) names.push_back(program.Name);
+    return estimateSaving(report, names);
+}
+
 // Once the window after the run has passed, the notice line says what was saved, or that
-// nothing could be measured (no battery, or charging).
-void reportPowerSaving(AppContext& context, std::optional<double> before) {
+// nothing could be measured (no battery, or charging), and how the estimate compared.
+void reportPowerSaving(AppContext& context, std::optional<double> before, std::optional<double> estimate) {
     if (context.batteryHistory == nullptr) return;
     const auto endedAt = context.platform.clock.secondsSinceEpoch();
     const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
-    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt] {
+    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt, estimate] {
         const auto after = context.batteryHistory->recentPower().averageWatts(endedAt + kSettleSeconds,
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
         const auto& texts = context.resourceLanguage;
         const auto figures = powerSavingFigures(before, after);
-        const QString said =
+        QString said =
             figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
                     : qs(texts.text("notice optimize unmeasured"));
+        if (figures && estimate) said += " · " + qs(estimateComparison(*estimate, *before - *after, texts));
         context.lastOptimizeSaving = said.toStdString();
         context.window.notices().showText(said);
     });
 }
 
-// True when the user confirmed.
-bool confirmOptimize(AppContext& context) {
+// True when the user confirmed. The estimate, when there is one, lists what will be
+// asked to close and what that should save.
+bool confirmOptimize(AppContext& context, const std::optional<SavingEstimate>& estimate) {
     const auto& texts = context.resourceLanguage;
     QMessageBox confirm(&context.window);
     confirm.setObjectName("optimizeConfirm");
     confirm.setIcon(QMessageBox::Question);
     confirm.setWindowTitle(qs(texts.text("dialog confirm")));
     confirm.setText(qs(texts.text("dialog process")));
+    if (estimate) confirm.setInformativeText(qs(estimateText(*estimate, texts)));
     QPushButton* proceed = confirm.addButton(qs(texts.text("dialog proceed")), QMessageBox::AcceptRole);
     QPushButton* stop = confirm.addButton(qs(texts.text("dialog stop")), QMessageBox::RejectRole);
     confirm.setDefaultButton(proceed);
@@ -183,9 +199,12 @@ void waitWithProgress(AppContext& context, ProgramCloser& closer) {
 }
 
 void showOptimizeDialog(AppContext& context) {
-    if (!confirmOptimize(context)) return;
-    const auto before = powerBefore(context);
+    // Planned first, so the confirmation can name what it will close.
     auto plan = planOptimize(context.platform);
+    const bool canClose = !plan.outcome.stop && plan.outcome.ran;
+    const auto estimate = canClose ? estimateFor(context, plan.toClose) : std::nullopt;
+    if (!confirmOptimize(context, estimate)) return;
+    const auto before = powerBefore(context);
     if (plan.outcome.stop) stopProcess(context.platform, *plan.outcome.stop);
     if (plan.outcome.notice) context.window.notices().show(*plan.outcome.notice);
     // A refused run closed nothing; the notice says why.
@@ -195,7 +214,7 @@ void showOptimizeDialog(AppContext& context) {
     closer.askAll(ProgramCloser::Clock::now());
     waitWithProgress(context, closer);
     if (auto notice = recordEnded(context.platform, closer)) context.window.notices().show(*notice);
-    reportPowerSaving(context, before);
+    reportPowerSaving(context, before, estimate ? estimate->totalWatts : std::nullopt);
     FeedbackDialog dFeedback(context, closer);
     dFeedback.exec();
 }

@@ -11,6 +11,7 @@
 
 namespace quorvane {
 class BatteryHistory;
+class BatteryUse;
 class BatteryWatch;
 class OverlayStarts;
 }  // namespace quorvane
@@ -44,6 +45,9 @@ struct AppContext {
     std::function<void()> beforeClose;
     // Fed by the main panel's loop: the average time left, a charger that cannot keep up.
     BatteryWatch* batteryWatch = nullptr;
+    // What uses the battery: sampled in the background, shown by the advanced page and
+    // Optimize's confirmation; none when the processes cannot be sampled.
+    BatteryUse* batteryUse = nullptr;
     // What the notice line last said Optimize saved, kept for the advanced page.
     std::string lastOptimizeSaving;
     // The desktop's notifications (low-battery alerts); may be called from any thread.

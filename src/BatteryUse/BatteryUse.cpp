@@ -1,0 +1,92 @@
+#include "BatteryUse/BatteryUse.hpp"
+
+#include <algorithm>
+
+#include "BatteryUse/IdleBaseline.hpp"
+#include "Common/WriteFailure.hpp"
+
+namespace quorvane {
+namespace {
+
+// A floor is written again only when it drops by more than this much.
+constexpr double kRewriteFraction = 0.02;
+
+}  // namespace
+
+SplitGap batteryGap(const BatteryList& latest) {
+    bool any = false;
+    bool rateMissing = false;
+    for (const auto& reading : latest.readings) {
+        if (!reading) continue;
+        any = true;
+        if (reading->State == BatteryState::Charging || (reading->PowerOnline && !reading->Discharging))
+            return SplitGap::Charging;
+        if (!reading->RateReported || reading->RelativeCapacity) rateMissing = true;
+    }
+    if (!any) return SplitGap::NoBattery;
+    if (rateMissing) return SplitGap::NoRate;
+    return dischargeWatts(latest) ? SplitGap::None : SplitGap::NoBattery;
+}
+
+BatteryUse::BatteryUse(ProcessSampler& sampler, const PowerWindow& power, const Platform& platform)
+    : sampler_(sampler), power_(power), platform_(platform) {
+    auto kept = readIdleWatts(platform_.files);
+    if (kept.ok()) idleWatts_ = kept.value;
+    else platform_.console.err(*kept.error + "; the idle power is measured again\n");
+}
+
+void BatteryUse::sample(std::int64_t now) {
+    auto taken = sampler_.sample();
+    std::lock_guard lock(mutex_);
+    if (!taken.ok()) {
+        failure_ = *taken.error;
+        return;
+    }
+    failure_.clear();
+    // A clock set back starts the window afresh.
+    if (!samples_.empty() && samples_.back().at > now) samples_.clear();
+    samples_.push_back({now, std::move(taken.value)});
+    std::erase_if(samples_, [now](const TimedSample& kept) { return kept.at < now - kWindowSeconds; });
+    keepLowerIdle();
+}
+
+void BatteryUse::keepLowerIdle() {
+    const auto steady = steadyIdleWatts(samples_, power_);
+    if (!steady || (idleWatts_ && *steady >= *idleWatts_ * (1 - kRewriteFraction))) return;
+    idleWatts_ = steady;
+    const Error failed = writeIdleWatts(platform_.files, *steady);
+    if (failed && !writeFailing_) printWriteFailure(platform_, kIdlePowerPath, *failed);
+    writeFailing_ = failed.has_value();
+}
+
+UseReport BatteryUse::report(std::int64_t now, const BatteryList& latest) const {
+    UseReport report;
+    std::vector<TimedSample> window;
+    {
+        std::lock_guard lock(mutex_);
+        report.idleWatts = idleWatts_;
+        if (!failure_.empty()) {
+            report.gap = SplitGap::Unreadable;
+            report.failure = failure_;
+            return report;
+        }
+        for (const auto& kept : samples_)
+            if (kept.at >= now - kWindowSeconds) window.push_back(kept);
+    }
+    report.gap = batteryGap(latest);
+    if (report.gap != SplitGap::None) return report;
+    if (window.size() < 2 || window.back().at <= window.front().at) {
+        report.gap = SplitGap::Gathering;
+        return report;
+    }
+    report.seconds = window.back().at - window.front().at;
+    report.drainWatts = power_.averageWatts(window.front().at, window.back().at);
+    if (!report.drainWatts) {
+        report.gap = SplitGap::Gathering;
+        return report;
+    }
+    report.split = splitDrain(window, *report.drainWatts, report.idleWatts);
+    return report;
+}
+
+}  // namespace quorvane
