@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <atomic>
 #include <memory>
 
 #include "BatteryInfo/BatteryInfoPage.hpp"
@@ -16,6 +15,7 @@
 #include "Gui/Widgets.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
+#include "support/ScriptedSampler.hpp"
 
 namespace quorvane::testing {
 namespace {
@@ -24,26 +24,17 @@ constexpr std::uint64_t kSecond = 1'000'000'000ULL;
 
 // Each sample 3 s after the last on the fake clock: the encoder busy 2 s of them, the
 // browser a little and holding the awake discrete GPU, the sleeper not at all.
-class ScriptedSampler final : public ProcessSampler {
-public:
-    explicit ScriptedSampler(FixedClock& clock) : clock_(clock) {}
-    Result<ActivitySample> sample() override {
-        const std::uint64_t n = ++samples_;
-        clock_.epochSeconds += 3;
-        ActivitySample sample;
-        sample.machineBusyNanoseconds = n * 3 * kSecond;
-        sample.machineIdleNanoseconds = n * 9 * kSecond;
-        sample.discreteGpuAwake = true;
-        sample.processes = {{100, 1, "encoder", n * 2 * kSecond, n * 500, std::nullopt, false},
-                            {200, 1, "browser", n * kSecond / 4, n * 90, std::nullopt, true},
-                            {300, 1, "sleeper", 5 * kSecond, 3, std::nullopt, false}};
-        return Result<ActivitySample>::success(std::move(sample));
-    }
-
-private:
-    FixedClock& clock_;
-    std::atomic<std::uint64_t> samples_{0};
-};
+ActivitySample threeSecondsLater(FixedClock& clock, std::uint64_t n) {
+    clock.epochSeconds += 3;
+    ActivitySample sample;
+    sample.machineBusyNanoseconds = n * 3 * kSecond;
+    sample.machineIdleNanoseconds = n * 9 * kSecond;
+    sample.discreteGpuAwake = true;
+    sample.processes = {{100, 1, "encoder", n * 2 * kSecond, n * 500, std::nullopt, false},
+                        {200, 1, "browser", n * kSecond / 4, n * 90, std::nullopt, true},
+                        {300, 1, "sleeper", 5 * kSecond, 3, std::nullopt, false}};
+    return sample;
+}
 
 BatteryList discharging(double watts) {
     BatteryReading reading;
@@ -89,7 +80,7 @@ protected:
     }
 
     FakePlatform fp;
-    ScriptedSampler sampler{fp.clock};
+    ScriptedSampler sampler{[this](std::uint64_t n) { return threeSecondsLater(fp.clock, n); }};
     PowerWindow power;
     std::unique_ptr<BatteryUse> use;
     BatteryHistory history{fp.files, fp.console, ""};
