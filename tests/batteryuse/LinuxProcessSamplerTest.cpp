@@ -125,17 +125,44 @@ TEST(LinuxProcessSampler, SeesAGpuFileOpenedAfterTheProgramRan) {
     fixture.gpu("card0", "1", "active", {"card0", "renderD128"});
     fixture.gpu("card1", "0", "active", {"card1", "renderD129"});
     fixture.put({.pid = 50, .name = "player", .ticks = 10});
-    LinuxProcessSampler sampler(fixture.procRoot(), fixture.sysRoot());
+    fixture.put({.pid = 51, .name = "sleeper", .ticks = 10});
+    auto now = LinuxProcessSampler::Clock::now();
+    LinuxProcessSampler sampler(fixture.procRoot(), fixture.sysRoot(), ::getuid(), [&now] { return now; });
     ASSERT_FALSE(sampler.sample().value.processes.at(0).holdsAwakeDiscreteGpu);
     fixture.openGpuFile(50, 4, "renderD129", testing::drmFdinfo(3, 5));
+    fixture.openGpuFile(51, 4, "renderD129", testing::drmFdinfo(4, 5));
 
-    // It has to have run to open a file; an idle one is not looked at again.
-    bool seen = false;
-    for (int sample = 0; sample < 10 && !seen; ++sample) {
-        fixture.put({.pid = 50, .name = "player", .ticks = 20 + sample});
-        seen = sampler.sample().value.processes.at(0).holdsAwakeDiscreteGpu;
-    }
-    EXPECT_TRUE(seen);
+    // A program has to have run to open a file; one that did is looked at again once a
+    // minute has passed, one that slept is not.
+    fixture.put({.pid = 50, .name = "player", .ticks = 20});
+    now += std::chrono::seconds(30);
+    EXPECT_FALSE(sampler.sample().value.processes.at(0).holdsAwakeDiscreteGpu);
+    fixture.put({.pid = 50, .name = "player", .ticks = 30});
+    now += std::chrono::seconds(31);
+    const auto sample = sampler.sample().value;
+    EXPECT_TRUE(find(sample, 50)->holdsAwakeDiscreteGpu);
+    EXPECT_FALSE(find(sample, 51)->holdsAwakeDiscreteGpu);
+}
+
+TEST(LinuxProcessSampler, ReadsASleepingProgramAgainOnlyEveryTwelveSeconds) {
+    if (::sysconf(_SC_CLK_TCK) != 100) GTEST_SKIP() << "the fixture counts 100 ticks a second";
+    ProcFixture fixture;
+    fixture.put({.pid = 60, .name = "sleeper", .ticks = 5, .wakeups = 9});
+    fixture.put({.pid = 61, .name = "worker", .ticks = 5});
+    auto now = LinuxProcessSampler::Clock::now();
+    LinuxProcessSampler sampler(fixture.procRoot(), fixture.sysRoot(), ::getuid(), [&now] { return now; });
+    const auto cpuAfter = [&](int seconds, long sleeperTicks, long workerTicks) {
+        fixture.put({.pid = 60, .name = "sleeper", .ticks = sleeperTicks, .wakeups = 9});
+        fixture.put({.pid = 61, .name = "worker", .ticks = workerTicks});
+        now += std::chrono::seconds(seconds);
+        const auto sample = sampler.sample().value;
+        return std::pair{find(sample, 60)->cpuNanoseconds / kTick, find(sample, 61)->cpuNanoseconds / kTick};
+    };
+    EXPECT_EQ(cpuAfter(0, 5, 5), std::pair(5ul, 5ul));
+    EXPECT_EQ(cpuAfter(3, 5, 8), std::pair(5ul, 8ul));      // the sleeper slept: quiet now
+    EXPECT_EQ(cpuAfter(3, 50, 11), std::pair(5ul, 11ul));   // given as last read
+    EXPECT_EQ(cpuAfter(10, 60, 14), std::pair(60ul, 14ul)); // read again after 12 s
+    EXPECT_EQ(cpuAfter(3, 70, 17), std::pair(70ul, 17ul));  // it ran: read every time
 }
 
 TEST(LinuxProcessSampler, NoProcFolderFails) {

@@ -1,10 +1,12 @@
 #include "Platform/Linux/ProcessSampler.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <memory>
@@ -22,7 +24,11 @@ constexpr std::size_t kStimeField = 12;
 constexpr std::size_t kStarttimeField = 19;
 constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
 // A process that has run is looked at for newly opened GPU files at most this often.
-constexpr std::uint64_t kRescanEverySamples = 5;
+constexpr std::chrono::seconds kRescanEvery{60};
+// A process that neither ran nor woke since it was last read is read again only after
+// this long (in between, a sample gives its figures as last read): most of a table
+// sleeps, and its counters only grow, so the deltas over minutes stay whole.
+constexpr std::chrono::seconds kQuietRereadEvery{12};
 
 template <class Number>
 bool parseNumber(std::string_view text, Number& number) {
@@ -87,6 +93,19 @@ DiscreteGpus readDiscreteGpus(const std::string& sysRoot) {
     return gpus;
 }
 
+// A small /proc file in one read into `buffer` (a procfs file gives all it has to the
+// first read); empty when it cannot be read.
+template <std::size_t N>
+std::string_view readSmall(const std::string& path, std::array<char, N>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    ssize_t got = 0;
+    do got = ::read(fd, buffer.data(), buffer.size());
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got > 0 ? std::string_view(buffer.data(), static_cast<std::size_t>(got)) : std::string_view();
+}
+
 struct StatFigures {
     bool kernelThread = false;
     bool gone = false;  // zombie or dead: nothing left to measure
@@ -95,9 +114,8 @@ struct StatFigures {
 };
 
 std::optional<StatFigures> readStat(const std::string& folder) {
-    auto text = procfs::readFile(folder + "/stat");
-    if (!text.ok()) return std::nullopt;
-    const auto fields = procfs::statFieldsAfterCommand(text.value);
+    std::array<char, 1024> buffer{};
+    const auto fields = procfs::statFieldsAfterCommand(readSmall(folder + "/stat", buffer));
     if (fields.size() <= kStarttimeField || fields[0].empty()) return std::nullopt;
     unsigned long flags = 0;
     std::uint64_t utime = 0;
@@ -114,9 +132,8 @@ std::optional<StatFigures> readStat(const std::string& folder) {
 
 // The third figure of schedstat: how many times the main thread was put on a processor.
 std::optional<std::uint64_t> readWakeups(const std::string& folder) {
-    auto text = procfs::readFile(folder + "/schedstat");
-    if (!text.ok()) return std::nullopt;
-    std::string_view rest(text.value);
+    std::array<char, 128> buffer{};
+    std::string_view rest = readSmall(folder + "/schedstat", buffer);
     for (int skip = 0; skip < 2; ++skip) {
         const auto blank = rest.find(' ');
         if (blank == std::string_view::npos) return std::nullopt;
@@ -188,8 +205,8 @@ bool readMachineTimes(const std::string& procRoot, long ticksPerSecond, Activity
 LinuxProcessSampler::LinuxProcessSampler(std::string procRoot, std::string sysRoot)
     : LinuxProcessSampler(std::move(procRoot), std::move(sysRoot), ::getuid()) {}
 
-LinuxProcessSampler::LinuxProcessSampler(std::string procRoot, std::string sysRoot, uid_t ownerUid)
-    : procRoot_(std::move(procRoot)), sysRoot_(std::move(sysRoot)), ownerUid_(ownerUid),
+LinuxProcessSampler::LinuxProcessSampler(std::string procRoot, std::string sysRoot, uid_t ownerUid, Now now)
+    : procRoot_(std::move(procRoot)), sysRoot_(std::move(sysRoot)), ownerUid_(ownerUid), now_(std::move(now)),
       ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
     if (ticksPerSecond_ <= 0 || 1'000'000'000L % ticksPerSecond_ != 0) ticksPerSecond_ = 100;
 }
@@ -199,6 +216,7 @@ LinuxProcessSampler::LinuxProcessSampler(std::string procRoot, std::string sysRo
 bool LinuxProcessSampler::refreshKnown(Known& known, std::int32_t pid, std::uint64_t inode) {
     known = Known{};
     known.inode = inode;
+    known.seenAt = samples_;
     auto owner = procfs::realUid(procRoot_, pid);
     if (!owner.ok()) return false;
     known.own = owner.value == ownerUid_;
@@ -209,7 +227,7 @@ bool LinuxProcessSampler::refreshKnown(Known& known, std::int32_t pid, std::uint
     return true;
 }
 
-void LinuxProcessSampler::scanFiles(Known& known, std::int32_t pid) {
+void LinuxProcessSampler::scanFiles(Known& known, std::int32_t pid, Clock::time_point now) {
     const std::string folder = procRoot_ + "/" + std::to_string(pid) + "/fd/";
     known.gpuFiles.clear();
     known.gpuNodes.clear();
@@ -222,7 +240,7 @@ void LinuxProcessSampler::scanFiles(Known& known, std::int32_t pid) {
         known.gpuNodes.push_back(target->substr(9));
     }
     known.scanned = true;
-    known.scannedAt = samples_;
+    known.scannedAt = now;
 }
 
 std::optional<std::uint64_t> LinuxProcessSampler::gpuTime(Known& known, std::int32_t pid) {
@@ -242,10 +260,44 @@ std::optional<std::uint64_t> LinuxProcessSampler::gpuTime(Known& known, std::int
     return total;
 }
 
+// Reads a process's figures into `known.activity`; false when it is not one to report
+// (a kernel thread, a zombie, gone, or no longer the user's).
+bool LinuxProcessSampler::observe(Known& known, std::int32_t pid, std::uint64_t inode, Clock::time_point now) {
+    const std::string folder = procRoot_ + "/" + std::to_string(pid);
+    const auto stat = readStat(folder);
+    if (!stat) return false;
+    if (stat->kernelThread || stat->gone) {
+        known.ignored = true;
+        return false;
+    }
+    if (known.observed && known.activity.startTime != stat->startTime) {
+        // Another process under the same folder inode: a fake tree may reuse one.
+        if (!refreshKnown(known, pid, inode) || !known.own) return false;
+    }
+    ProcessActivity& activity = known.activity;
+    const ProcessActivity before = activity;
+    activity.pid = pid;
+    activity.startTime = stat->startTime;
+    activity.name = known.name;
+    activity.cpuNanoseconds = ticksToNanoseconds(stat->ticks, ticksPerSecond_);
+    activity.wakeups = readWakeups(folder);
+    const bool ran = activity.cpuNanoseconds != before.cpuNanoseconds || activity.wakeups != before.wakeups;
+    known.quiet = known.observed && !ran;
+    if (!known.scanned || (activity.cpuNanoseconds != known.cpuAtScan && now - known.scannedAt >= kRescanEvery)) {
+        scanFiles(known, pid, now);
+        known.cpuAtScan = activity.cpuNanoseconds;
+    }
+    activity.gpuNanoseconds = gpuTime(known, pid);
+    known.observed = true;
+    known.observedAt = now;
+    return true;
+}
+
 Result<ActivitySample> LinuxProcessSampler::sample() {
     auto entries = procfs::listPidEntries(procRoot_);
     if (!entries.ok()) return Result<ActivitySample>::failure(*entries.error);
     ++samples_;
+    const auto now = now_();
     ActivitySample sample;
     readMachineTimes(procRoot_, ticksPerSecond_, sample);
     const DiscreteGpus gpus = readDiscreteGpus(sysRoot_);
@@ -258,26 +310,13 @@ Result<ActivitySample> LinuxProcessSampler::sample() {
             continue;
         }
         known.seenAt = samples_;
-        if (!known.own) continue;
-        const std::string folder = procRoot_ + "/" + std::to_string(entry.pid);
-        const auto stat = readStat(folder);
-        if (!stat || stat->kernelThread || stat->gone) continue;
-        if (known.startTime != stat->startTime) {
-            if (known.startTime != 0) known.scanned = false;
-            known.startTime = stat->startTime;
+        if (!known.own || known.ignored) continue;
+        const bool due = !known.observed || !known.quiet || now - known.observedAt >= kQuietRereadEvery;
+        if (due && !observe(known, entry.pid, entry.inode, now)) {
+            known.observed = false;
+            continue;
         }
-        ProcessActivity activity;
-        activity.pid = entry.pid;
-        activity.startTime = stat->startTime;
-        activity.name = known.name;
-        activity.cpuNanoseconds = ticksToNanoseconds(stat->ticks, ticksPerSecond_);
-        activity.wakeups = readWakeups(folder);
-        const bool ranSinceScan = activity.cpuNanoseconds != known.cpuAtScan;
-        if (!known.scanned || (ranSinceScan && samples_ - known.scannedAt >= kRescanEverySamples)) {
-            scanFiles(known, entry.pid);
-            known.cpuAtScan = activity.cpuNanoseconds;
-        }
-        activity.gpuNanoseconds = gpuTime(known, entry.pid);
+        ProcessActivity activity = known.activity;
         activity.holdsAwakeDiscreteGpu = std::ranges::any_of(
             known.gpuNodes, [&gpus](const std::string& node) { return gpus.awakeNodes.contains(node); });
         sample.processes.push_back(std::move(activity));
