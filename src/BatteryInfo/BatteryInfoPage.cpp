@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "BatteryInfo/BatteryInfoLayout.hpp"
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "BatteryUse/BatteryUseView.hpp"
@@ -30,9 +31,9 @@ constexpr const char* kDetailLineNames[kDetailLineCount] = {
 };
 constexpr const char* kAverageLineName[1] = {"batteryAverageLeft"};
 
-// Beside the column of lines, whose texts end left of it, and clear of the page's
-// bottom 30 units.
-const QRect kGraphArea{606, 66, 580, 586};
+QRect rectOf(const batteryinfo::Box& box) { return {box.x, box.y, box.width, box.height}; }
+
+const QRect kGraphArea = rectOf(batteryinfo::kGraphArea);
 
 struct PageViews {
     std::array<QPointer<QLabel>, kInfoLineCount> info;
@@ -92,12 +93,11 @@ struct AreaSwap {
 
 // A button above the graph's corner that swaps the graph for the panel `make` builds
 // (afresh each time) and back; a second such button takes the area over from the first.
-void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, int right, const QString& showText,
+void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, const batteryinfo::Box& place, const QString& showText,
                    const QString& hideText, const char* name, std::function<QWidget*(QWidget*)> make) {
     auto* button = new QPushButton(showText, root);
     button->setObjectName(name);
-    constexpr int kWidth = 240;
-    button->setGeometry(right - kWidth, kGraphArea.top() - 30, kWidth, 26);
+    button->setGeometry(rectOf(place));
     QObject::connect(button, &QPushButton::clicked, button, [root, swap, button, showText, hideText, make] {
         const bool mine = swap->panel && swap->owner == button;
         if (swap->panel) delete swap->panel;
@@ -125,11 +125,11 @@ void addAreaSwitches(QWidget* root, QPointer<HistoryGraph> graph, const Translat
     auto swap = std::make_shared<AreaSwap>();
     swap->graph = graph;
     const TranslationTable* table = &t;
-    addAreaSwitch(root, swap, kGraphArea.right(), qs(t.text("sessions show")), qs(t.text("sessions hide")),
+    addAreaSwitch(root, swap, batteryinfo::kSessionsSwitch, qs(t.text("sessions show")), qs(t.text("sessions hide")),
                   "gameSessionsButton",
                   [table, platform](QWidget* parent) { return makeGameSessionsView(*table, platform, parent); });
     if (use == nullptr) return;
-    addAreaSwitch(root, swap, kGraphArea.right() - 250, qs(t.text("battery use show")), qs(t.text("battery use hide")),
+    addAreaSwitch(root, swap, batteryinfo::kBatteryUseSwitch, qs(t.text("battery use show")), qs(t.text("battery use hide")),
                   "batteryUseButton",
                   [use, table, platform](QWidget* parent) { return makeBatteryUseView(*use, *table, platform, parent); });
 }

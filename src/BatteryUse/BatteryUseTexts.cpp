@@ -42,10 +42,11 @@ std::string gpuHolders(const UseReport& report) {
 
 }  // namespace
 
-std::string wattRangeText(double watts, const TranslationTable& t) {
+std::string wattRangeText(double watts, const TranslationTable& t, bool sayAbout) {
     const WattRange range = wattRange(watts);
     if (range.underOne) return t.text("battery use watts small");
-    if (range.low == range.high) return filled(t, "battery use watts about", {std::to_string(range.low)});
+    if (range.low == range.high)
+        return filled(t, sayAbout ? "battery use watts about" : "battery use watts one", {std::to_string(range.low)});
     return filled(t, "battery use watts", {std::to_string(range.low), std::to_string(range.high)});
 }
 
@@ -109,8 +110,9 @@ std::string estimateText(const SavingEstimate& estimate, const TranslationTable&
         if (program.keepsDiscreteGpuAwake) line += "   " + t.text("battery use gpu mark");
         text += line + "\n";
     }
-    if (estimate.totalWatts) text += filled(t, "dialog process estimate", {wattRangeText(*estimate.totalWatts, t)});
-    else text += t.text("dialog process unestimated");
+    if (!estimate.totalWatts) text += t.text("dialog process unestimated");
+    else if (wattRange(*estimate.totalWatts).underOne) text += t.text("dialog process estimate small");
+    else text += filled(t, "dialog process estimate", {wattRangeText(*estimate.totalWatts, t, false)});
     return text;
 }
 

@@ -10,8 +10,8 @@
 
 namespace quorvane {
 
-// "4–6 W", "about 2 W" or "under 1 W".
-std::string wattRangeText(double watts, const TranslationTable& t);
+// "4–6 W", "about 2 W" (or "2 W" where the sentence says "about" itself) or "under 1 W".
+std::string wattRangeText(double watts, const TranslationTable& t, bool sayAbout = true);
 
 struct UseRow {
     std::string name;

@@ -12,6 +12,8 @@ TranslationTable englishLike() {
     return TranslationTable({{"battery use watts", "%1–%2 W"},
                              {"battery use watts about", "about %1 W"},
                              {"battery use watts small", "under 1 W"},
+                             {"battery use watts one", "%1 W"},
+                             {"dialog process estimate small", "save under 1 W"},
                              {"battery use gpu mark", "(GPU)"},
                              {"dialog process estimate", "save about %1"},
                              {"dialog process unestimated", "not known"},
@@ -78,6 +80,13 @@ TEST(SavingEstimate, ALongListIsCut) {
     EXPECT_NE(text.find("program11"), std::string::npos);
     EXPECT_EQ(text.find("program12"), std::string::npos);
     EXPECT_NE(text.find("… +3\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("save under 1 W")) << text;
+}
+
+TEST(SavingEstimate, TheSumSaysAboutOnce) {
+    const auto report = reportOf({{"encoder", 0.5, 1.1, std::nullopt, false}}, true);
+    EXPECT_EQ(estimateText(estimateSaving(report, {"encoder"}), englishLike()),
+              "encoder   about 1 W\nsave about 1 W");
 }
 
 TEST(EstimateComparison, TellsWhetherTheSavingFellWithinTheRange) {
