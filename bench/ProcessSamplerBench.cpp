@@ -47,6 +47,14 @@ void writeTable(const quorvane::testing::TempFolder& folder) {
     folder.write("stat", "cpu  100 0 50 10000 5 0 0 0 0 0\n");
 }
 
+// One GPU, so the sampler looks at the processes' files.
+const quorvane::testing::TempFolder& fakeSys() {
+    static const quorvane::testing::TempFolder root;
+    static const bool written = (root.write("class/drm/card0/device/boot_vga", "1\n"), true);
+    (void)written;
+    return root;
+}
+
 const quorvane::testing::TempFolder& fakeProc() {
     static const quorvane::testing::TempFolder root;
     static const bool written = (writeTable(root), true);
@@ -56,9 +64,10 @@ const quorvane::testing::TempFolder& fakeProc() {
 
 // Samples `apart` apart on the sampler's clock: every 3 s while the view is open (a
 // sleeping process read every fourth time), every 30 s in the background (each one read).
-void samples(benchmark::State& state, const std::string& procRoot, std::chrono::seconds apart) {
+void samples(benchmark::State& state, const std::string& procRoot, const std::string& sysRoot,
+             std::chrono::seconds apart) {
     auto now = LinuxProcessSampler::Clock::now();
-    LinuxProcessSampler sampler(procRoot, "/nonexistent-sys", ::getuid(), [&now] { return now; });
+    LinuxProcessSampler sampler(procRoot, sysRoot, ::getuid(), [&now] { return now; });
     // What every sample after the first two costs: every process known, the sleepers quiet.
     sampler.sample();
     now += apart;
@@ -92,21 +101,21 @@ void bareReads(benchmark::State& state, const std::string& procRoot, bool real) 
     }
 }
 
-void BM_Sample(benchmark::State& state) { samples(state, fakeProc().path().string(), std::chrono::seconds(3)); }
+void BM_Sample(benchmark::State& state) { samples(state, fakeProc().path().string(), fakeSys().path().string(), std::chrono::seconds(3)); }
 BENCHMARK(BM_Sample)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_SampleEveryProcess(benchmark::State& state) {
-    samples(state, fakeProc().path().string(), std::chrono::seconds(30));
+    samples(state, fakeProc().path().string(), fakeSys().path().string(), std::chrono::seconds(30));
 }
 BENCHMARK(BM_SampleEveryProcess)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_BareRead(benchmark::State& state) { bareReads(state, fakeProc().path().string(), false); }
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-void BM_SampleRealProc(benchmark::State& state) { samples(state, "/proc", std::chrono::seconds(3)); }
+void BM_SampleRealProc(benchmark::State& state) { samples(state, "/proc", "/sys", std::chrono::seconds(3)); }
 BENCHMARK(BM_SampleRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-void BM_SampleEveryProcessRealProc(benchmark::State& state) { samples(state, "/proc", std::chrono::seconds(30)); }
+void BM_SampleEveryProcessRealProc(benchmark::State& state) { samples(state, "/proc", "/sys", std::chrono::seconds(30)); }
 BENCHMARK(BM_SampleEveryProcessRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_BareReadRealProc(benchmark::State& state) { bareReads(state, "/proc", true); }

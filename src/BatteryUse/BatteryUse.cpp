@@ -36,6 +36,8 @@ BatteryUse::BatteryUse(ProcessSampler& sampler, const PowerWindow& power, const 
 }
 
 void BatteryUse::sample(std::int64_t now) {
+    // The sampler takes one call at a time; a report meanwhile waits for none of it.
+    std::lock_guard sampling(samplingMutex_);
     auto taken = sampler_.sample();
     std::lock_guard lock(mutex_);
     if (!taken.ok()) {

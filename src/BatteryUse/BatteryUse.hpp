@@ -58,6 +58,7 @@ private:
     ProcessSampler& sampler_;
     const PowerWindow& power_;
     Platform platform_;
+    std::mutex samplingMutex_;
     mutable std::mutex mutex_;
     std::vector<TimedSample> samples_;
     std::optional<double> idleWatts_;

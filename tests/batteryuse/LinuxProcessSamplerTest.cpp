@@ -72,6 +72,7 @@ TEST(LinuxProcessSampler, ANewProcessUnderAKnownIdIsReadAfresh) {
 
 TEST(LinuxProcessSampler, AddsEachGpuClientsEnginesOnce) {
     ProcFixture fixture;
+    fixture.gpu("card0", "1", "active", {"card0", "renderD128"});
     fixture.put({.pid = 30, .name = "game"});
     fixture.openGpuFile(30, 5, "renderD128", testing::drmFdinfo(7, 1'000'000, 250'000));
     fixture.openGpuFile(30, 6, "renderD128", testing::drmFdinfo(7, 1'000'000, 250'000));  // a copy of 5
@@ -163,6 +164,17 @@ TEST(LinuxProcessSampler, ReadsASleepingProgramAgainOnlyEveryTwelveSeconds) {
     EXPECT_EQ(cpuAfter(3, 50, 11), std::pair(5ul, 11ul));   // given as last read
     EXPECT_EQ(cpuAfter(10, 60, 14), std::pair(60ul, 14ul)); // read again after 12 s
     EXPECT_EQ(cpuAfter(3, 70, 17), std::pair(70ul, 17ul));  // it ran: read every time
+}
+
+TEST(LinuxProcessSampler, LooksAtNoProcesssFilesOnAMachineWithoutAGpu) {
+    ProcFixture fixture;
+    fixture.put({.pid = 30, .name = "game"});
+    fixture.openGpuFile(30, 5, "renderD128", testing::drmFdinfo(7, 1'000'000));
+    LinuxProcessSampler sampler(fixture.procRoot(), fixture.sysRoot());
+    EXPECT_FALSE(sampler.sample().value.processes.at(0).gpuNanoseconds.has_value());
+    // A GPU that comes (a dock's) is seen from the next sample on.
+    fixture.gpu("card0", "1", "active", {"card0", "renderD128"});
+    EXPECT_EQ(sampler.sample().value.processes.at(0).gpuNanoseconds, 1'000'000u);
 }
 
 TEST(LinuxProcessSampler, NoProcFolderFails) {

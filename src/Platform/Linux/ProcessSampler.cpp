@@ -69,6 +69,7 @@ bool isCardName(std::string_view name) {
 // machine with a GPU that started the display (boot_vga 1), every other GPU is a
 // discrete one. runtime_status is the power core's word, read without resuming it.
 struct DiscreteGpus {
+    bool any = false;  // any GPU at all: without one no process's files need a look
     bool awake = false;
     std::set<std::string> awakeNodes;
 };
@@ -77,12 +78,13 @@ DiscreteGpus readDiscreteGpus(const std::string& sysRoot) {
     const std::string drm = sysRoot + "/class/drm/";
     std::vector<std::string> cards;
     bool hasBootGpu = false;
+    DiscreteGpus gpus;
     for (const auto& name : folderEntries(drm)) {
         if (!isCardName(name)) continue;
+        gpus.any = true;
         if (firstLine(drm + name + "/device/boot_vga") == "1") hasBootGpu = true;
         else cards.push_back(name);
     }
-    DiscreteGpus gpus;
     if (!hasBootGpu) return gpus;
     for (const auto& card : cards) {
         const std::string device = drm + card + "/device/";
@@ -262,7 +264,8 @@ std::optional<std::uint64_t> LinuxProcessSampler::gpuTime(Known& known, std::int
 
 // Reads a process's figures into `known.activity`; false when it is not one to report
 // (a kernel thread, a zombie, gone, or no longer the user's).
-bool LinuxProcessSampler::observe(Known& known, std::int32_t pid, std::uint64_t inode, Clock::time_point now) {
+bool LinuxProcessSampler::observe(Known& known, std::int32_t pid, std::uint64_t inode, bool anyGpu,
+                                  Clock::time_point now) {
     const std::string folder = procRoot_ + "/" + std::to_string(pid);
     const auto stat = readStat(folder);
     if (!stat) return false;
@@ -283,7 +286,8 @@ bool LinuxProcessSampler::observe(Known& known, std::int32_t pid, std::uint64_t 
     activity.wakeups = readWakeups(folder);
     const bool ran = activity.cpuNanoseconds != before.cpuNanoseconds || activity.wakeups != before.wakeups;
     known.quiet = known.observed && !ran;
-    if (!known.scanned || (activity.cpuNanoseconds != known.cpuAtScan && now - known.scannedAt >= kRescanEvery)) {
+    const bool rescanDue = activity.cpuNanoseconds != known.cpuAtScan && now - known.scannedAt >= kRescanEvery;
+    if (anyGpu && (!known.scanned || rescanDue)) {
         scanFiles(known, pid, now);
         known.cpuAtScan = activity.cpuNanoseconds;
     }
@@ -312,7 +316,7 @@ Result<ActivitySample> LinuxProcessSampler::sample() {
         known.seenAt = samples_;
         if (!known.own || known.ignored) continue;
         const bool due = !known.observed || !known.quiet || now - known.observedAt >= kQuietRereadEvery;
-        if (due && !observe(known, entry.pid, entry.inode, now)) {
+        if (due && !observe(known, entry.pid, entry.inode, gpus.any, now)) {
             known.observed = false;
             continue;
         }

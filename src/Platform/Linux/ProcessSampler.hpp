@@ -15,8 +15,9 @@ namespace quorvane {
 // Samples the user's processes from a /proc tree and the GPUs from a /sys tree (the real
 // ones, or a test's fake trees). A sample lists the folder and reads, per process that
 // ran or woke lately, `stat`, `schedstat` and the fdinfo of its GPU files; a sleeping
-// one is read again every 12 s. The owner and name are read once, the open files when
-// a process is first seen and again at most once a minute after it ran.
+// one is read again every 12 s. The owner and name are read once; on a machine with a
+// GPU, the open files when a process is first seen and again at most once a minute
+// after it ran.
 class LinuxProcessSampler final : public ProcessSampler {
 public:
     using Clock = std::chrono::steady_clock;
@@ -50,7 +51,7 @@ private:
     };
 
     bool refreshKnown(Known& known, std::int32_t pid, std::uint64_t inode);
-    bool observe(Known& known, std::int32_t pid, std::uint64_t inode, Clock::time_point now);
+    bool observe(Known& known, std::int32_t pid, std::uint64_t inode, bool anyGpu, Clock::time_point now);
     void scanFiles(Known& known, std::int32_t pid, Clock::time_point now);
     std::optional<std::uint64_t> gpuTime(Known& known, std::int32_t pid);
 
