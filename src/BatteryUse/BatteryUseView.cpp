@@ -57,14 +57,23 @@ void showRow(const Row& row, const UseRow* shown) {
     row.name->setStyleSheet(shown && shown->marked ? QStringLiteral("color: rgb(255, 190, 60);") : QString());
     setTextIfChanged(row.share, shown ? qs(shown->share) : QString());
     setTextIfChanged(row.watts, shown ? qs(shown->watts) : QString());
+    // An empty row takes no room, so the lines below follow the last program.
+    for (QLabel* label : {row.name.data(), row.share.data(), row.watts.data()})
+        if (label) label->setVisible(shown != nullptr);
+}
+
+void showLine(QLabel* label, const std::string& text) {
+    if (!label) return;
+    setTextIfChanged(label, qs(text));
+    label->setVisible(!text.empty());
 }
 
 void show(const Views& views, const UseLines& lines) {
     setTextIfChanged(views.heading, qs(lines.heading));
     for (std::size_t i = 0; i < views.rows.size(); ++i)
         showRow(views.rows[i], i < lines.rows.size() ? &lines.rows[i] : nullptr);
-    setTextIfChanged(views.note, qs(lines.note));
-    setTextIfChanged(views.gpu, qs(lines.gpu));
+    showLine(views.note, lines.note);
+    showLine(views.gpu, lines.gpu);
 }
 
 Views build(QWidget* view) {
@@ -92,6 +101,7 @@ Views build(QWidget* view) {
     views.gpu = wrapped(kGpuAmber, "batteryUseGpu");
     column->addWidget(views.note);
     column->addWidget(views.gpu);
+    column->addStretch();
     return views;
 }
 

@@ -71,7 +71,8 @@ protected:
                 {"sessions show", "Game sessions"},    {"sessions hide", "Battery history"},
                 {"battery use watts", "%1-%2 W"},      {"battery use watts about", "about %1 W"},
                 {"battery use watts small", "<1 W"},   {"battery use gpu awake", "GPU awake: %1"},
-                {"battery use rest", "System"},        {"battery use heading", "%1 min %2 W"}};
+                {"battery use rest", "System"},        {"battery use heading", "%1 min %2 W"},
+                {"battery use idle", "Idle %1 W"}};
     }
     QPushButton* button(const char* name) { return child<QPushButton>(page, name); }
     QList<QLabel*> cells(const char* name) {
@@ -103,6 +104,11 @@ TEST_F(BatteryUseView, ListsTheBusyProgramFirstWithItsWatts) {
     EXPECT_EQ(names[1]->text(), "browser");
     EXPECT_EQ(names[2]->text(), "System");
     EXPECT_EQ(child<QLabel>(page, "batteryUseGpu")->text(), "GPU awake: browser");
+    EXPECT_EQ(child<QLabel>(page, "batteryUseNote")->text(), "Idle 5.0 W");
+    // The lines follow the last row, inside the graph's area.
+    QWidget* view = child(page, "batteryUseView");
+    EXPECT_LT(child<QLabel>(page, "batteryUseGpu")->geometry().top(), names[2]->geometry().bottom() + 80);
+    EXPECT_LE(view->childrenRect().right(), view->width());
     EXPECT_FALSE(child<gui::HistoryGraph>(page, "historyGraph")->isVisible());
     EXPECT_EQ(button("batteryUseButton")->text(), "Battery history");
 }
