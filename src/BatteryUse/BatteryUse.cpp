@@ -1,6 +1,7 @@
 #include "BatteryUse/BatteryUse.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "BatteryUse/IdleBaseline.hpp"
 #include "Common/WriteFailure.hpp"
@@ -47,9 +48,43 @@ void BatteryUse::sample(std::int64_t now) {
     failure_.clear();
     // A clock set back starts the window afresh.
     if (!samples_.empty() && samples_.back().at > now) samples_.clear();
-    samples_.push_back({now, std::move(taken.value)});
+    keepChanges(now, std::move(taken.value));
     std::erase_if(samples_, [now](const TimedSample& kept) { return kept.at < now - kWindowSeconds; });
     keepLowerIdle();
+}
+
+namespace {
+
+bool sameCounters(const ProcessActivity& a, const ProcessActivity& b) {
+    return a.cpuNanoseconds == b.cpuNanoseconds && a.wakeups == b.wakeups && a.gpuNanoseconds == b.gpuNanoseconds;
+}
+
+}  // namespace
+
+// Most processes do nothing between two samples; a kept sample holds only those that
+// did (and those first seen), each with its figures from the sample before it, so a
+// process's first and last look in any window still bound what it did there.
+void BatteryUse::keepChanges(std::int64_t now, ActivitySample taken) {
+    TimedSample kept{now, {{}, taken.machineBusyNanoseconds, taken.machineIdleNanoseconds, taken.discreteGpuAwake}};
+    TimedSample* previous = samples_.empty() ? nullptr : &samples_.back();
+    std::map<Identity, Seen> seen;
+    holders_.clear();
+    for (auto& process : taken.processes) {
+        const Identity identity{process.pid, process.startTime};
+        const auto before = lastSeen_.find(identity);
+        const bool known = before != lastSeen_.end();
+        bool storedNow = false;
+        if (!known || !sameCounters(before->second.activity, process)) {
+            if (known && previous != nullptr && !before->second.inPrevious)
+                previous->sample.processes.push_back(before->second.activity);
+            kept.sample.processes.push_back(process);
+            storedNow = true;
+        }
+        if (process.holdsAwakeDiscreteGpu) holders_.push_back(process);
+        seen.emplace(identity, Seen{std::move(process), storedNow});
+    }
+    lastSeen_ = std::move(seen);
+    samples_.push_back(std::move(kept));
 }
 
 void BatteryUse::keepLowerIdle() {
@@ -74,6 +109,9 @@ UseReport BatteryUse::report(std::int64_t now, const BatteryList& latest) const 
         }
         for (const auto& kept : samples_)
             if (kept.at >= now - kWindowSeconds) window.push_back(kept);
+        // The discrete GPU's holders as the last sample found them, idle ones too.
+        if (!window.empty())
+            window.back().sample.processes.insert(window.back().sample.processes.end(), holders_.begin(), holders_.end());
     }
     report.gap = batteryGap(latest);
     if (report.gap != SplitGap::None) return report;

@@ -5,9 +5,11 @@
 // several threads.
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BatteryHistory/PowerWindow.hpp"
@@ -54,6 +56,13 @@ public:
 
 private:
     void keepLowerIdle();
+    void keepChanges(std::int64_t now, ActivitySample taken);
+
+    using Identity = std::pair<std::int32_t, std::uint64_t>;  // pid, start time
+    struct Seen {
+        ProcessActivity activity;
+        bool inPrevious = false;  // kept in the last kept sample
+    };
 
     ProcessSampler& sampler_;
     const PowerWindow& power_;
@@ -61,6 +70,8 @@ private:
     std::mutex samplingMutex_;
     mutable std::mutex mutex_;
     std::vector<TimedSample> samples_;
+    std::map<Identity, Seen> lastSeen_;  // every process of the last sample
+    std::vector<ProcessActivity> holders_;  // those of the last sample holding the discrete GPU
     std::optional<double> idleWatts_;
     std::string failure_;  // of the last sample
     bool writeFailing_ = false;

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "BatteryUse/BatteryUse.hpp"
+#include "BatteryUse/IdleBaseline.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/ScriptedSampler.hpp"
 
 namespace quorvane {
 namespace {
@@ -43,6 +45,55 @@ TEST(BatteryUse, TakesOneSampleAtATime) {
     view.join();
     EXPECT_EQ(sampler.calls, 600);
     EXPECT_FALSE(sampler.overlapped);
+}
+
+BatteryList dischargingAt(double watts) {
+    BatteryReading reading;
+    reading.State = BatteryState::Discharging;
+    reading.Discharging = true;
+    reading.ChargeRate = watts * 1000;
+    reading.Full = 50000;
+    reading.Current = 20000;
+    reading.Design = 50000;
+    return {{reading}, std::nullopt};
+}
+
+constexpr std::uint64_t kSecond = 1'000'000'000ULL;
+
+// The compiler sleeps through the first three samples and runs 10 s before the fourth;
+// the player holds the awake discrete GPU and does nothing; the machine is busy 10 s
+// between samples.
+ActivitySample wakesLate(std::uint64_t call) {
+    ActivitySample sample;
+    sample.machineBusyNanoseconds = call * 10 * kSecond;
+    sample.machineIdleNanoseconds = call * 50 * kSecond;
+    sample.discreteGpuAwake = true;
+    const std::uint64_t compiler = call < 4 ? 10 * kSecond : 20 * kSecond;
+    sample.processes = {{10, 1, "compiler", compiler, 4, std::nullopt, false},
+                        {20, 1, "player", 3 * kSecond, 9, 5000, true}};
+    return sample;
+}
+
+TEST(BatteryUse, ASleeperThatWakesCountsFromBeforeItRanAndAnIdleHolderIsNamed) {
+    testing::FakePlatform fake;
+    fake.files.files[kIdlePowerPath] = "5.00\n";
+    testing::ScriptedSampler sampler(wakesLate);
+    PowerWindow power;
+    BatteryUse use(sampler, power, fake.ports());
+    // The first sample, the last that showed the compiler busy or new, leaves the window.
+    for (std::int64_t second = 0; second <= 190; ++second) {
+        power.observe(dischargingAt(15), second);
+        if (second == 0 || second == 130 || second == 160 || second == 190) use.sample(second);
+    }
+    const UseReport report = use.report(190, dischargingAt(15));
+    ASSERT_EQ(report.gap, SplitGap::None);
+    ASSERT_EQ(report.split.programs.size(), 2u);
+    EXPECT_EQ(report.split.programs[0].name, "compiler");
+    EXPECT_NEAR(report.split.programs[0].share, 0.5, 1e-9);  // 10 of the 20 busy seconds
+    EXPECT_NEAR(*report.split.programs[0].watts, 5.0, 1e-9);
+    EXPECT_EQ(report.split.programs[1].name, "player");
+    EXPECT_TRUE(report.split.programs[1].keepsDiscreteGpuAwake);
+    EXPECT_EQ(report.split.programs[1].share, 0.0);
 }
 
 }  // namespace
