@@ -118,6 +118,15 @@ BENCHMARK(BM_SampleRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 void BM_SampleEveryProcessRealProc(benchmark::State& state) { samples(state, "/proc", "/sys", std::chrono::seconds(30)); }
 BENCHMARK(BM_SampleEveryProcessRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The first sample after start: every process seen for the first time.
+void BM_FirstSampleRealProc(benchmark::State& state) {
+    for (auto _ : state) {
+        LinuxProcessSampler sampler("/proc", "/sys");
+        benchmark::DoNotOptimize(sampler.sample());
+    }
+}
+BENCHMARK(BM_FirstSampleRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 void BM_BareReadRealProc(benchmark::State& state) { bareReads(state, "/proc", true); }
 BENCHMARK(BM_BareReadRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -1,6 +1,7 @@
 #include "Platform/Linux/ProcessSampler.hpp"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -219,6 +220,13 @@ bool LinuxProcessSampler::refreshKnown(Known& known, std::int32_t pid, std::uint
     known = Known{};
     known.inode = inode;
     known.seenAt = samples_;
+    // The folder belongs to the process's effective user: one look that spares reading
+    // another user's status (a table may churn through thousands of them). Our own
+    // are then told by their real uid, as the process reader tells them.
+    struct stat folder {};
+    const std::string path = procRoot_ + "/" + std::to_string(pid);
+    if (::stat(path.c_str(), &folder) != 0) return false;
+    if (folder.st_uid != ownerUid_) return true;
     auto owner = procfs::realUid(procRoot_, pid);
     if (!owner.ok()) return false;
     known.own = owner.value == ownerUid_;
