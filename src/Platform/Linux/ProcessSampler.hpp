@@ -17,7 +17,8 @@ namespace quorvane {
 // ran or woke lately, `stat`, `schedstat` and the fdinfo of its GPU files; a sleeping
 // one is read again every 12 s. The owner and name are read once; on a machine with a
 // GPU, the open files when a process is first seen and again at most once a minute
-// after it ran.
+// after it ran. A process is the user's when its folder and its real uid are (so one
+// that made itself undumpable, whose folder the kernel gives to root, is left out).
 class LinuxProcessSampler final : public ProcessSampler {
 public:
     using Clock = std::chrono::steady_clock;
