@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryUse/BatteryUse.hpp"
+#include "Common/PeriodicLoop.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
@@ -23,6 +25,7 @@
 #include "Gui/ScreenFollower.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
+#include "Platform/ProcessSampler.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Platform/SessionBus.hpp"
 #include "Platform/SignInEntry.hpp"
@@ -118,6 +121,13 @@ int main(int argc, char** argv) {
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
     // The main screen's loops' stop signal; nothing raises it before the process ends.
     std::stop_source mainLoops;
+    // What uses the battery, sampled cheaply in the background for Optimize's first figures.
+    const auto processSampler = quorvane::makeOsProcessSampler();
+    quorvane::BatteryUse batteryUse(*processSampler, batteryHistory.recentPower(), platform);
+    quorvane::PeriodicLoop batteryUseSamples(std::chrono::seconds(quorvane::BatteryUse::kBackgroundSeconds), [&] {
+        batteryUse.sample(platform.clock.secondsSinceEpoch());
+        return true;
+    });
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
@@ -143,6 +153,7 @@ int main(int argc, char** argv) {
     }
     services.history = &batteryHistory;
     services.watch = &batteryWatch;
+    services.batteryUse = &batteryUse;
     const quorvane::SettingsRead settings = quorvane::readSettings(platform);
     if (settings.notice) window.notices().show(*settings.notice);
     batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);

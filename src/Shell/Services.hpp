@@ -10,6 +10,7 @@
 
 namespace quorvane {
 class BatteryHistory;
+class BatteryUse;
 class BatteryWatch;
 }  // namespace quorvane
 
@@ -31,6 +32,9 @@ struct Services {
     BatteryHistory* history = nullptr;
     // Fed by the main panel's loop: alerts, the average time left, a charger that cannot keep up.
     BatteryWatch* watch = nullptr;
+    // What uses the battery: sampled in the background, shown by the advanced page and
+    // Optimize's confirmation; none when the processes cannot be sampled.
+    BatteryUse* batteryUse = nullptr;
     // The desktop's notifications (low-battery alerts); may be called from any thread.
     NoticeSink desktopNotices;
     // Gives up this instance's claim on the data tree; run before a restart.
