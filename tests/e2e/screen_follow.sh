@@ -33,7 +33,7 @@ fitted_to_height() {
         && [ $((width * 700 - height * 1200)) -le 1200 ] && [ $((height * 1200 - width * 700)) -le 1200 ]
 }
 read_place
-[ "$size" = 1200x700 ] || e2e_fail "the window opened at $size, not 1200x700"
+e2e_expect_same "the window opened at $size, not 1200x700" 1200x700 "$size"
 
 # A work area 560 pixels tall: about 0.8 pixels per unit.
 work_area "$screen_width" 560
@@ -57,5 +57,5 @@ e2e_wait_until 20 sized 1200x700 || e2e_fail "after the work area grew back the 
 
 e2e_close_window "$(shown_window)"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_expect_same "exit status $E2E_STATUS" 0 "$E2E_STATUS"
 echo "screen_follow: passed"

@@ -38,7 +38,7 @@ deep=$(tree_of_length 200)
 touch "$E2E_WORK/before"
 status=0
 (cd "$deep" && timeout 120 wine "$QUORVANE_BIN" </dev/null >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || status=$?
-[ "$status" = 1 ] || e2e_fail "a tree too deep gave status $status, not 1: $(tail -n 3 "$E2E_WORK/err.txt")"
+e2e_expect_same "a tree too deep gave status $status, not 1: $(tail -n 3 "$E2E_WORK/err.txt")" 1 "$status"
 grep -q "is too deep" "$E2E_WORK/err.txt" || e2e_fail "no reason on standard error: $(tail -n 3 "$E2E_WORK/err.txt")"
 grep -q "move Quorvane's folder to a shorter path" "$E2E_WORK/err.txt" || e2e_fail "no advice in: $(cat "$E2E_WORK/err.txt")"
 # Start-up probes whether it may write the folder with a file it deletes at once.
@@ -52,5 +52,5 @@ E2E_PIDS+=("$!")
 e2e_wait_window Quorvane 90 >/dev/null || e2e_fail "a tree that fits did not start: $(tail -n 3 "$E2E_WORK/err2.txt")"
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "${E2E_PIDS[-1]}" 60
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the tree that fits ended with $E2E_STATUS"
+e2e_expect_same "the tree that fits ended with $E2E_STATUS" 0 "$E2E_STATUS"
 echo "wine deep tree: passed"

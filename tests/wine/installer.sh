@@ -65,8 +65,8 @@ for file in quorvane.exe Overlay.exe uninstall.exe LICENSE.txt share/quorvane/sr
     [ -f "$installed/$file" ] || e2e_fail "the install lacks $file in $installed"
 done
 [ -f "$shortcut" ] || e2e_fail "no Start-menu shortcut at $shortcut"
-[ "$(registry_value "$uninstall_key" DisplayName)" = Quorvane ] || e2e_fail "no DisplayName Quorvane in $uninstall_key"
-[ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] || e2e_fail "DisplayVersion is not $version"
+e2e_expect_same "no DisplayName Quorvane in $uninstall_key" Quorvane "$(registry_value "$uninstall_key" DisplayName)"
+e2e_expect_same "DisplayVersion is not $version" "$version" "$(registry_value "$uninstall_key" DisplayVersion)"
 for name in Publisher DisplayIcon EstimatedSize UninstallString QuietUninstallString; do
     [ -n "$(registry_value "$uninstall_key" "$name")" ] || e2e_fail "$uninstall_key has no $name"
 done
@@ -89,7 +89,7 @@ not_running || e2e_fail "Quorvane still runs after the install over it"
 # Marked 2000-01-01 above; the installer gives its files their build's time.
 [ "$(stat -c %Y "$installed/quorvane.exe")" -gt 946771200 ] || e2e_fail "the install over the running program did not replace quorvane.exe"
 open_from_the_start_menu "after the install over it"
-[ "$(cat "$whitelist")" = "$edit" ] || e2e_fail "the install over the first changed the whitelist: $(cat "$whitelist")"
+e2e_expect_same "the install over the first changed the whitelist: $(cat "$whitelist")" "$edit" "$(cat "$whitelist")"
 
 # What the start at sign-in writes, then the silent uninstall as Apps & features runs it.
 wine reg add "$run_key" /v Quorvane /t REG_SZ /d "\"$(winepath -w "$installed/quorvane.exe")\"" /f \
@@ -105,5 +105,5 @@ left=$(find "$installed" -type f 2>/dev/null | head -n 5 || true)
 [ ! -e "$shortcut" ] || e2e_fail "the uninstall left the shortcut"
 if wine reg query "$uninstall_key" </dev/null >/dev/null 2>&1; then e2e_fail "the uninstall left $uninstall_key"; fi
 [ -z "$(registry_value "$run_key" Quorvane)" ] || e2e_fail "the uninstall left the Run value"
-[ "$(cat "$whitelist" 2>/dev/null)" = "$edit" ] || e2e_fail "the silent uninstall did not keep the user's data"
+e2e_expect_same "the silent uninstall did not keep the user's data" "$edit" "$(cat "$whitelist" 2>/dev/null)"
 echo "installer: passed"
