@@ -75,8 +75,19 @@ wait:
     MessageBox MB_ICONSTOP "Quorvane did not close. Close it, then run this again." /SD IDOK
     Abort
 closed:
-    ; The window goes first; the process ends just after.
-    Sleep 1000
+    ; The window goes first; the process ends after it, and holds its file until then:
+    ; waited for (at most 10 s) until the file can be written.
+    IfFileExists "$INSTDIR\quorvane.exe" 0 done
+    StrCpy $1 0
+held:
+    ClearErrors
+    FileOpen $2 "$INSTDIR\quorvane.exe" a
+    IfErrors 0 released
+    Sleep 200
+    IntOp $1 $1 + 1
+    IntCmp $1 50 done held done
+released:
+    FileClose $2
 done:
 FunctionEnd
 !macroend
