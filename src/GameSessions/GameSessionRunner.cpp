@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Common/NumberText.hpp"
+#include "LaptopVerifier/BatteryFigures.hpp"
 #include "Configurations/SettingsFile.hpp"
 #include "Reopen/Reopen.hpp"
 
@@ -26,6 +27,17 @@ Notice sessionEndedNotice(const GameSessionRecord& record) {
                                fixedDecimals(record.averageW, 0)}}}};
 }
 
+Notice profileNotice(const PowerProfileEvent& event) {
+    using Kind = PowerProfileEvent::Kind;
+    switch (event.kind) {
+        case Kind::Held: return Notice{{NoticePart{"notice profile held", "", {event.profile}}}};
+        case Kind::Unavailable: return failureNotice("notice profile unavailable", event.detail);
+        case Kind::HoldFailed: return Notice{{NoticePart{"notice profile failed", event.detail, {event.profile}}}};
+        case Kind::Dropped: return Notice{{NoticePart{"notice profile dropped", "", {event.profile}}}};
+    }
+    return {};
+}
+
 GameSessionRunner::GameSessionRunner(Platform platform, SessionHooks hooks)
     : platform_(platform), hooks_(std::move(hooks)) {}
 
@@ -38,8 +50,12 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     Session session;
     session.game = game;
     session.start = platform_.clock.secondsSinceEpoch();
-    session.batteries = snapshotBatteries(platform_.battery.ListBatteries());
+    const BatteryList batteries = platform_.battery.ListBatteries();
+    session.batteries = snapshotBatteries(batteries);
+    session.onBattery = onBattery(batteries);
+    session.lastLook = session.start;
     SettingsRead settings = readSettings(platform_);
+    session.profile = settings.settings.gamePowerProfile;
     session.overlayWanted = settings.settings.startOverlayWithAGame;
     session.settingsNotice = std::move(settings.notice);
     if (settings.settings.optimizeWhenAGameStarts)
@@ -77,11 +93,93 @@ void GameSessionRunner::completeStart() {
     Notice notice = session.closing ? settleClosing(session)
                                     : Notice{{NoticePart{"notice game started", "", {session.game}}}};
     if (session.overlayWanted && hooks_.startOverlay) session.startedOverlay = hooks_.startOverlay();
+    session.started = true;
+    if (session.onBattery) {
+        session.usual = usualDraw(platform_, session.game);
+        append(notice, timeLeftToTell(session, platform_.battery.ListBatteries()));
+        holdProfile(session);
+    }
     append(notice, std::exchange(session.settingsNotice, std::nullopt));
     say(std::move(notice));
 }
 
-GameSessionRecord GameSessionRunner::record(const Session& session) {
+void GameSessionRunner::countBatteryTime(Session& session) {
+    const std::int64_t now = platform_.clock.secondsSinceEpoch();
+    // A clock set back counts nothing.
+    if (session.onBattery && now > session.lastLook) session.onBatterySeconds += now - session.lastLook;
+    session.lastLook = now;
+}
+
+std::optional<GameTimeLeft> GameSessionRunner::timeLeftNow(const Session& session, const BatteryList& list) const {
+    std::optional<double> averaged;
+    if (session.usual.sessions < kLeastUsualSessions && hooks_.averagedHoursLeft) averaged = hooks_.averagedHoursLeft(list);
+    return gameTimeLeft(session.usual, remainingEnergyWh(list), averaged);
+}
+
+std::optional<Notice> GameSessionRunner::timeLeftToTell(Session& session, const BatteryList& list) {
+    const std::optional<GameTimeLeft> left = timeLeftNow(session, list);
+    if (hooks_.overlayTimeLeft)
+        hooks_.overlayTimeLeft(left ? std::optional<std::string>(formatHoursMinutes(left->hours)) : std::nullopt);
+    if (!left) return std::nullopt;
+    if (session.toldHours && !changedByAQuarter(*session.toldHours, left->hours)) return std::nullopt;
+    session.toldHours = left->hours;
+    return gameTimeLeftNotice(session.game, *left);
+}
+
+void GameSessionRunner::holdProfile(Session& session) {
+    if (session.profile.empty() || hooks_.profiles == nullptr || session.profileHeld) return;
+    session.profileHeld = true;
+    std::weak_ptr<GameSessionRunner*> runner = self_;
+    hooks_.profiles->hold(session.profile, session.game + " runs on battery", [runner](PowerProfileEvent event) {
+        if (auto alive = runner.lock()) (*alive)->onProfileEvent(event);
+    });
+}
+
+std::optional<Notice> GameSessionRunner::releaseProfile(Session& session, const char* key) {
+    if (!session.profileHeld) return std::nullopt;
+    session.profileHeld = false;
+    hooks_.profiles->release();
+    return Notice{{NoticePart{key, "", {session.profile}}}};
+}
+
+void GameSessionRunner::onProfileEvent(const PowerProfileEvent& event) {
+    // The system ended it: nothing is asked again in this stretch on battery, so a
+    // profile chosen by hand stays.
+    if (event.kind != PowerProfileEvent::Kind::Held && session_) session_->profileHeld = false;
+    say(profileNotice(event));
+}
+
+void GameSessionRunner::watchBatteries() {
+    if (!session_) return;
+    Session& session = *session_;
+    countBatteryTime(session);
+    const BatteryList list = platform_.battery.ListBatteries();
+    const bool nowOnBattery = onBattery(list);
+    if (!session.started) {
+        session.onBattery = nowOnBattery;
+        return;
+    }
+    if (nowOnBattery == session.onBattery) {
+        if (nowOnBattery) {
+            if (auto told = timeLeftToTell(session, list)) say(std::move(*told));
+        }
+        return;
+    }
+    session.onBattery = nowOnBattery;
+    if (!nowOnBattery) {
+        if (hooks_.overlayTimeLeft) hooks_.overlayTimeLeft(std::nullopt);
+        if (auto released = releaseProfile(session, "notice profile released charger")) say(std::move(*released));
+        return;
+    }
+    if (session.usual.sessions == 0) session.usual = usualDraw(platform_, session.game);
+    session.toldHours.reset();
+    std::optional<Notice> told = timeLeftToTell(session, list);
+    holdProfile(session);
+    if (told) say(std::move(*told));
+}
+
+GameSessionRecord GameSessionRunner::record(Session& session) {
+    countBatteryTime(session);
     GameSessionRecord record;
     record.start = session.start;
     record.end = platform_.clock.secondsSinceEpoch();
@@ -92,6 +190,7 @@ GameSessionRecord GameSessionRunner::record(const Session& session) {
     const SessionFigures figures = sessionFigures(session.batteries, atEnd, record.end - record.start);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
+    record.onBatterySeconds = session.onBatterySeconds;
     if (auto error = appendSession(platform_, record))
         platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *error + "\n");
     return record;
@@ -100,10 +199,12 @@ GameSessionRecord GameSessionRunner::record(const Session& session) {
 void GameSessionRunner::end() {
     if (!session_) return;
     if (closing()) completeStart();
-    const Session session = std::move(*session_);
+    Session session = std::move(*session_);
     session_.reset();
     const GameSessionRecord recorded = record(session);
     Notice notice = sessionEndedNotice(recorded);
+    append(notice, releaseProfile(session, "notice profile released ended"));
+    if (hooks_.overlayTimeLeft) hooks_.overlayTimeLeft(std::nullopt);
     const SettingsRead settings = readSettings(platform_);
     if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
         ReopenOutcome reopened;
@@ -120,6 +221,7 @@ void GameSessionRunner::recordAtClose() {
     // The log must name only what ended, for a reopen after the next start.
     if (closing()) settleClosing(*session_);
     record(*session_);
+    releaseProfile(*session_, "notice profile released ended");
     session_.reset();
 }
 

@@ -1,5 +1,7 @@
 #include "GameSessions/GameWatchWidget.hpp"
 
+#include "BatteryWatch/BatteryWatch.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Configurations/GamesList.hpp"
 #include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
@@ -29,6 +31,14 @@ SessionHooks hooksFor(AppContext& context, QPushButton* overlayButton) {
         if (overlayButton != nullptr && overlayListed(context)) overlayButton->click();
     };
     hooks.notices = [&context](Notice notice) { context.window.notices().show(notice); };
+    hooks.profiles = context.powerProfiles;
+    hooks.averagedHoursLeft = [&context](const BatteryList& list) -> std::optional<double> {
+        if (context.batteryWatch == nullptr) return std::nullopt;
+        const AverageTime average = context.batteryWatch->average(list, context.platform.clock.secondsSinceEpoch());
+        if (average.kind != AverageTime::Kind::TimeLeft) return std::nullopt;
+        return average.hours;
+    };
+    hooks.overlayTimeLeft = [&context](std::optional<std::string> text) { overlayTimeFieldOf(context).set(std::move(text)); };
     return hooks;
 }
 
@@ -71,6 +81,8 @@ void GameWatch::poll() {
         });
     } else if (change.kind == DetectorChange::Kind::Ended) {
         runner_.end();
+    } else if (runner_.running()) {
+        runner_.watchBatteries();
     }
     if (runner_.closing() && !closingLooks_.isActive()) closingLooks_.start();
 }

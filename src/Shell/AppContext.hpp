@@ -13,6 +13,8 @@ namespace quorvane {
 class BatteryHistory;
 class BatteryWatch;
 class OverlayStarts;
+class OverlayTimeField;
+class PowerProfileHolder;
 }  // namespace quorvane
 
 namespace quorvane::gui {
@@ -48,6 +50,10 @@ struct AppContext {
     std::string lastOptimizeSaving;
     // The desktop's notifications (low-battery alerts); may be called from any thread.
     NoticeSink desktopNotices;
+    // Holds the settings' power profile during a game session; none: left alone.
+    PowerProfileHolder* powerProfiles = nullptr;
+    // A game's time left for the overlay's feeds (gui::overlayTimeFieldOf).
+    std::shared_ptr<OverlayTimeField> overlayTimeField;
 };
 
 }  // namespace quorvane::gui

@@ -41,9 +41,12 @@ struct ValueCase {
     Settings expected;
 };
 
-Settings with(bool optimize, bool overlay, bool reopen, std::vector<int> alerts = {20, 10, 5}) {
-    return Settings{optimize, overlay, reopen, std::move(alerts)};
+Settings with(bool optimize, bool overlay, bool reopen, std::vector<int> alerts = {20, 10, 5},
+              std::string profile = "") {
+    return Settings{optimize, overlay, reopen, std::move(alerts), std::move(profile)};
 }
+
+Settings withProfile(std::string profile) { return with(false, false, false, {20, 10, 5}, std::move(profile)); }
 
 class SettingsValues : public SettingsFileTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -77,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TextIsRefused", R"({"lowBatteryAlerts":["20"]})", with(false, false, false)},
         ValueCase{"NotAListIsRefused", R"({"lowBatteryAlerts":20})", with(false, false, false)},
         ValueCase{"BadAlertsLeaveTheSwitches", R"({"lowBatteryAlerts":null,"startOverlayWithAGame":true})",
-                  with(false, true, false)}),
+                  with(false, true, false)},
+        ValueCase{"PowerSaverProfile", R"({"gamePowerProfile":"power-saver"})", withProfile("power-saver")},
+        ValueCase{"BalancedProfile", R"({"gamePowerProfile":"balanced"})", withProfile("balanced")},
+        ValueCase{"PerformanceProfile", R"({"gamePowerProfile":"performance"})", withProfile("performance")},
+        ValueCase{"EmptyProfileLeavesIt", R"({"gamePowerProfile":""})", withProfile("")},
+        ValueCase{"UnknownProfileLeavesIt", R"({"gamePowerProfile":"turbo"})", withProfile("")},
+        ValueCase{"ProfileNamesKeepTheirCase", R"({"gamePowerProfile":"Performance"})", withProfile("")},
+        ValueCase{"ProfileThatIsNotTextLeavesIt", R"({"gamePowerProfile":true})", withProfile("")}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct BrokenCase {
@@ -144,7 +154,8 @@ TEST_F(SettingsFileTest, WriteKeepsUnknownKeysAndWritesEveryKnownOne) {
     file() = R"({"theme":"dark","window":{"x":3},"reopenWhenTheGameEnds":true})";
     ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.optimizeWhenAGameStarts = true; }));
     EXPECT_EQ(file(),
-              R"({"lowBatteryAlerts":[20,10,5],"optimizeWhenAGameStarts":true,"reopenWhenTheGameEnds":true,)"
+              R"({"gamePowerProfile":"","lowBatteryAlerts":[20,10,5],"optimizeWhenAGameStarts":true,)"
+              R"("reopenWhenTheGameEnds":true,)"
               R"("startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
 }
 

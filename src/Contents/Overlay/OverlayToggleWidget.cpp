@@ -6,6 +6,7 @@
 
 #include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayConnection.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Contents/Overlay/OverlayTap.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
@@ -19,6 +20,11 @@ namespace {
 const std::shared_ptr<OverlayStarts>& overlayStartsShared(AppContext& context) {
     if (!context.overlayStarts) context.overlayStarts = std::make_shared<OverlayStarts>();
     return context.overlayStarts;
+}
+
+const std::shared_ptr<OverlayTimeField>& overlayTimeFieldShared(AppContext& context) {
+    if (!context.overlayTimeField) context.overlayTimeField = std::make_shared<OverlayTimeField>();
+    return context.overlayTimeField;
 }
 
 const char* failureKey(LinkFailure::Step step) {
@@ -43,13 +49,15 @@ LinkFailureSink linkFailureNotices(NoticeSink notices, std::shared_ptr<const std
 
 OverlayStarts& overlayStartsOf(AppContext& context) { return *overlayStartsShared(context); }
 
+OverlayTimeField& overlayTimeFieldOf(AppContext& context) { return *overlayTimeFieldShared(context); }
+
 void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings) {
     // Whether the last tap asked for an overlay; read by the connection threads.
     auto wanted = std::make_shared<std::atomic<bool>>(false);
     // Owned by the connection, so the feeds are stopped and joined with the button.
     auto link = std::make_shared<OverlayLink>(context.platform, timings,
                                               linkFailureNotices(context.window.notices().sink(), wanted),
-                                              overlayStartsShared(context));
+                                              overlayStartsShared(context), overlayTimeFieldShared(context));
     QObject::connect(button, &QPushButton::clicked, button, [button, &context, link, wanted] {
         const std::string_view captionKey = flipOverlayFlag(context.overlayRunning);
         wanted->store(context.overlayRunning);

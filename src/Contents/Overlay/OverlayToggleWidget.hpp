@@ -16,6 +16,8 @@ void attachOverlayToggle(QPushButton* button, AppContext& context, const Overlay
 
 // The overlays started from `context`'s toggle (made on first use).
 OverlayStarts& overlayStartsOf(AppContext& context);
+// The time field a game session gives the toggle's feeds (made on first use).
+OverlayTimeField& overlayTimeFieldOf(AppContext& context);
 
 // Installs the window-close hook that ends the overlay when `overlayRunning` is set.
 void installOverlayCloseHook(AppContext& context);
