@@ -20,6 +20,7 @@
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "PowerProfiles.hpp"
 #include "Shell/AppContext.hpp"
 #include "Shell/InstanceClaim.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
     if (fit.drawScale) scaledWindow = std::make_unique<quorvane::gui::ScaledWindow>(window, *fit.drawScale);
     QWidget& shownWindow = scaledWindow ? static_cast<QWidget&>(*scaledWindow) : window;
 
+    const std::unique_ptr<quorvane::PowerProfileHolder> powerProfiles = quorvane::gui::makePowerProfileHolder();
     quorvane::gui::AppContext context{window, platform, resourceLanguage};
+    context.powerProfiles = powerProfiles.get();
     if (claim.instance) {
         quorvane::gui::raiseOnRequest(*claim.instance, shownWindow);
         context.releaseInstance = [&claim] { claim.instance->release(); };

@@ -97,10 +97,13 @@ void GameSessionRunner::completeStart() {
     if (session.onBattery) {
         session.usual = usualDraw(platform_, session.game);
         append(notice, timeLeftToTell(session, platform_.battery.ListBatteries()));
-        holdProfile(session);
     }
     append(notice, std::exchange(session.settingsNotice, std::nullopt));
-    say(std::move(notice));
+    say(notice);
+    if (session.onBattery) {
+        session.lastTold = std::move(notice);
+        holdProfile(session);
+    }
 }
 
 void GameSessionRunner::countBatteryTime(Session& session) {
@@ -146,7 +149,12 @@ void GameSessionRunner::onProfileEvent(const PowerProfileEvent& event) {
     // The system ended it: nothing is asked again in this stretch on battery, so a
     // profile chosen by hand stays.
     if (event.kind != PowerProfileEvent::Kind::Held && session_) session_->profileHeld = false;
-    say(profileNotice(event));
+    // The answer joins what was said when the hold was asked for, which it would
+    // otherwise replace on the line.
+    Notice notice;
+    if (session_ && session_->lastTold) notice = *std::exchange(session_->lastTold, std::nullopt);
+    append(notice, profileNotice(event));
+    say(std::move(notice));
 }
 
 void GameSessionRunner::watchBatteries() {
@@ -173,9 +181,9 @@ void GameSessionRunner::watchBatteries() {
     }
     if (session.usual.sessions == 0) session.usual = usualDraw(platform_, session.game);
     session.toldHours.reset();
-    std::optional<Notice> told = timeLeftToTell(session, list);
+    session.lastTold = timeLeftToTell(session, list);
+    if (session.lastTold) say(*session.lastTold);
     holdProfile(session);
-    if (told) say(std::move(*told));
 }
 
 GameSessionRecord GameSessionRunner::record(Session& session) {

@@ -80,6 +80,8 @@ private:
         std::int64_t onBatterySeconds = 0;
         UsualDraw usual;
         std::optional<double> toldHours;
+        // What was said when the profile was last asked for, until its answer came.
+        std::optional<Notice> lastTold;
     };
     // Ends the start's wait where it stands (while closing()); what it closed, or why it
     // could not, is told.

@@ -317,8 +317,10 @@ TEST_F(BatterySession, TheStartOnBatteryTellsTheGamesTimeLeftAndHoldsTheProfile)
     ASSERT_FALSE(overlayTimes.empty());
     EXPECT_EQ(overlayTimes.back(), std::optional<std::string>("1 h 0 min"));
     profiles.answer(PowerProfileEvent::Kind::Held);
-    EXPECT_EQ(lastNoticeKey(), "notice profile held");
-    EXPECT_EQ(notices.back().parts[0].arguments, (Names{"performance"}));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice game started", "notice game time left", "notice profile held"}))
+        << "the answer joins the start's line, which it would otherwise replace";
+    EXPECT_EQ(notices.back().parts.back().arguments, (Names{"performance"}));
 
     runner.end();
     EXPECT_EQ(profiles.releases, 1);
@@ -374,6 +376,8 @@ TEST_F(BatterySession, TheChargerReleasesTheProfileAndTheBatteryHoldsItAgain) {
     runner.watchBatteries();
     EXPECT_EQ(profiles.held, (Names{"performance", "performance"}));
     EXPECT_EQ(lastNoticeKey(), "notice game time left");
+    profiles.answer(PowerProfileEvent::Kind::Held);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice game time left", "notice profile held"}));
     fp.clock.epochSeconds += 100;
     runner.end();
     EXPECT_EQ(profiles.releases, 2);
@@ -400,7 +404,7 @@ TEST_F(BatterySession, TheTimeLeftIsToldAgainOnceItChangedByAQuarter) {
 TEST_F(BatterySession, NoServiceIsOneNoticeAndNoRelease) {
     runner.begin("game.exe", isGame);
     profiles.answer(PowerProfileEvent::Kind::Unavailable);
-    EXPECT_EQ(lastNoticeKey(), "notice profile unavailable");
+    EXPECT_EQ(notices.back().parts.back().key, "notice profile unavailable");
     runner.end();
     EXPECT_EQ(profiles.releases, 0);
     EXPECT_EQ(keysOf(notices.back()), (Names{"notice game ended"}));
