@@ -11,6 +11,7 @@
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
+#include "GameSessions/GameTimeLeft.hpp"
 #include "GameSessions/GameWatchWidget.hpp"
 #include "Informations/InformationsPage.hpp"
 #include "LiquidBattery/LiquidBatteryView.hpp"
@@ -104,6 +105,10 @@ QWidget* buildButtons(AppContext& context) {
         return Configurations_function(window, previous, context.resourceLanguage, context.platform,
                                        context.releaseInstance, context.gamesChanged, [&context](std::vector<int> percents) {
                                            if (context.batteryWatch) context.batteryWatch->setAlertPercents(percents);
+                                       }, [&context] {
+                                           const Platform& platform = context.platform;
+                                           return averagedHoursLeft(context.batteryWatch, platform.battery.ListBatteries(),
+                                                                    platform.clock.secondsSinceEpoch());
                                        });
     });
     connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {

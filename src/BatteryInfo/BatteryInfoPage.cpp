@@ -8,6 +8,7 @@
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "GameSessions/GameSessionsView.hpp"
+#include "GameSessions/GameTimeLeft.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Page.hpp"
@@ -83,21 +84,23 @@ QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const Tr
 // A button above the graph's corner that swaps the graph for the last game sessions and
 // back; the list is read afresh each time it is shown.
 void addSessionsSwitch(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t,
-                       const Platform& platform) {
+                       const Platform& platform, const BatteryWatch* watch) {
     auto* button = new QPushButton(qs(t.text("sessions show")), root);
     button->setObjectName("gameSessionsButton");
     constexpr int kWidth = 240;
     button->setGeometry(kGraphArea.right() - kWidth, kGraphArea.top() - 30, kWidth, 26);
     QPointer<QWidget> sessions;
     const TranslationTable* table = &t;
-    QObject::connect(button, &QPushButton::clicked, button, [root, graph, button, sessions, table, platform]() mutable {
+    QObject::connect(button, &QPushButton::clicked, button, [root, graph, button, sessions, table, platform, watch]() mutable {
         if (sessions) {
             delete sessions;
             if (graph) graph->show();
             button->setText(qs(table->text("sessions show")));
             return;
         }
-        sessions = makeGameSessionsView(*table, platform, root);
+        sessions = makeGameSessionsView(*table, platform, root, [platform, watch] {
+            return averagedHoursLeft(watch, platform.battery.ListBatteries(), platform.clock.secondsSinceEpoch());
+        });
         sessions->setGeometry(kGraphArea);
         sessions->show();
         sessions->raise();
@@ -140,7 +143,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
     }
     page.finish();
     views.graph = addGraph(root, history, resourceLanguage, platform, laptop);
-    addSessionsSwitch(root, views.graph, resourceLanguage, platform);
+    addSessionsSwitch(root, views.graph, resourceLanguage, platform, watch);
 
     if (!laptop) {
         setText(views.info[0], qs(resourceLanguage.text("desktop")));

@@ -109,13 +109,13 @@ QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFi
 // The games section opens in a dialog of its own: the page's column is full.
 void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform& platform,
                      const std::vector<std::string>& running, const NoticeSink& notices,
-                     const std::function<void()>& gamesChanged) {
+                     const std::function<void()>& gamesChanged, const AveragedHoursLeft& averagedHoursLeft) {
     QDialog dialog(parent->window());
     dialog.setObjectName("gamesDialog");
     dialog.setWindowTitle(qs(t.text("games title")));
     dialog.setMinimumWidth(900);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged));
+    layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged, averagedHoursLeft));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
@@ -125,7 +125,7 @@ void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform&
 // The alerts row with the button that opens the games section at its end.
 QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const Platform& platform,
                                const std::vector<std::string>& running, NoticeSink notices,
-                               std::function<void()> gamesChanged) {
+                               std::function<void()> gamesChanged, AveragedHoursLeft averagedHoursLeft) {
     auto* row = new QWidget;
     row->setObjectName("alertsAndGamesRow");
     auto* layout = new QHBoxLayout(row);
@@ -134,8 +134,9 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     auto* games = new QPushButton(qs(t.text("games open")));
     games->setObjectName("gamesButton");
     QObject::connect(games, &QPushButton::clicked, games,
-                     [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged)] {
-                         openGamesDialog(games, t, platform, running, notices, gamesChanged);
+                     [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged),
+                      averagedHoursLeft = std::move(averagedHoursLeft)] {
+                         openGamesDialog(games, t, platform, running, notices, gamesChanged, averagedHoursLeft);
                      });
     layout->addWidget(games);
     return row;
@@ -181,7 +182,8 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeListTools(resourceLanguage, model, filter, list, notices));
     page.add(makeSpace("space", 6));
     page.add(makeAlertsAndGamesRow(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved),
-                                   resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
+                                   resourceLanguage, platform, running, notices->sink(), sources.gamesChanged,
+                                   sources.averagedHoursLeft));
     reloadOnChange(sources.watchedFile, model, list, page.root());
     page.add(makeSpace("space", 6));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
@@ -193,7 +195,8 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
                                  std::function<void()> beforeRestart, std::function<void()> gamesChanged,
-                                 std::function<void(std::vector<int>)> alertsSaved) {
+                                 std::function<void(std::vector<int>)> alertsSaved,
+                                 AveragedHoursLeft averagedHoursLeft) {
     auto candidates = [&platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
@@ -202,6 +205,7 @@ QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
     ConfigurationsSources sources{candidates,
                                   [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
                                   std::move(gamesChanged), std::move(alertsSaved)};
+    sources.averagedHoursLeft = std::move(averagedHoursLeft);
     return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
 }
 

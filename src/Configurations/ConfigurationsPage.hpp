@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Configurations/GamesSectionWidget.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/TranslationTable.hpp"
@@ -20,7 +21,8 @@ namespace quorvane::gui {
 QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
                                  const TranslationTable& resourceLanguage, const Platform& platform,
                                  std::function<void()> beforeRestart = {}, std::function<void()> gamesChanged = {},
-                                 std::function<void(std::vector<int>)> alertsSaved = {});
+                                 std::function<void(std::vector<int>)> alertsSaved = {},
+                                 AveragedHoursLeft averagedHoursLeft = {});
 
 // Where the page gets the names it may offer, what confirming a restart runs, and who
 // hears of a saved alert list.
@@ -31,6 +33,8 @@ struct ConfigurationsSources {
     std::function<void(std::vector<int>)> alertsSaved = {};
     // The file watched for changes another program makes: the whitelist file.
     std::string watchedFile = kWhitelistPath;
+    // The batteries' averaged time left, for the games dialog's estimates.
+    AveragedHoursLeft averagedHoursLeft = {};
 };
 
 // The same page with its candidate list and restart given by the caller.

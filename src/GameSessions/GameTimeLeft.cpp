@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BatteryWatch/AverageTimeLeft.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/NumberText.hpp"
 #include "LaptopVerifier/BatteryFigures.hpp"
 #include "Platform/ImageNameMatch.hpp"
@@ -87,6 +88,13 @@ std::optional<GameTimeLeft> gameTimeLeft(const UsualDraw& usual, std::optional<d
     }
     if (!std::isfinite(left.hours) || left.hours < 0) return std::nullopt;
     return left;
+}
+
+std::optional<double> averagedHoursLeft(const BatteryWatch* watch, const BatteryList& list, std::int64_t now) {
+    if (watch == nullptr) return std::nullopt;
+    const AverageTime average = watch->average(list, now);
+    if (average.kind != AverageTime::Kind::TimeLeft || !std::isfinite(average.hours)) return std::nullopt;
+    return average.hours;
 }
 
 bool changedByAQuarter(double told, double now) { return std::abs(now - told) >= std::abs(told) / 4; }

@@ -15,6 +15,8 @@
 
 namespace quorvane {
 
+class BatteryWatch;
+
 // Sessions of a game needed before its own draw is trusted; with fewer the averaged time
 // left stands in.
 inline constexpr std::size_t kLeastUsualSessions = 2;
@@ -56,6 +58,9 @@ struct GameTimeLeft {
 // drawn; never a figure that is not finite.
 std::optional<GameTimeLeft> gameTimeLeft(const UsualDraw& usual, std::optional<double> energyWh,
                                          std::optional<double> averagedHours);
+
+// The batteries' averaged time left in hours, when `watch` has one and it is a time left.
+std::optional<double> averagedHoursLeft(const BatteryWatch* watch, const BatteryList& list, std::int64_t now);
 
 // True when `now` differs from `told` by a quarter of `told` or more.
 bool changedByAQuarter(double told, double now);

@@ -1,6 +1,5 @@
 #include "GameSessions/GameWatchWidget.hpp"
 
-#include "BatteryWatch/BatteryWatch.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Configurations/GamesList.hpp"
@@ -32,11 +31,8 @@ SessionHooks hooksFor(AppContext& context, QPushButton* overlayButton) {
     };
     hooks.notices = [&context](Notice notice) { context.window.notices().show(notice); };
     hooks.profiles = context.powerProfiles;
-    hooks.averagedHoursLeft = [&context](const BatteryList& list) -> std::optional<double> {
-        if (context.batteryWatch == nullptr) return std::nullopt;
-        const AverageTime average = context.batteryWatch->average(list, context.platform.clock.secondsSinceEpoch());
-        if (average.kind != AverageTime::Kind::TimeLeft) return std::nullopt;
-        return average.hours;
+    hooks.averagedHoursLeft = [&context](const BatteryList& list) {
+        return averagedHoursLeft(context.batteryWatch, list, context.platform.clock.secondsSinceEpoch());
     };
     hooks.overlayTimeLeft = [&context](std::optional<std::string> text) { overlayTimeFieldOf(context).set(std::move(text)); };
     return hooks;
