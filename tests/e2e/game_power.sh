@@ -49,6 +49,30 @@ E2E_PIDS+=($!)
 e2e_wait_until 10 test -s bus.txt || e2e_fail "the private system bus did not start"
 DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 bus.txt)
 export DBUS_SYSTEM_BUS_ADDRESS
+# The line on screen from its text: it shows for a few seconds, each later notice in its place.
+notice_reads() {
+    e2e_screenshot "$window" notice.png
+    case "$(e2e_read_text notice.png notice_line)" in *"$1"*) return 0 ;; esac
+    return 1
+}
+
+step "no power profiles service"
+e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
+window=$E2E_WINDOW
+"$PWD/bin/gamebusy" 600 &
+game=$!
+E2E_PIDS+=("$game")
+unavailable=$(e2e_plain "$(e2e_english_text "notice profile unavailable" | cut -d: -f1)")
+e2e_wait_until 20 notice_reads "$unavailable" ||
+    e2e_fail "the notice line reads \"$(e2e_read_text notice.png notice_line)\", not \"$unavailable\""
+kill "$game"
+wait "$game" 2>/dev/null || true
+e2e_close_window "$window"
+e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS without a power profiles service: $(cat err.txt)"
+rm -f logs/closedProcess.txt
+head -n 3 logs/gameSessions.tsv > sessions.tsv && mv sessions.tsv logs/gameSessions.tsv
+
 "$mock_python" -m dbusmock --system --template power_profiles_daemon -l calls.txt >mock.txt 2>&1 &
 E2E_PIDS+=($!)
 service_up() {
@@ -71,12 +95,7 @@ step "the game starts on battery"
 game=$!
 E2E_PIDS+=("$game")
 expected=$(e2e_plain "1 h 0 min of gamebusy")
-notice_tells_time_left() {
-    e2e_screenshot "$window" notice.png
-    case "$(e2e_read_text notice.png notice_line)" in *"$expected"*) return 0 ;; esac
-    return 1
-}
-e2e_wait_until 15 notice_tells_time_left ||
+e2e_wait_until 15 notice_reads "$expected" ||
     e2e_fail "the notice line reads \"$(e2e_read_text notice.png notice_line)\", not \"$expected\""
 e2e_wait_until 15 called HoldProfile 1 || e2e_fail "no profile was held: $(calls) $(cat err.txt)"
 [ "$(calls | head -n 1)" = 'HoldProfile "performance" "gamebusy runs on battery" "Quorvane"' ] ||
