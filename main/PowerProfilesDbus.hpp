@@ -10,15 +10,18 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "Platform/BusAddress.hpp"
 #include "Platform/PowerProfileHolder.hpp"
 
 namespace quorvane::gui::profiles {
 
 constexpr int kAnswerTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kBusProbeLimit{1000};
 // The release at close waits this long at most, on the bus thread.
 constexpr int kCloseReleaseTimeoutMs = 1000;
 inline const QString kConnectionName = QStringLiteral("quorvane-power-profiles");
@@ -76,19 +79,20 @@ private slots:
     }
 
 private:
+    // A bus that takes the connection and never answers is never handed to Qt, whose
+    // one connecting thread it would hold up, with every other bus and the program's end.
     QDBusConnection bus() {
-        if (!connected_) {
-            connected_ = true;
-            return QDBusConnection::connectToBus(QDBusConnection::SystemBus, kConnectionName);
-        }
-        return QDBusConnection(kConnectionName);
+        if (connected_) return QDBusConnection(kConnectionName);
+        if (!busAnswers(systemBusAddress(), kBusProbeLimit)) return QDBusConnection(kConnectionName);
+        connected_ = true;
+        return QDBusConnection::connectToBus(QDBusConnection::SystemBus, kConnectionName);
     }
 
     void ask(std::size_t service, std::uint64_t generation) {
         QDBusConnection connection = bus();
         if (!connection.isConnected()) {
             const QDBusError error = connection.lastError();
-            return unavailable(error.isValid() ? error.message() : QStringLiteral("no system bus"));
+            return unavailable(error.isValid() ? error.message() : QStringLiteral("the system bus does not answer"));
         }
         QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kServices[service].name),
                                                            QString::fromLatin1(kServices[service].path),

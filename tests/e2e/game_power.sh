@@ -56,22 +56,41 @@ notice_reads() {
     return 1
 }
 
+# A session with the service missing: its start says so once, and the window closes as
+# ever. The session it records is taken off again.
+session_without_service() {
+    e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
+    window=$E2E_WINDOW
+    "$PWD/bin/gamebusy" 600 &
+    game=$!
+    E2E_PIDS+=("$game")
+    unavailable=$(e2e_plain "$(e2e_english_text "notice profile unavailable" | cut -d: -f1)")
+    e2e_wait_until 20 notice_reads "$unavailable" ||
+        e2e_fail "the notice line reads \"$(e2e_read_text notice.png notice_line)\", not \"$unavailable\""
+    kill "$game"
+    wait "$game" 2>/dev/null || true
+    e2e_close_window "$window"
+    e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running 10 s after the window was closed"
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS without a power profiles service: $(cat err.txt)"
+    head -n 3 logs/gameSessions.tsv > sessions.tsv && mv sessions.tsv logs/gameSessions.tsv
+}
+
+step "a system bus that takes connections and never answers"
+"$mock_python" -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$E2E_WORK/hung-bus" &
+E2E_PIDS+=($!)
+e2e_wait_until 10 test -S "$E2E_WORK/hung-bus" || e2e_fail "the hung bus did not start"
+DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_WORK/hung-bus" session_without_service
+
 step "no power profiles service"
-e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
-window=$E2E_WINDOW
-"$PWD/bin/gamebusy" 600 &
-game=$!
-E2E_PIDS+=("$game")
-unavailable=$(e2e_plain "$(e2e_english_text "notice profile unavailable" | cut -d: -f1)")
-e2e_wait_until 20 notice_reads "$unavailable" ||
-    e2e_fail "the notice line reads \"$(e2e_read_text notice.png notice_line)\", not \"$unavailable\""
-kill "$game"
-wait "$game" 2>/dev/null || true
-e2e_close_window "$window"
-e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS without a power profiles service: $(cat err.txt)"
-rm -f logs/closedProcess.txt
-head -n 3 logs/gameSessions.tsv > sessions.tsv && mv sessions.tsv logs/gameSessions.tsv
+session_without_service
 
 "$mock_python" -m dbusmock --system --template power_profiles_daemon -l calls.txt >mock.txt 2>&1 &
 E2E_PIDS+=($!)

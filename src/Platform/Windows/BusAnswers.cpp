@@ -1,0 +1,8 @@
+#include "Platform/BusAddress.hpp"
+
+namespace quorvane {
+
+// Windows has no system bus to ask.
+bool busAnswers(std::string_view, std::chrono::milliseconds) { return false; }
+
+}  // namespace quorvane
