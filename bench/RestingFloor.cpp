@@ -9,7 +9,9 @@
 // Each stage runs twice, interleaved, so a change in the machine's load shows as a spread.
 // CPU is each thread's own accounting (schedstat), as bench/resting_cost.sh reads it; the
 // whole process's figure also counts Qt's own threads.
-//   resting_floor [seconds per stage, default 20]
+//   resting_floor [seconds per stage, default 20] [loop period in ms, default the gauge's]
+// With a period of 1000 it is the floor of the hidden window: the battery panel's 1 s
+// reads and wake-ups alone (its "+ read" stage).
 // Run it where the program rests: bench/resting_cost.sh ... floor starts it under the same
 // private X server and fake battery tree.
 #include <QApplication>
@@ -84,6 +86,8 @@ void writeAndFlushBand(QWidget& window, std::uint32_t colour) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int secondsPerStage = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const std::chrono::milliseconds period =
+        argc > 2 ? std::chrono::milliseconds(std::max(1, std::atoi(argv[2]))) : quorvane::kGaugeTimeStep;
 
     QWidget window;
     window.setWindowTitle("Quorvane resting floor");
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
     std::uint32_t colour = 0xFF14C86Eu;
 
     quorvane::gui::LoopHolder loop(nullptr);
-    loop.start(quorvane::kGaugeTimeStep, [&] {
+    loop.start(period, [&] {
         // Once: every system call counts here.
         if (loopTid.load() == 0) loopTid.store(gettid());
         if (stage.load() != Stage::WakeUps) {

@@ -30,9 +30,9 @@ using quorvane::gui::AppWindow;
 constexpr double kLimitSeconds = 0.3;
 
 std::string whitelistOf(long count) {
-    WhitelistMap names;
+    JsonObject names;
     for (long i = 0; i < count; ++i) names.emplace("program" + std::to_string(100000 + i) + ".exe", "false");
-    return serializeWhitelist(names);
+    return serializeJsonObject(names);
 }
 
 // A window over a stand-in main screen, with `count` names in the whitelist file.

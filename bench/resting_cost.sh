@@ -10,12 +10,17 @@
 #     in XDG_RUNTIME_DIR, so it meets no other overlay).
 # These figures are the program's own accounting, so they hold on a busy machine.
 # Targets: Quorvane under 0.3 % and 45 MiB, the overlay under 0.1 % (exit 1 when missed).
-#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced|games|floor]
+#   bench/resting_cost.sh [quorvane binary, default build/quorvane of scripts/run.sh] [seconds] [advanced|games|floor|hidden|hidden-floor]
 # With "advanced" it rests on the advanced battery page instead, with 30 days of history
 # for its graph. With "games" it rests on the main screen with a game listed that never
 # runs, so the game detection polls the process table throughout (every switch off). With "floor" it runs resting_floor (beside the binary) instead, under the
 # same X server and battery tree: the same threads and cadence with the gauge's work added
 # a piece at a time, each stage sampled for half the seconds, twice.
+# With "hidden" it starts with --background on a private session bus whose status-notifier
+# watcher (the tests' own, beside the binary) takes its tray icon, so only the icon shows
+# and the window rests hidden; "hidden-floor" runs resting_floor with a 1 s loop instead,
+# the floor of those reads and wake-ups alone (its "+ read" stage). Targets while hidden:
+# at most 1.1 x that floor and 0.02 % of a core.
 set -euo pipefail
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${1:-$SOURCE/build/quorvane}
@@ -28,7 +33,9 @@ RSS_TARGET=45
 OVERLAY_CPU_TARGET=0.1
 
 # The end-to-end helpers: temp data tree, private X server, window lookup, cleanup.
-set -- "$BIN" "$SOURCE" "$(dirname "$BIN")"
+QUORVANE_BIN=$BIN
+SOURCE_DIR=$SOURCE
+BUILD_DIR=$(dirname "$BIN")
 # shellcheck source=../tests/e2e/lib.sh
 source "$SOURCE/tests/e2e/lib.sh"
 e2e_require_fake_supplies
@@ -55,14 +62,34 @@ if [ "$SCREEN" = advanced ]; then
 fi
 
 e2e_xvfb
-if [ "$SCREEN" = floor ]; then
+if [ "$SCREEN" = floor ] || [ "$SCREEN" = hidden-floor ]; then
     [ -x "$BUILD_DIR/resting_floor" ] || e2e_fail "no resting_floor beside $BIN (configure with -DQUORVANE_BENCH=ON)"
-    "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$BUILD_DIR/resting_floor" $((SECONDS_TO_SAMPLE / 2))
+    period=()
+    [ "$SCREEN" = hidden-floor ] && period=(1000)
+    "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$BUILD_DIR/resting_floor" $((SECONDS_TO_SAMPLE / 2)) "${period[@]}"
     exit
 fi
-e2e_launch_on_fake_supplies "$fake" "$BIN"
-pid=$E2E_PID
-window=$E2E_WINDOW
+window=
+if [ "$SCREEN" = hidden ]; then
+    [ -x "$BUILD_DIR/StatusNotifierWatcher" ] || e2e_fail "no StatusNotifierWatcher beside $BIN (configure with -DQUORVANE_TESTS=ON)"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_until 10 test -s bus.txt || e2e_fail "the private session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus.txt)
+    export DBUS_SESSION_BUS_ADDRESS
+    "$BUILD_DIR/StatusNotifierWatcher" "$E2E_WORK/items.txt" >watcher.txt 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_until 10 grep -q ready watcher.txt || e2e_fail "the watcher did not start: $(cat watcher.txt)"
+    "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$BIN" --background >out.txt 2>err.txt &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    e2e_wait_until 30 test -s items.txt || e2e_fail "no tray icon was registered: $(tail -n 20 err.txt)"
+    CPU_TARGET=0.02
+else
+    e2e_launch_on_fake_supplies "$fake" "$BIN"
+    pid=$E2E_PID
+    window=$E2E_WINDOW
+fi
 # Let start-up settle before sampling.
 sleep 3
 if [ "$SCREEN" = advanced ]; then
@@ -109,7 +136,7 @@ rss=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "resting on the $SCREEN screen over ${SECONDS_TO_SAMPLE} s: CPU ${cpu} % of one core, RSS ${rss} MiB"
 echo "targets: CPU < ${CPU_TARGET} %, RSS < ${RSS_TARGET} MiB"
 
-if [ -x "$BUILD_DIR/SendWindowDelete" ]; then
+if [ -n "$window" ] && [ -x "$BUILD_DIR/SendWindowDelete" ]; then
     e2e_close_window "$window"
     e2e_wait_exit "$pid" 10 || true
 fi

@@ -6,8 +6,11 @@
 #   reported;
 # - now and then, on a loaded machine, wine fails at once without having started the
 #   program: it ends non-zero having printed nothing on standard output (a test program
-#   always prints its header first).
-# Any other failure stands.
+#   always prints its header first);
+# - now and then, on a loaded machine, the wine process ends non-zero and silent after
+#   the program reported every test passed (GoogleTest's closing "[  PASSED  ]" line
+#   and nothing on standard error): the exit, not the test, went wrong.
+# Any other failure stands, and so does a second run's.
 output=$(mktemp "${TMPDIR:-/tmp}/quorvane-wine-test.XXXXXX")
 errors=$(mktemp "${TMPDIR:-/tmp}/quorvane-wine-test.XXXXXX")
 trap 'rm -f "$output" "$errors"' EXIT
@@ -25,6 +28,9 @@ if [ "$status" != 0 ]; then
         run_once "$@"
     elif [ ! -s "$output" ]; then
         echo "wine-test: $1 ended with $status having printed nothing, so Wine never ran it; running it once more" >&2
+        run_once "$@"
+    elif [ ! -s "$errors" ] && tail -n 1 "$output" | tr -d '\r' | grep -q '^\[  PASSED  \] '; then
+        echo "wine-test: $1 ended with $status after reporting every test passed; running it once more" >&2
         run_once "$@"
     fi
 fi

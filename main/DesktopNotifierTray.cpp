@@ -1,5 +1,6 @@
-// Windows: the system's notification, shown as the message of a tray icon that appears
-// for it. Without a notification area the message has nowhere to go.
+// Windows: the system's notification, shown as the message of the program's lasting tray
+// icon, or of one that appears for it when there is none. Without a notification area
+// the message has nowhere to go.
 #include <QApplication>
 #include <QSystemTrayIcon>
 
@@ -17,6 +18,10 @@ public:
 protected:
     void send(const QString& title, const QString& body) override {
         if (!QSystemTrayIcon::isSystemTrayAvailable()) return reportFailure(QStringLiteral("no notification area"));
+        if (QSystemTrayIcon* lasting = trayIcon(); lasting != nullptr && lasting->isVisible()) {
+            lasting->showMessage(title, body, QSystemTrayIcon::Warning, kShownMs);
+            return;
+        }
         if (icon_ == nullptr) {
             icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
             icon_->setToolTip(QStringLiteral("Quorvane"));

@@ -11,7 +11,6 @@
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
-#include "GameSessions/GameTimeLeft.hpp"
 #include "GameSessions/GameWatchWidget.hpp"
 #include "Informations/InformationsPage.hpp"
 #include "LiquidBattery/LiquidBatteryView.hpp"
@@ -57,8 +56,6 @@ QLabel* makeDragon(QWidget* root, const Platform& platform) {
     return dragon;
 }
 
-using PageOpener = std::function<QWidget*(AppWindow&, QWidget*)>;
-
 QPushButton* makeButton(QWidget* parent, const char* name, const std::string& caption,
                         const mainscreen::ButtonPlace& place) {
     auto* button = new QPushButton(literalCaption(caption), parent);
@@ -67,54 +64,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const std::string& ca
     return button;
 }
 
-// Opens a page over the main screen held in context at the moment of the tap.
-void connectPage(QPushButton* button, AppContext& context, PageOpener open) {
-    QObject::connect(button, &QPushButton::clicked, button, [&context, open = std::move(open)] {
-        QWidget* page = open(context.window, context.mainContent);
-        if (page != nullptr) context.window.setContent(page);
+// A tap opens the page `open` builds over `mainScreen`.
+template <typename Opener>
+void connectPage(QPushButton* button, AppWindow& window, QWidget* mainScreen, Opener open) {
+    QObject::connect(button, &QPushButton::clicked, button, [&window, mainScreen, open = std::move(open)] {
+        QWidget* page = open(window, mainScreen);
+        if (page != nullptr) window.setContent(page);
     });
-}
-
-QWidget* buildButtons(AppContext& context) {
-    auto* buttons = new QWidget;
-    buttons->setObjectName("buttonsContent");
-    const auto& t = context.resourceLanguage;
-
-    auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), mainscreen::kAdvancedInfo);
-    auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), mainscreen::kStartOverlay);
-    attachOverlayToggle(overlay, context);
-    auto* games = new GameWatch(context, overlay);
-    context.gamesChanged = [games] { games->reloadGames(); };
-    context.beforeClose = [games] { games->recordAtClose(); };
-    auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), mainscreen::kReopen);
-    auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), mainscreen::kOptimize);
-    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), mainscreen::kConfigurations);
-    auto* informations = makeButton(buttons, "button_informations", t.text("info"), mainscreen::kInformations);
-
-    connectPage(advanced, context, [&context](AppWindow& window, QWidget* previous) {
-        return Battery_info(window, previous, context.resourceLanguage, context.platform, context.batteryHistory,
-                            window.notices().sink(), context.batteryWatch, context.lastOptimizeSaving);
-    });
-    QObject::connect(reopen, &QPushButton::clicked, reopen, [&context] {
-        ReopenOutcome outcome;
-        if (auto error = Reopen_function(context.platform, &outcome)) loggedStop(context.platform, *error);
-        context.window.notices().show(reopenNotice(outcome));
-    });
-    QObject::connect(optimize, &QPushButton::clicked, optimize, [&context] { showOptimizeDialog(context); });
-    connectPage(configurations, context, [&context](AppWindow& window, QWidget* previous) {
-        return Configurations_function(window, previous, context.resourceLanguage, context.platform,
-                                       context.releaseInstance, context.gamesChanged, [&context](std::vector<int> percents) {
-                                           if (context.batteryWatch) context.batteryWatch->setAlertPercents(percents);
-                                       }, [&context] {
-                                           const Platform& platform = context.platform;
-                                           return averagedHoursLeft(context.batteryWatch, platform.battery.ListBatteries(),
-                                                                    platform.clock.secondsSinceEpoch());
-                                       });
-    });
-    connectPage(informations, context, [&context](AppWindow& window, QWidget* previous) {
-        return Informations_function(window, previous, context.resourceLanguage);
-    });
-    return buttons;
 }
 
 QWidget* buildTitle() {
@@ -128,7 +84,7 @@ QWidget* buildTitle() {
 
 }  // namespace
 
-QWidget* buildMainScreen(AppContext& context) {
+MainScreen::MainScreen(const Services& services, PanelListener panelReadings) : services_(services) {
     auto* root = makeFreeContainer(nullptr);
     root->setObjectName("mainContent");
     root->resize(kContentSize);
@@ -138,26 +94,72 @@ QWidget* buildMainScreen(AppContext& context) {
 
     // Built in start-up's order, stacked in drawing order below.
     QWidget* title = buildTitle();
-    QWidget* buttons = buildButtons(context);
+    root_ = root;
+    saving_ = new OptimizeSaving(root);
+    QWidget* buttons = buildButtons();
     QWidget* ring = EnergyBallContent(backgroundColor());
     ring->setObjectName("energyBallContent");
-    QWidget* panel = BatteryContent(context.platform, context.encerrarMain.get_token(), context.resourceLanguage,
-                                    context.batteryHistory, context.window.notices().sink(), context.batteryWatch,
-                                    context.desktopNotices);
+    QWidget* panel = BatteryContent(services.platform, services.stop, services.texts, services.history,
+                                    services.notices(), services.watch, services.desktopNotices,
+                                    std::move(panelReadings));
     panel->setObjectName("batteryContent");
-    QWidget* gauge = LiquidBattery_function(context.platform, context.encerrarMain.get_token());
+    QWidget* gauge = LiquidBattery_function(services.platform, services.stop);
     gauge->setObjectName("liquidImage");
 
     placeFree(gauge, root, {0, 0}, true);
     placeFree(ring, root, {150, 0}, true);
-    makeDragon(root, context.platform);
+    makeDragon(root, services.platform);
     placeFree(panel, root, {mainscreen::kPanelLeft, 0}, true);
     placeFree(buttons, root, {0, mainscreen::kButtonsTop}, false);
     placeFree(title, root, {0, 0}, true);
 
-    context.mainContent = root;
-    context.window.setContent(root);
-    return root;
+    services.window.setContent(root);
 }
+
+QWidget* MainScreen::buildButtons() {
+    auto* buttons = new QWidget;
+    buttons->setObjectName("buttonsContent");
+    const auto& t = services_.texts;
+
+    auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), mainscreen::kAdvancedInfo);
+    auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), mainscreen::kStartOverlay);
+    overlay_ = new OverlayToggle(services_, overlay);
+    games_ = new GameWatch(services_, overlay, overlay_->starts(), overlay_->timeField());
+    auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), mainscreen::kReopen);
+    auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), mainscreen::kOptimize);
+    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), mainscreen::kConfigurations);
+    auto* informations = makeButton(buttons, "button_informations", t.text("info"), mainscreen::kInformations);
+
+    const Services& services = services_;
+    connectPage(advanced, services.window, root_, [&services, saving = saving_](AppWindow& window, QWidget* previous) {
+        return Battery_info(window, previous, services, saving->lastSaid());
+    });
+    QObject::connect(reopen, &QPushButton::clicked, reopen, [this] { this->reopen(); });
+    QObject::connect(optimize, &QPushButton::clicked, optimize, [this] { this->optimize(); });
+    connectPage(configurations, services.window, root_, [&services, games = games_](AppWindow& window, QWidget* previous) {
+        return Configurations_function(window, previous, services, [games] { games->reloadGames(); });
+    });
+    connectPage(informations, services.window, root_, [&services](AppWindow& window, QWidget* previous) {
+        return Informations_function(window, previous, services);
+    });
+    return buttons;
+}
+
+void MainScreen::closing() {
+    games_->recordAtClose();
+    overlay_->stopAtExit();
+}
+
+void MainScreen::optimize() { showOptimizeDialog(services_, *saving_); }
+
+void MainScreen::reopen() {
+    ReopenOutcome outcome;
+    if (auto error = Reopen_function(services_.platform, &outcome)) loggedStop(services_.platform, *error);
+    services_.window.notices().show(reopenNotice(outcome));
+}
+
+void MainScreen::toggleOverlay() { overlay_->tap(); }
+
+bool MainScreen::overlayRunning() const { return overlay_->running(); }
 
 }  // namespace quorvane::gui

@@ -1,11 +1,15 @@
 // Composition root: the OS ports, the translation table, the main window, the loop.
 #include <QApplication>
+#include <QDir>
 
 #include <clocale>
+#include <cstdlib>
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QStringList>
+#include <QThread>
 
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
@@ -14,19 +18,23 @@
 #include "DataTree/DataTree.hpp"
 #include "Configurations/SettingsFile.hpp"
 #include "Gui/DesktopNotifier.hpp"
+#include "Gui/DrawSwitch.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/ScaledWindow.hpp"
 #include "Gui/ScreenFit.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "Platform/SignInEntry.hpp"
 #include "PowerProfiles.hpp"
-#include "Shell/AppContext.hpp"
+#include "Shell/Services.hpp"
 #include "Shell/InstanceClaim.hpp"
+#include "Shell/SignInSwitch.hpp"
 #include "Translations/TranslationTable.hpp"
 #include "MainScreen.hpp"
 #include "ReplacedFileFolders.hpp"
-#include "Contents/Overlay/OverlayToggleWidget.hpp"
+#include "StartArguments.hpp"
+#include "TrayCompanion.hpp"
 
 namespace {
 
@@ -37,6 +45,30 @@ QIcon windowIcon() {
     QImageReader reader(":/DragonIcon.png");
     reader.setScaledSize(QSize(256, 256));
     return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+// Ends the process as the system's port does, once the tray icon is off the tray: on
+// Windows an icon left there by a process that ended stays as a ghost until pointed at.
+// Only the GUI thread may touch the icon; the stops come from there (the edges).
+class ExitAfterTray final : public quorvane::ProcessExit {
+public:
+    explicit ExitAfterTray(quorvane::ProcessExit& exit) : exit_(exit) {}
+    void setTray(quorvane::gui::TrayCompanion* tray) { tray_ = tray; }
+    [[noreturn]] void exitNow(int status) override {
+        if (tray_ != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread()) tray_->removeIcon();
+        exit_.exitNow(status);
+        std::abort();  // exitNow never returns
+    }
+
+private:
+    quorvane::ProcessExit& exit_;
+    quorvane::gui::TrayCompanion* tray_ = nullptr;
+};
+
+std::vector<std::string> argumentsAfterTheProgram(const QStringList& arguments) {
+    std::vector<std::string> after;
+    for (qsizetype i = 1; i < arguments.size(); ++i) after.push_back(arguments[i].toStdString());
+    return after;
 }
 
 }  // namespace
@@ -57,7 +89,14 @@ int main(int argc, char** argv) {
     quorvane::gui::applyTheme(application);
 
     auto os = quorvane::makeOsPlatform();
-    quorvane::Platform platform = os->ports();
+    const quorvane::Platform osPorts = os->ports();
+    ExitAfterTray exitPort(osPorts.processExit);
+    const quorvane::Platform platform{osPorts.battery, osPorts.processes, osPorts.launcher, osPorts.killer,
+                                      osPorts.pipe,    osPorts.pipeServer, osPorts.files,   osPorts.console,
+                                      osPorts.clock,   exitPort};
+    // Qt has taken its own options out already.
+    const quorvane::StartArguments arguments = quorvane::readStartArguments(argumentsAfterTheProgram(application.arguments()));
+    for (const auto& unknown : arguments.unknown) platform.console.err(quorvane::unknownArgumentLine(unknown));
     auto dataTree = quorvane::enterDataTree(platform);
     if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
     auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
@@ -72,16 +111,21 @@ int main(int argc, char** argv) {
     const quorvane::gui::WindowFit fit =
         quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
+    // The main screen's loops' stop signal; nothing raises it before the process ends.
+    std::stop_source mainLoops;
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
     // A translation file that cannot be loaded leaves the table empty; no message.
-    auto loaded = quorvane::LoadResourceFile(platform);
+    auto loaded = quorvane::LoadResourceFile(platform, dataTree.value.defaults);
     if (!loaded.ok()) quorvane::loggedStop(platform, *loaded.error);
     resourceLanguage = std::move(loaded.value.table);
     window.notices().setTranslations(&resourceLanguage);
     if (loaded.value.unknownCode)
         window.notices().show(quorvane::failureNotice("notice language unknown", *loaded.value.unknownCode));
+    // Said with what the tree's update tells, which would otherwise replace it.
+    for (auto& part : quorvane::missingKeysNotice(loaded.value.missingKeys).parts)
+        dataTree.value.notice.parts.push_back(std::move(part));
 
     // Smaller than Qt's widgets can paint: the window is shown through a scaled view.
     std::unique_ptr<quorvane::gui::ScaledWindow> scaledWindow;
@@ -89,25 +133,44 @@ int main(int argc, char** argv) {
     QWidget& shownWindow = scaledWindow ? static_cast<QWidget&>(*scaledWindow) : window;
 
     const std::unique_ptr<quorvane::PowerProfileHolder> powerProfiles = quorvane::gui::makePowerProfileHolder();
-    quorvane::gui::AppContext context{window, platform, resourceLanguage};
-    context.powerProfiles = powerProfiles.get();
+    quorvane::gui::Services services{window, platform, resourceLanguage};
+    services.powerProfiles = powerProfiles.get();
     if (claim.instance) {
         quorvane::gui::raiseOnRequest(*claim.instance, shownWindow);
-        context.releaseInstance = [&claim] { claim.instance->release(); };
+        services.releaseInstance = [&claim] { claim.instance->release(); };
     }
-    context.batteryHistory = &batteryHistory;
-    context.batteryWatch = &batteryWatch;
+    services.history = &batteryHistory;
+    services.watch = &batteryWatch;
     const quorvane::SettingsRead settings = quorvane::readSettings(platform);
     if (settings.notice) window.notices().show(*settings.notice);
     batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);
     desktopNotifier = quorvane::gui::makeDesktopNotifier(resourceLanguage, platform.console);
-    context.desktopNotices = desktopNotifier->sink();
-    quorvane::gui::buildMainScreen(context);
-    quorvane::gui::installOverlayCloseHook(context);
+    services.desktopNotices = desktopNotifier->sink();
+    services.stop = mainLoops.get_token();
+    auto signInEntry = quorvane::makeSignInEntry();
+    // Native separators: the Run value is read by Windows' own shell.
+    quorvane::gui::SignInSwitch signIn(
+        *signInEntry, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(), resourceLanguage);
+    services.signIn = &signIn;
+    // Made after the main screen, whose panel's reads reach it from the event loop only.
+    std::unique_ptr<quorvane::gui::TrayCompanion> tray;
+    quorvane::gui::MainScreen mainScreen(services, [&tray](const quorvane::gui::PanelReading& reading) {
+        if (tray) tray->update(reading);
+    });
+    window.setCloseHook([&mainScreen] { mainScreen.closing(); });
+    if (quorvane::gui::TrayCompanion::available()) {
+        tray = std::make_unique<quorvane::gui::TrayCompanion>(services, mainScreen, shownWindow);
+        tray->showIcon();
+        exitPort.setTray(tray.get());
+        desktopNotifier->useTrayIcon(&tray->icon());
+    }
 
     quorvane::gui::centreOnScreen(shownWindow, fit.frame);
-    shownWindow.show();
+    // In the background only when the icon is there to bring the window back.
+    if (arguments.background && tray) quorvane::gui::DrawSwitch::tellAll(window, false);
+    else shownWindow.show();
     if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();
+    if (tray) tray->removeIcon();
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "OverlayLabels.hpp"
 
 #include "BatteryWatch/LowBatteryAlerts.hpp"
-
-#include <QFile>
+#include "Platform/FileSystem.hpp"
 
 #include <cstdio>
 #include <optional>
@@ -16,11 +15,12 @@ void pick(QString& label, const TranslationTable& table, const char* key) {
     if (!text.empty()) label = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return bytes.toStdString();
+// The main program's guarded read: a FIFO or a device in a file's place, or a file past
+// the size limit, fails at once instead of hanging or filling memory.
+std::optional<std::string> readWhole(const FileSystem& files, const std::string& path) {
+    auto content = files.readWhole(path);
+    if (!content.ok()) return std::nullopt;
+    return std::move(content.value);
 }
 
 }  // namespace
@@ -62,18 +62,18 @@ OverlayLabels labelsFrom(const TranslationTable& table) {
     return labels;
 }
 
-std::optional<int> loadWarningPercent() {
-    return warningPercentOf(readWhole(kAlertSettingsPath).value_or(std::string()));
+std::optional<int> loadWarningPercent(const FileSystem& files) {
+    return warningPercentOf(readWhole(files, kAlertSettingsPath).value_or(std::string()));
 }
 
-OverlayLabels loadLabels() {
-    const auto code = readWhole(kLanguageFilePath);
+OverlayLabels loadLabels(const FileSystem& files) {
+    const auto code = readWhole(files, kLanguageFilePath);
     if (!code) {
         std::fprintf(stderr, "Overlay: cannot read %s; labels in English\n", kLanguageFilePath);
         return englishLabels();
     }
     const std::string path = translationFilePath(*code);
-    const auto content = readWhole(path);
+    const auto content = readWhole(files, path);
     if (!content) {
         std::fprintf(stderr, "Overlay: cannot read %s; labels in English\n", path.c_str());
         return englishLabels();

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-#include "Platform/OverlayWire.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Shared/OverlayWire.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::overlay {
@@ -27,11 +28,12 @@ OverlayLabels englishLabels();
 // shows a bare figure.
 OverlayLabels labelsFrom(const TranslationTable& resourceLanguage);
 // Reads the language file and its translation file; English when either cannot be
-// read or parsed, with one line on standard error saying why.
-OverlayLabels loadLabels();
+// read or parsed, with one line on standard error saying why. `files` reads as the main
+// program does, so a FIFO or a device in a file's place counts as unreadable.
+OverlayLabels loadLabels(const FileSystem& files);
 
 // The charge below which the figures take the warning colour, from the low-battery
 // alerts of the settings file (its defaults when the file is missing or broken).
-std::optional<int> loadWarningPercent();
+std::optional<int> loadWarningPercent(const FileSystem& files);
 
 }  // namespace quorvane::overlay

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 
 namespace quorvane::overlay {
 

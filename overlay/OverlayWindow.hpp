@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "OverlayLabels.hpp"
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 
 namespace quorvane::overlay {
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "OverlayFont.hpp"
+#include "Platform/OsPlatform.hpp"
 #include "Platform/PipeName.hpp"
 #include "Platform/TerminationSignal.hpp"
 #include "OverlayServer.hpp"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     quorvane::overlay::useBuiltInFont(application);
     quitOnTerminationRequest(application);
 
-    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(), quorvane::overlay::loadWarningPercent());
+    const auto files = quorvane::makeOsFileSystem();
+    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(*files), quorvane::overlay::loadWarningPercent(*files));
     auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
     if (!address.ok())
         return explainRefusal(application, window, QStringLiteral("no pipe address: %1").arg(QString::fromStdString(*address.error)));

@@ -32,7 +32,8 @@ cmake --build "$build" -j "$jobs"
 
 # The tests share one private X server and one Wine prefix (the end-to-end helpers'); the
 # end-to-end test makes its own.
-set -- "" "$root" "$build"
+SOURCE_DIR=$root
+BUILD_DIR=$build
 source "$root/tests/e2e/lib.sh"
 source "$root/tests/wine/lib.sh"
 e2e_xvfb

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 
@@ -18,6 +18,40 @@ std::optional<HistorySample> historySample(const BatteryReading& reading, std::i
 bool sampleDue(const HistorySample* last, const HistorySample& next) {
     if (last == nullptr) return true;
     return next.state != last->state || next.time - last->time >= kSampleIntervalSeconds || next.time < last->time;
+}
+
+namespace {
+
+constexpr std::string_view kPositionKey = "#";
+// More history files than batteries any machine has: an index line past them is broken.
+constexpr std::size_t kMostHistoryFiles = 64;
+
+// One line of the index: a file number, a tab, an identity.
+std::optional<std::pair<std::size_t, std::string>> indexLine(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos || tab == 0 || tab + 1 == line.size()) return std::nullopt;
+    std::size_t number = 0;
+    for (const char c : line.substr(0, tab)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+        if (number >= kMostHistoryFiles) return std::nullopt;
+    }
+    return std::pair{number, std::string(line.substr(tab + 1))};
+}
+
+}  // namespace
+
+std::string batteryKey(const BatteryReading& reading, std::size_t position) {
+    if (reading.Identity.empty()) {
+        std::string key(kPositionKey);
+        key.append(std::to_string(position));
+        return key;
+    }
+    std::string key = reading.Identity;
+    // The index keeps one identity a line.
+    for (char& c : key)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return key;
 }
 
 BatteryHistory::BatteryHistory(FileSystem& files, Console& console, std::string upowerFolder)
@@ -33,6 +67,47 @@ BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int
         ++version_;
     }
     return found;
+}
+
+void BatteryHistory::loadIndex() {
+    index_.emplace();
+    const auto status = files_.status(kHistoryIndexPath);
+    if (status.ok() && status.value == FileStatus::Missing) return;
+    auto text = files_.readWhole(kHistoryIndexPath);
+    if (!text.ok()) {
+        // Adding to it would give a second file number to batteries it names.
+        indexWritable_ = false;
+        console_.out("Erro no índice do histórico da bateria em " + std::string(kHistoryIndexPath) + ": " + *text.error + "\n");
+        return;
+    }
+    std::string_view rest = text.value;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) break;  // a line cut short is not taken
+        if (auto entry = indexLine(rest.substr(0, end))) index_->emplace(entry->second, entry->first);
+        rest.remove_prefix(end + 1);
+    }
+}
+
+std::size_t BatteryHistory::fileOf(const std::string& key) {
+    std::lock_guard lock(filesMutex_);
+    return fileOfLocked(key);
+}
+
+std::size_t BatteryHistory::fileOfLocked(const std::string& key) {
+    if (key.starts_with(kPositionKey)) return std::stoul(key.substr(kPositionKey.size()));
+    if (!index_) loadIndex();
+    if (auto found = index_->find(key); found != index_->end()) return found->second;
+    std::size_t number = 0;
+    while (std::any_of(index_->begin(), index_->end(), [number](const auto& entry) { return entry.second == number; }))
+        ++number;
+    index_->emplace(key, number);
+    if (!indexWritable_) return number;
+    if (Error failed = files_.appendTo(kHistoryIndexPath, std::to_string(number) + "\t" + key + "\n")) {
+        console_.out("Erro no índice do histórico da bateria em " + std::string(kHistoryIndexPath) + ": " + *failed + "\n");
+        indexWritable_ = false;
+    }
+    return number;
 }
 
 // One line when writing starts to fail, not one a minute.
@@ -62,10 +137,11 @@ Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
     if (list.error) return std::nullopt;
     std::lock_guard lock(filesMutex_);
     newFailure_.reset();
-    for (std::size_t index = 0; index < list.readings.size(); ++index) {
-        if (!list.readings[index]) continue;
-        const auto sample = historySample(*list.readings[index], now);
+    for (std::size_t position = 0; position < list.readings.size(); ++position) {
+        if (!list.readings[position]) continue;
+        const auto sample = historySample(*list.readings[position], now);
         if (!sample) continue;
+        const std::size_t index = fileOfLocked(batteryKey(*list.readings[position], position));
         Battery& battery = batteryAt(index, now);
         const auto& samples = battery.log.samples();
         if (!sampleDue(samples.empty() ? nullptr : &samples.back(), *sample)) continue;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "BatteryHistory/HistoryLog.hpp"
@@ -29,6 +31,10 @@ std::optional<HistorySample> historySample(const BatteryReading& reading, std::i
 // since the last one, or a clock that went back.
 bool sampleDue(const HistorySample* last, const HistorySample& next);
 
+// The key a battery's traces and history are kept under: its identity, else (a reader
+// that knows none) its place in the list.
+std::string batteryKey(const BatteryReading& reading, std::size_t position);
+
 class BatteryHistory {
 public:
     // `upowerFolder` empty: no earlier history.
@@ -39,13 +45,19 @@ public:
     // it starts to fail (once, until it works again), for the notice line.
     Error observe(const BatteryList& list, std::int64_t now);
 
-    // Battery `battery`'s points from `from` on: the recorded samples, preceded by
+    // The number of the history file of the battery `key` names (0 for
+    // logs/batteryHistory0.tsv): the one the index gives it, else, for a battery new to
+    // the index, the lowest free one, which is then added. A battery without identity
+    // keeps its place in the list.
+    std::size_t fileOf(const std::string& key);
+
+    // History file `battery`'s points from `from` on: the recorded samples, preceded by
     // UPower's records from before the first of them (first battery only). A battery
     // whose file is not read yet is read here, unless a write is under way: then its own
     // samples come with a later version.
     HistorySeries series(std::size_t battery, std::int64_t from, std::int64_t now);
 
-    // Battery `battery`'s own recorded samples from `from` on, oldest first.
+    // History file `battery`'s own recorded samples from `from` on, oldest first.
     std::vector<HistorySample> samplesSince(std::size_t battery, std::int64_t from, std::int64_t now);
 
     // The power of every reading of the last minutes.
@@ -62,6 +74,8 @@ private:
     };
     // Under filesMutex_.
     Battery& batteryAt(std::size_t battery, std::int64_t now);
+    std::size_t fileOfLocked(const std::string& key);
+    void loadIndex();
     // Prints a failure when it starts; gives it then.
     Error report(Battery& battery, const Error& failure);
     void publish(std::size_t battery);
@@ -77,6 +91,8 @@ private:
     // Held by whoever reads or writes a history file, never by a reader that must not wait.
     std::mutex filesMutex_;
     std::vector<std::unique_ptr<Battery>> batteries_;
+    std::optional<std::map<std::string, std::size_t>> index_;  // identity -> file number
+    bool indexWritable_ = true;  // false: an index that could not be read is not added to
     Error newFailure_;  // the first failure that started during this observe
     // Held only to swap or copy a pointer: each battery's samples as last recorded.
     std::mutex publishedMutex_;

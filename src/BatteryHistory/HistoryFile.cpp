@@ -14,6 +14,8 @@ const char* const kHistoryFileHeader = "# time\tcharge%\tpowerW\tstate\n";
 
 std::string historyFilePath(std::size_t battery) { return "logs/batteryHistory" + std::to_string(battery) + ".tsv"; }
 
+const char* const kHistoryIndexPath = "logs/batteryHistoryIndex.tsv";
+
 namespace {
 
 BatteryState stateFromCode(int code) {

@@ -39,6 +39,9 @@ float recordedPower(double watts);
 
 // "logs/batteryHistory0.tsv" for the first battery, and so on.
 std::string historyFilePath(std::size_t battery);
+// Which battery each history file belongs to: lines "<file number>\t<identity>", added
+// as batteries are first seen.
+extern const char* const kHistoryIndexPath;
 // The comment line a new file starts with.
 extern const char* const kHistoryFileHeader;
 

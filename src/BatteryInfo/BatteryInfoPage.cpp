@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoTexts.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "GameSessions/GameSessionsView.hpp"
 #include "GameSessions/GameTimeLeft.hpp"
+#include "Gui/DrawSwitch.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Page.hpp"
@@ -56,10 +59,11 @@ void show(const std::array<QPointer<QLabel>, N>& labels, const std::array<std::s
     for (std::size_t i = 0; i < N; ++i) setTextIfChanged(labels[i], qs(lines[i]));
 }
 
-// Device names have no bound on their length: a detail line that would reach the graph
-// is cut short, whole in its tool tip.
-void showDetail(const std::array<QPointer<QLabel>, kDetailLineCount>& labels, const DetailLines& lines) {
-    for (std::size_t i = 0; i < kDetailLineCount; ++i) {
+// Device names have no bound on their length, nor has an edited translation: a line that
+// would reach the graph is cut short, whole in its tool tip.
+template <std::size_t N>
+void showFitted(const std::array<QPointer<QLabel>, N>& labels, const std::array<std::string, N>& lines) {
+    for (std::size_t i = 0; i < N; ++i) {
         QLabel* label = labels[i];
         if (label == nullptr) continue;
         const QString text = qs(lines[i]);
@@ -112,9 +116,13 @@ void addSessionsSwitch(QWidget* root, QPointer<HistoryGraph> graph, const Transl
 
 }  // namespace
 
-QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const TranslationTable& resourceLanguage,
-                      const Platform& platform, BatteryHistory* history, NoticeSink notices,
-                      const BatteryWatch* watch, const std::string& lastOptimizeSaving) {
+QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Services& services,
+                      const std::string& lastOptimizeSaving) {
+    const TranslationTable& resourceLanguage = services.texts;
+    const Platform platform = services.platform;
+    BatteryHistory* history = services.history;
+    const BatteryWatch* watch = services.watch;
+    const NoticeSink notices = services.notices();
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");
@@ -160,13 +168,15 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Trans
         postToGui(loop, [shown, now, lines = std::move(lines)] {
             if (lines) {
                 show(shown->info, lines->info);
-                showDetail(shown->detail, lines->detail);
-                show(shown->average, std::array<std::string, 1>{lines->average});
+                showFitted(shown->detail, lines->detail);
+                showFitted(shown->average, std::array<std::string, 1>{lines->average});
             }
             if (shown->graph) shown->graph->refresh(now);
         });
         return true;
     });
+    // The page's reads are only for its lines: hidden, it reads nothing.
+    new DrawSwitch(root, [loop](bool shownNow) { shownNow ? loop->resume() : loop->pause(); });
     return root;
 }
 

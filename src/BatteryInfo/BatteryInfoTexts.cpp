@@ -1,6 +1,6 @@
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 
 namespace quorvane {
@@ -43,6 +43,13 @@ InfoLines batteryPieces(const BatteryReading& r, const TranslationTable& t) {
     };
 }
 
+// Whether the first battery read discharges, as its time line says; true without one.
+bool firstDischarging(const std::vector<std::optional<BatteryReading>>& readings) {
+    for (const auto& reading : readings)
+        if (reading) return isDischarging(*reading);
+    return true;
+}
+
 }  // namespace
 
 InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
@@ -56,8 +63,9 @@ InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
     return lines;
 }
 
-std::string averageLine(const AverageTime& average, const TranslationTable& t) {
-    const bool toFull = average.kind == AverageTime::Kind::TimeToFull;
+std::string averageLine(const AverageTime& average, const TranslationTable& t, bool discharging) {
+    const bool toFull = average.kind == AverageTime::Kind::Unknown ? !discharging
+                                                                   : average.kind == AverageTime::Kind::TimeToFull;
     const std::string caption = t.text(toFull ? "average time to full" : "average time left") + ": ";
     if (average.kind == AverageTime::Kind::Unknown) return caption + "\xE2\x80\x94 (" + t.text(average.reasonKey) + ")";
     return caption + formatHoursMinutes(average.hours);
@@ -77,7 +85,8 @@ std::optional<PageLines> readPageLines(const Platform& platform, const Translati
     PageLines lines{infoLines(list.readings, resourceLanguage), detailLines(list.readings, resourceLanguage, draining),
                     initialAverageLine(resourceLanguage)};
     if (watch != nullptr)
-        lines.average = averageLine(watch->average(list, platform.clock.secondsSinceEpoch()), resourceLanguage);
+        lines.average = averageLine(watch->average(list, platform.clock.secondsSinceEpoch()), resourceLanguage,
+                                    firstDischarging(list.readings));
     return lines;
 }
 

@@ -29,9 +29,12 @@ public:
     explicit BatteryWatch(BatteryHistory* history, std::vector<int> alerts = {})
         : recent_(history), alerts_(std::move(alerts)) {}
 
-    // One read of the main panel's loop.
-    WatchNews observe(const BatteryList& list, std::int64_t now);
+    // One read of the main panel's loop, at calendar time `now` (the recent readings'
+    // stamps) and `steadyNow` on the monotonic clock (how long a drain has lasted).
+    WatchNews observe(const BatteryList& list, std::int64_t now, std::int64_t steadyNow);
     void setAlertPercents(std::vector<int> percents);
+    // The highest alert percentage, none without alerts: below it the charge is low.
+    std::optional<int> highestAlertPercent() const;
 
     AverageTime average(const BatteryList& present, std::int64_t now) const { return recent_.average(present, now); }
     bool drainingOnCharger() const;

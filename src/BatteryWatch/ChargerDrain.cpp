@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 

@@ -21,7 +21,8 @@ double drainOnCharger(const BatteryList& list);
 
 class ChargerDrain {
 public:
-    // One read. Gives the drain in watts at the read that confirms it, once per run.
+    // One read at `now` on the monotonic clock. Gives the drain in watts at the read that
+    // confirms it, once per run.
     std::optional<double> observe(const BatteryList& list, std::int64_t now);
     // Whether a drain has lasted a minute up to the last read.
     bool confirmed() const { return confirmed_; }

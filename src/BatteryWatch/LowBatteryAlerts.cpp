@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Configurations/SettingsFile.hpp"
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 
@@ -39,15 +39,28 @@ std::optional<double> combinedCharge(const BatteryList& list) {
     return stored / full * 100;
 }
 
+namespace {
+
+bool anyIn(const BatteryList& list, BatteryState state) {
+    return std::any_of(list.readings.begin(), list.readings.end(), [state](const auto& r) { return r && r->State == state; });
+}
+
+// Only the charger ends a discharge: no battery discharges, and one charges or is full.
+// A status that wavers between "Discharging" and "Unknown" or "Not charging" (common near
+// a threshold, and on some firmware all along) is still the same discharge.
+bool dischargeEnded(const BatteryList& list, bool discharging) {
+    return !discharging && (anyIn(list, BatteryState::Charging) || anyIn(list, BatteryState::Full));
+}
+
+}  // namespace
+
 std::optional<LowBatteryAlert> LowBatteryAlerts::observe(const BatteryList& list) {
     // A failed field holds 0, which would read as an empty battery.
     if (list.error) return std::nullopt;
     const bool discharging = std::any_of(list.readings.begin(), list.readings.end(),
                                          [](const auto& r) { return r && isDischarging(*r); });
-    if (!discharging) {
-        told_.clear();
-        return std::nullopt;
-    }
+    if (dischargeEnded(list, discharging)) told_.clear();
+    if (!discharging) return std::nullopt;
     const auto charge = combinedCharge(list);
     if (!charge) return std::nullopt;
     // Every percentage passed and not told yet; one alert, for the lowest of them.

@@ -2,6 +2,8 @@
 // Low-battery alerts: each time the charge falls through one of the user's percentages
 // while the batteries discharge, once per percentage per discharge. A discharge that
 // starts (or a program that starts) below some of them gives one alert, for the lowest.
+// A discharge ends only when a battery charges or is full again, not on a status that
+// wavers.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,7 @@ public:
     std::optional<LowBatteryAlert> observe(const BatteryList& list);
     // A new list from the settings page; those passed in this discharge stay told.
     void setPercents(std::vector<int> percents) { percents_ = std::move(percents); }
+    const std::vector<int>& percents() const { return percents_; }
 
 private:
     std::vector<int> percents_;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 namespace {
@@ -42,11 +42,12 @@ BatteryLevel batteryLevel(const BatteryReading& r) {
     return level;
 }
 
-void RecentReadings::seed(std::size_t battery, const BatteryReading& reading, std::int64_t now) {
+void RecentReadings::seed(RateTrace& trace, const std::string& key, const BatteryReading& reading, std::int64_t now) {
     if (history_ == nullptr || !(reading.Full > 0)) return;
-    const auto earlier = history_->samplesSince(battery, now - kAverageWindowSeconds - kLongestGapSeconds, now);
+    const auto earlier =
+        history_->samplesSince(history_->fileOf(key), now - kAverageWindowSeconds - kLongestGapSeconds, now);
     for (const HistorySample& s : earlier)
-        if (s.time < now) traces_[battery].add(rateSample(s, reading.Full / 1000));
+        if (s.time < now) trace.add(rateSample(s, reading.Full / 1000));
 }
 
 void RecentReadings::observe(const BatteryList& list, std::int64_t now) {
@@ -55,14 +56,11 @@ void RecentReadings::observe(const BatteryList& list, std::int64_t now) {
         const auto& reading = list.readings[i];
         // A state that could not be read says nothing of the flow.
         if (!reading || (list.error && reading->State == BatteryState::Unknown)) continue;
-        if (traces_.size() <= i) {
-            const std::size_t first = traces_.size();
-            traces_.resize(i + 1);
-            for (std::size_t j = first; j <= i; ++j)
-                if (list.readings[j]) seed(j, *list.readings[j], now);
-        }
-        traces_[i].add(rateSample(*reading, list.error.has_value(), now));
-        traces_[i].prune(now);
+        const std::string key = batteryKey(*reading, i);
+        auto [trace, isNew] = traces_.try_emplace(key);
+        if (isNew) seed(trace->second, key, *reading, now);
+        trace->second.add(rateSample(*reading, list.error.has_value(), now));
+        trace->second.prune(now);
     }
 }
 
@@ -76,7 +74,8 @@ AverageTime RecentReadings::average(const BatteryList& present, std::int64_t now
         std::lock_guard lock(mutex_);
         for (std::size_t i = 0; i < present.readings.size(); ++i) {
             if (!present.readings[i]) continue;
-            traces.push_back(i < traces_.size() ? traces_[i] : RateTrace{});
+            const auto trace = traces_.find(batteryKey(*present.readings[i], i));
+            traces.push_back(trace != traces_.end() ? trace->second : RateTrace{});
             levels.push_back(batteryLevel(*present.readings[i]));
         }
     }

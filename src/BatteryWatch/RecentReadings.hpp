@@ -3,7 +3,9 @@
 // started from the history the program kept before it ran: what the average time left
 // is taken from. Safe to call from several threads.
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "BatteryHistory/BatteryHistory.hpp"
@@ -31,11 +33,12 @@ public:
     AverageTime average(const BatteryList& present, std::int64_t now) const;
 
 private:
-    void seed(std::size_t battery, const BatteryReading& reading, std::int64_t now);
+    void seed(RateTrace& trace, const std::string& key, const BatteryReading& reading, std::int64_t now);
 
     BatteryHistory* history_;
     mutable std::mutex mutex_;
-    std::vector<RateTrace> traces_;
+    // By battery (batteryKey): a battery taken out never lends its trace to another.
+    std::map<std::string, RateTrace> traces_;
 };
 
 }  // namespace quorvane

@@ -15,9 +15,18 @@ Result<std::string> freeBackupPath(const FileSystem& files, const std::string& p
 }
 
 Error backUpBrokenContent(const Platform& platform, const std::string& path, const std::string& content) {
+    // Only what this user may replace is copied, and never readable by more people than
+    // the original: a link planted to someone else's file must not leak its content.
+    auto mode = platform.files.writtenFileMode(path);
+    if (!mode.ok()) {
+        platform.console.out("O conteúdo de " + path + " não foi copiado: " + *mode.error + "\n");
+        return mode.error;
+    }
     auto backup = freeBackupPath(platform.files, path);
     if (!backup.ok()) return backup.error;
-    if (auto failure = platform.files.replaceWhole(backup.value, content)) {
+    Error failure = platform.files.createEmpty(backup.value, mode.value & 0755);
+    if (!failure) failure = platform.files.replaceWhole(backup.value, content);
+    if (failure) {
         platform.console.out("Falha ao guardar o conteúdo de " + path + " em " + backup.value + ": " + *failure + "\n");
         return failure;
     }

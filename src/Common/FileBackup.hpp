@@ -13,7 +13,8 @@ Result<std::string> freeBackupPath(const FileSystem& files, const std::string& p
 
 // Copies `content` to a free backup name beside `path` and prints where it went (or why
 // it could not). A copy rather than a rename: the file itself exists at every moment, so
-// a failed write afterwards cannot leave the application without one.
+// a failed write afterwards cannot leave the application without one. Only a file that
+// `path`'s replace may reach is copied, and the copy keeps its bits, never wider.
 Error backUpBrokenContent(const Platform& platform, const std::string& path, const std::string& content);
 
 }  // namespace quorvane

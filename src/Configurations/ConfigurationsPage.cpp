@@ -1,29 +1,37 @@
 #include "Configurations/ConfigurationsPage.hpp"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <memory>
 
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/LanguageSelectorWidget.hpp"
 #include "Configurations/LowBatteryAlertsWidget.hpp"
+#include "Configurations/SettingsFile.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Common/WriteFailure.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Configurations/WhitelistView.hpp"
+#include "GameSessions/GameTimeLeft.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Whitelist/Whitelist.hpp"
 #include "RestartApp/RestartApplication.hpp"
+#include "Shell/SignInSwitch.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -116,9 +124,13 @@ void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform&
     dialog.setMinimumWidth(900);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged, averagedHoursLeft));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    // Our own caption: no Qt translation is loaded for the standard buttons.
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(qs(t.text("games close")), QDialogButtonBox::RejectRole)->setObjectName("gamesClose");
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wider where a language's texts need it: the fixed minimum would squeeze the fields.
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), layout->minimumSize().width()));
     dialog.exec();
 }
 
@@ -133,12 +145,71 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     layout->addWidget(alerts, 1);
     auto* games = new QPushButton(qs(t.text("games open")));
     games->setObjectName("gamesButton");
+    // Apart from the alerts and in the headings' green and weight: a section of its own,
+    // not a second alerts button.
+    QFont bold = games->font();
+    bold.setBold(true);
+    games->setFont(bold);
+    QPalette green = games->palette();
+    green.setColor(QPalette::ButtonText, kHeadingGreen);
+    games->setPalette(green);
+    layout->addSpacing(24);
     QObject::connect(games, &QPushButton::clicked, games,
                      [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged),
                       averagedHoursLeft = std::move(averagedHoursLeft)] {
                          openGamesDialog(games, t, platform, running, notices, gamesChanged, averagedHoursLeft);
                      });
     layout->addWidget(games);
+    return row;
+}
+
+// Closing to the tray: the setting's box, showing what the file holds after a failed write.
+QCheckBox* makeKeepInTrayBox(const TranslationTable& t, const Platform& platform, NoticeSink notices) {
+    auto* box = new QCheckBox(qs(t.text("tray keep running")));
+    box->setObjectName("keepRunningInTray");
+    box->setChecked(readSettings(platform).settings.keepRunningInTray);
+    QObject::connect(box, &QCheckBox::toggled, box, [box, platform, notices = std::move(notices)](bool on) {
+        const Error failure = updateSettings(platform, [on](Settings& s) { s.keepRunningInTray = on; });
+        if (!failure) return;
+        notices(failureNotice("notice settings write", *failure));
+        const QSignalBlocker quiet(box);
+        box->setChecked(readSettings(platform).settings.keepRunningInTray);
+    });
+    return box;
+}
+
+// Start at sign-in: the box shows the system's entry as it is after every tap; one that
+// starts another copy is shown half ticked, with that copy's path.
+QCheckBox* makeSignInBox(SignInSwitch& signIn, NoticeSink notices) {
+    auto* box = new QCheckBox;
+    box->setObjectName("startAtSignIn");
+    box->setTristate(true);
+    const auto show = [box, &signIn] {
+        const SignInState state = signIn.state();
+        const QSignalBlocker quiet(box);
+        box->setText(signIn.caption(state));
+        box->setToolTip(state.kind == SignInState::Kind::Unreadable ? qs(state.detail) : QString());
+        box->setCheckState(state.kind == SignInState::Kind::On          ? Qt::Checked
+                           : state.kind == SignInState::Kind::OtherCopy ? Qt::PartiallyChecked
+                                                                        : Qt::Unchecked);
+    };
+    show();
+    QObject::connect(box, &QCheckBox::clicked, box, [box, &signIn, show, notices = std::move(notices)] {
+        if (auto failure = signIn.flip(box)) notices(*failure);
+        show();
+    });
+    return box;
+}
+
+QWidget* makeBackgroundRow(const TranslationTable& t, const Platform& platform, const NoticeSink& notices,
+                           SignInSwitch* signIn) {
+    auto* row = new QWidget;
+    row->setObjectName("backgroundRow");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeKeepInTrayBox(t, platform, notices));
+    if (signIn != nullptr) layout->addWidget(makeSignInBox(*signIn, notices));
+    layout->addStretch(1);
     return row;
 }
 
@@ -185,28 +256,35 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
                                    resourceLanguage, platform, running, notices->sink(), sources.gamesChanged,
                                    sources.averagedHoursLeft));
     reloadOnChange(sources.watchedFile, model, list, page.root());
-    page.add(makeSpace("space", 6));
+    page.add(makeSpace("space", 4));
+    page.add(makeBackgroundRow(resourceLanguage, platform, notices->sink(), sources.signIn));
+    page.add(makeSpace("space", 4));
     page.add(makeRow("selectLanguage", resourceLanguage.text("select language"), kHeadingGreen, 22, true));
     page.add(makeSpace("space", 6));
     page.add(Change_language(myWindow, platform, sources.restart));
     return page.finish();
 }
 
-QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
-                                 const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart, std::function<void()> gamesChanged,
-                                 std::function<void(std::vector<int>)> alertsSaved,
-                                 AveragedHoursLeft averagedHoursLeft) {
-    auto candidates = [&platform] {
+QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent, const Services& services,
+                                 std::function<void()> gamesChanged) {
+    const Platform platform = services.platform;
+    auto candidates = [platform] {
         auto names = Whitelist_function(platform);
         if (!names.ok()) stopProcess(platform, Stop::printed());
         return std::move(names.value);
     };
+    std::function<void(std::vector<int>)> alertsSaved;
+    if (BatteryWatch* watch = services.watch) alertsSaved = [watch](std::vector<int> percents) { watch->setAlertPercents(percents); };
     ConfigurationsSources sources{candidates,
-                                  [platform, beforeRestart] { RestartApplication(platform, beforeRestart); },
+                                  [platform, beforeRestart = services.releaseInstance] {
+                                      RestartApplication(platform, beforeRestart);
+                                  },
                                   std::move(gamesChanged), std::move(alertsSaved)};
-    sources.averagedHoursLeft = std::move(averagedHoursLeft);
-    return buildConfigurationsPage(myWindow, previousContent, resourceLanguage, platform, sources);
+    sources.signIn = services.signIn;
+    sources.averagedHoursLeft = [watch = services.watch, platform] {
+        return averagedHoursLeft(watch, platform.battery.ListBatteries(), platform.clock.secondsSinceEpoch());
+    };
+    return buildConfigurationsPage(myWindow, previousContent, services.texts, platform, sources);
 }
 
 }  // namespace quorvane::gui

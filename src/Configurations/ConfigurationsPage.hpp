@@ -8,6 +8,7 @@
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
+#include "Shell/Services.hpp"
 #include "Translations/TranslationTable.hpp"
 
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
@@ -15,14 +16,12 @@
 namespace quorvane::gui {
 
 // The settings page: the whitelist editor, the games section, the low-battery alerts and
-// the language selector. A confirmed language change runs `beforeRestart`, then restarts
-// the program; `gamesChanged` runs after the games section changed the games list; an
-// alert list that was saved goes to `alertsSaved`.
-QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent,
-                                 const TranslationTable& resourceLanguage, const Platform& platform,
-                                 std::function<void()> beforeRestart = {}, std::function<void()> gamesChanged = {},
-                                 std::function<void(std::vector<int>)> alertsSaved = {},
-                                 AveragedHoursLeft averagedHoursLeft = {});
+// the language selector. A confirmed language change gives up the instance's claim
+// (the services' releaseInstance), then restarts the program; `gamesChanged` runs after
+// the games section changed the games list; an alert list that was saved goes to the
+// services' battery watch.
+QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent, const Services& services,
+                                 std::function<void()> gamesChanged = {});
 
 // Where the page gets the names it may offer, what confirming a restart runs, and who
 // hears of a saved alert list.
@@ -33,6 +32,8 @@ struct ConfigurationsSources {
     std::function<void(std::vector<int>)> alertsSaved = {};
     // The file watched for changes another program makes: the whitelist file.
     std::string watchedFile = kWhitelistPath;
+    // The "Start at sign-in" switch; without one the page shows none.
+    SignInSwitch* signIn = nullptr;
     // The batteries' averaged time left, for the games dialog's estimates.
     AveragedHoursLeft averagedHoursLeft = {};
 };

@@ -1,6 +1,6 @@
 #include "Configurations/GamesList.hpp"
 
-#include "Configurations/ObjectFile.hpp"
+#include "JsonFiles/ObjectFile.hpp"
 
 namespace quorvane {
 
@@ -18,16 +18,16 @@ GamesRead readGames(const Platform& platform) {
     }
     GamesRead read;
     for (const auto& [name, value] : content.members)
-        if (!name.empty() && isWhitelisted(value)) read.games.push_back(name);
+        if (!name.empty() && isListed(value)) read.games.push_back(name);
     return read;
 }
 
 Error addGame(const Platform& platform, const std::string& name) {
-    return changeObjectFile(platform, kGamesPath, [&](WhitelistMap& entries) { entries[name] = "true"; });
+    return changeObjectFile(platform, kGamesPath, [&](JsonObject& entries) { entries[name] = "true"; });
 }
 
 Error removeGame(const Platform& platform, const std::string& name) {
-    return changeObjectFile(platform, kGamesPath, [&](WhitelistMap& entries) { entries.erase(name); });
+    return changeObjectFile(platform, kGamesPath, [&](JsonObject& entries) { entries.erase(name); });
 }
 
 }  // namespace quorvane

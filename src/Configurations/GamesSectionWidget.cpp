@@ -71,6 +71,9 @@ QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const 
     for (const auto& name : running) pick->addItem(qs(name));
     pick->setCurrentIndex(-1);
     pick->lineEdit()->setPlaceholderText(qs(t.text("games pick hint")));
+    // The hint says what the field takes: it is never cut.
+    pick->setMinimumWidth(pick->minimumSizeHint().width() +
+                          pick->fontMetrics().horizontalAdvance(pick->lineEdit()->placeholderText()));
     auto* add = new QPushButton(qs(t.text("games add")));
     add->setObjectName("gamesAdd");
     auto* listed = new QComboBox;
@@ -136,12 +139,14 @@ int profileIndex(const std::string& profile) {
     return 0;
 }
 
-// The power profile held while a listed game runs on battery, in settings.json.
-QWidget* makeProfileChoice(const TranslationTable& t, const Platform& platform, const NoticeSink& notices,
-                           const std::string& current) {
+// The power profile held while a listed game runs on battery, in settings.json. A row of
+// its own under the switches: beside them it would widen the dialog past the window.
+QWidget* makeProfileRow(const TranslationTable& t, const Platform& platform, const NoticeSink& notices) {
+    const std::string current = readSettings(platform).settings.gamePowerProfile;
     auto* choice = new QWidget;
+    choice->setObjectName("gamesProfileRow");
     auto* layout = new QHBoxLayout(choice);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kHeadingWidth + kRowSpacing, 0, 0, 0);
     layout->addWidget(new QLabel(qs(t.text("games profile"))));
     auto* profiles = new QComboBox;
     profiles->setObjectName("gamePowerProfile");
@@ -157,6 +162,7 @@ QWidget* makeProfileChoice(const TranslationTable& t, const Platform& platform, 
         profiles->setCurrentIndex(profileIndex(readSettings(platform).settings.gamePowerProfile));
     });
     layout->addWidget(profiles);
+    layout->addStretch(1);
     return choice;
 }
 
@@ -181,7 +187,6 @@ QWidget* makeSwitchRow(const TranslationTable& t, const Platform& platform, cons
         });
         layout->addWidget(box);
     }
-    layout->addWidget(makeProfileChoice(t, platform, notices, current.gamePowerProfile));
     layout->addStretch(1);
     return row;
 }
@@ -198,6 +203,7 @@ QWidget* makeGamesSection(const TranslationTable& resourceLanguage, const Platfo
     column->setSpacing(2);
     column->addWidget(makeListRow(resourceLanguage, platform, running, notices, gamesChanged, averagedHoursLeft));
     column->addWidget(makeSwitchRow(resourceLanguage, platform, notices));
+    column->addWidget(makeProfileRow(resourceLanguage, platform, notices));
     return section;
 }
 

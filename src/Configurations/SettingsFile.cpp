@@ -4,13 +4,13 @@
 #include <cmath>
 #include <functional>
 
-#include "Configurations/ObjectFile.hpp"
+#include "JsonFiles/ObjectFile.hpp"
 #include "Platform/PowerProfileHolder.hpp"
 
 namespace quorvane {
 namespace {
 
-using Members = WhitelistMap;
+using Members = JsonObject;
 
 void readSwitch(const Members& members, const char* key, bool& into) {
     auto found = members.find(key);
@@ -22,6 +22,7 @@ Settings settingsFrom(const Members& members) {
     readSwitch(members, kOptimizeWhenAGameStartsKey, settings.optimizeWhenAGameStarts);
     readSwitch(members, kStartOverlayWithAGameKey, settings.startOverlayWithAGame);
     readSwitch(members, kReopenWhenTheGameEndsKey, settings.reopenWhenTheGameEnds);
+    readSwitch(members, kKeepRunningInTrayKey, settings.keepRunningInTray);
     if (auto found = members.find(kLowBatteryAlertsKey); found != members.end()) {
         if (auto alerts = alertPercentages(found->second)) settings.lowBatteryAlerts = std::move(*alerts);
     }
@@ -36,6 +37,7 @@ void writeInto(Members& members, const Settings& settings) {
     members[kOptimizeWhenAGameStartsKey] = settings.optimizeWhenAGameStarts;
     members[kStartOverlayWithAGameKey] = settings.startOverlayWithAGame;
     members[kReopenWhenTheGameEndsKey] = settings.reopenWhenTheGameEnds;
+    members[kKeepRunningInTrayKey] = settings.keepRunningInTray;
     // Through the reader's own rule, so the file never holds a list it would refuse.
     auto alerts = alertPercentages(nlohmann::json(settings.lowBatteryAlerts));
     members[kLowBatteryAlertsKey] = alerts ? *alerts : Settings{}.lowBatteryAlerts;
@@ -66,7 +68,7 @@ std::optional<std::vector<int>> alertPercentages(const nlohmann::json& value) {
 }
 
 Settings settingsFromContent(std::string_view content) {
-    auto parsed = parseWhitelist(content);
+    auto parsed = parseJsonObject(content);
     return parsed ? settingsFrom(*parsed) : Settings{};
 }
 

@@ -22,6 +22,7 @@ inline constexpr const char* kStartOverlayWithAGameKey = "startOverlayWithAGame"
 inline constexpr const char* kReopenWhenTheGameEndsKey = "reopenWhenTheGameEnds";
 inline constexpr const char* kLowBatteryAlertsKey = "lowBatteryAlerts";
 inline constexpr const char* kGamePowerProfileKey = "gamePowerProfile";
+inline constexpr const char* kKeepRunningInTrayKey = "keepRunningInTray";
 
 inline constexpr int kLowestAlertPercent = 1;
 inline constexpr int kHighestAlertPercent = 100;
@@ -35,6 +36,8 @@ struct Settings {
     // The power profile held while a listed game runs on battery: "power-saver",
     // "balanced" or "performance"; empty leaves the system's as it is.
     std::string gamePowerProfile;
+    // Closing the window hides it and the program runs on with its tray icon.
+    bool keepRunningInTray = false;
 
     bool operator==(const Settings&) const = default;
 };

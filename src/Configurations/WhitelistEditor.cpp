@@ -21,14 +21,14 @@ Error WhitelistEditor::load(const std::vector<std::string>& candidates) {
     auto filled = read();
     if (!filled.ok()) return filled.error;
     const std::string& content = filled.value;
-    auto parsed = parseWhitelist(content);
+    auto parsed = parseJsonObject(content);
     if (!parsed) {
         brokenContentOnDisk_ = true;
         brokenContent_ = content;
     }
-    merged_ = parsed.value_or(WhitelistMap{});
+    merged_ = parsed.value_or(JsonObject{});
     for (const auto& name : candidates) merged_.try_emplace(name, false);
-    const std::string mergedText = serializeWhitelist(merged_);
+    const std::string mergedText = serializeJsonObject(merged_);
     // Not reported: the page then shows the names the file already held.
     (void)writeText(mergedText);
 
@@ -36,30 +36,30 @@ Error WhitelistEditor::load(const std::vector<std::string>& candidates) {
     // While the broken content is still on disk the merged names are all there is.
     auto written = read();
     if (!written.ok()) return written.error;
-    editable_ = written.value == mergedText ? merged_ : parseWhitelist(written.value).value_or(merged_);
+    editable_ = written.value == mergedText ? merged_ : parseJsonObject(written.value).value_or(merged_);
     return std::nullopt;
 }
 
 bool WhitelistEditor::startsTicked(const std::string& name) const {
     auto found = merged_.find(name);
-    return found != merged_.end() && isWhitelisted(found->second);
+    return found != merged_.end() && isListed(found->second);
 }
 
 Result<bool> WhitelistEditor::toggle(const std::string& name, bool ticked) {
-    const Error failure = change([&](WhitelistMap& entries) { entries[name] = ticked ? "true" : "false"; });
+    const Error failure = change([&](JsonObject& entries) { entries[name] = ticked ? "true" : "false"; });
     if (!failure) return Result<bool>::success(ticked);
     const auto held = current();
     if (!held.ok()) return Result<bool>::failure(*failure, !ticked);
     const auto found = held.value.find(name);
-    return Result<bool>::failure(*failure, found != held.value.end() && isWhitelisted(found->second));
+    return Result<bool>::failure(*failure, found != held.value.end() && isListed(found->second));
 }
 
 Error WhitelistEditor::add(const std::string& name) {
-    return change([&](WhitelistMap& entries) { entries[name] = "true"; });
+    return change([&](JsonObject& entries) { entries[name] = "true"; });
 }
 
 Error WhitelistEditor::remove(const std::string& name) {
-    return change([&](WhitelistMap& entries) { entries.erase(name); });
+    return change([&](JsonObject& entries) { entries.erase(name); });
 }
 
 bool WhitelistEditor::reload() {
@@ -70,15 +70,15 @@ bool WhitelistEditor::reload() {
     return true;
 }
 
-Result<WhitelistMap> WhitelistEditor::current() const {
+Result<JsonObject> WhitelistEditor::current() const {
     auto content = read();
-    if (!content.ok()) return Result<WhitelistMap>::failure(*content.error);
-    if (auto parsed = parseWhitelist(content.value)) return Result<WhitelistMap>::success(std::move(*parsed));
-    if (brokenContentOnDisk_ && content.value == brokenContent_) return Result<WhitelistMap>::success(editable_);
-    return Result<WhitelistMap>::failure(std::string(kWhitelistPath) + " does not hold a JSON object");
+    if (!content.ok()) return Result<JsonObject>::failure(*content.error);
+    if (auto parsed = parseJsonObject(content.value)) return Result<JsonObject>::success(std::move(*parsed));
+    if (brokenContentOnDisk_ && content.value == brokenContent_) return Result<JsonObject>::success(editable_);
+    return Result<JsonObject>::failure(std::string(kWhitelistPath) + " does not hold a JSON object");
 }
 
-Error WhitelistEditor::change(const std::function<void(WhitelistMap&)>& edit) {
+Error WhitelistEditor::change(const std::function<void(JsonObject&)>& edit) {
     auto entries = current();
     if (!entries.ok()) return entries.error;
     edit(entries.value);
@@ -90,12 +90,12 @@ Error WhitelistEditor::change(const std::function<void(WhitelistMap&)>& edit) {
 Result<std::string> WhitelistEditor::read() const { return platform_.files.readWhole(kWhitelistPath); }
 
 Error WhitelistEditor::fillEmptyFile(const std::vector<std::string>& candidates) {
-    WhitelistMap entries;
+    JsonObject entries;
     for (const auto& name : candidates) entries.emplace(name, "false");
-    return platform_.files.replaceWhole(kWhitelistPath, serializeWhitelist(entries));
+    return platform_.files.replaceWhole(kWhitelistPath, serializeJsonObject(entries));
 }
 
-Error WhitelistEditor::write(const WhitelistMap& entries) { return writeText(serializeWhitelist(entries)); }
+Error WhitelistEditor::write(const JsonObject& entries) { return writeText(serializeJsonObject(entries)); }
 
 Error WhitelistEditor::writeText(const std::string& text) {
     if (brokenContentOnDisk_) {

@@ -25,7 +25,7 @@ public:
                                                          const std::vector<std::string>& candidates);
 
     // The names to show a box for, with the values they are edited from.
-    const WhitelistMap& entries() const { return editable_; }
+    const JsonObject& entries() const { return editable_; }
     // Whether the name's box starts ticked: its merged value is the string "true".
     bool startsTicked(const std::string& name) const;
 
@@ -47,17 +47,17 @@ private:
     explicit WhitelistEditor(const Platform& platform) : platform_(platform) {}
     // The file's entries as they are now; content that is not a JSON object is an error,
     // unless it is the broken content this page could not back up yet.
-    Result<WhitelistMap> current() const;
-    Error change(const std::function<void(WhitelistMap&)>& edit);
+    Result<JsonObject> current() const;
+    Error change(const std::function<void(JsonObject&)>& edit);
     Error load(const std::vector<std::string>& candidates);
     Result<std::string> read() const;
     Error fillEmptyFile(const std::vector<std::string>& candidates);
-    Error write(const WhitelistMap& entries);
+    Error write(const JsonObject& entries);
     Error writeText(const std::string& text);
 
     Platform platform_;
-    WhitelistMap merged_;
-    WhitelistMap editable_;
+    JsonObject merged_;
+    JsonObject editable_;
     // The file still holds content that is not a JSON object and has no backup yet.
     bool brokenContentOnDisk_ = false;
     std::string brokenContent_;

@@ -30,8 +30,10 @@ bool holdsDataTree(const FileSystem& files, std::string_view folder) {
     return status.ok() && status.value == FileStatus::Exists;
 }
 
+}  // namespace
+
 // FNV-1a, 64 bits, as 16 hex digits: the same in every build and on every OS.
-std::string hashText(std::string_view bytes) {
+std::string contentHash(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : bytes) {
         hash ^= c;
@@ -42,6 +44,8 @@ std::string hashText(std::string_view bytes) {
     for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = kDigits[hash & 0xfu];
     return text;
 }
+
+namespace {
 
 // One program file's line in the stamp: the hash of the default last put in the tree,
 // and of a newer default not put there because the user had edited the file (said once).
@@ -55,8 +59,8 @@ struct Stamp {
     std::map<std::string, StampEntry> files;
 };
 
-// A stamp that is missing or does not parse counts as empty: no file is known to hold
-// an old default, so none is replaced.
+// A stamp that is missing or does not parse counts as empty: only the earlier defaults
+// then tell an old default from an edit.
 Stamp readStamp(const FileSystem& files, const std::string& path) {
     Stamp stamp;
     auto content = files.readWhole(path);
@@ -86,7 +90,8 @@ std::string stampText(const Stamp& stamp) {
 
 class TreeFiller {
 public:
-    TreeFiller(const DataTreeChoice& choice, FileSystem& files) : choice_(choice), files_(files) {}
+    TreeFiller(const DataTreeChoice& choice, FileSystem& files, const EarlierDefaults& earlier)
+        : choice_(choice), files_(files), earlier_(earlier) {}
 
     TreeReport fill(std::string_view version) {
         if (auto error = files_.createFolders(joined(choice_.root, kLogFolder))) problem(*error);
@@ -141,22 +146,28 @@ private:
     void followDefault(const std::string& file, const std::string& target) {
         auto content = readDefault(file);
         if (!content.ok()) return;
-        const std::string wanted = hashText(content.value);
+        const std::string wanted = contentHash(content.value);
         StampEntry& entry = stamp_.files[file];
         auto status = files_.status(target);
         if (!status.ok()) return problem(*status.error);
         if (status.value == FileStatus::Exists) {
             auto present = files_.readWhole(target);
             if (!present.ok()) return problem(*present.error);
-            const std::string presentHash = hashText(present.value);
+            const std::string presentHash = contentHash(present.value);
             if (presentHash == wanted) {
                 entry = {wanted, {}};
                 return;
             }
-            if (presentHash != entry.installed) return keepEdited(file, entry, wanted);
+            if (presentHash != entry.installed && !isEarlierDefault(file, presentHash))
+                return keepEdited(file, entry, wanted);
         }
         if (auto error = files_.replaceWhole(target, content.value)) return problem(*error);
         entry = {wanted, {}};
+    }
+
+    bool isEarlierDefault(const std::string& file, const std::string& hash) const {
+        const auto known = earlier_.find(file);
+        return known != earlier_.end() && known->second.contains(hash);
     }
 
     // The user changed the file since it was put there: it stays. Said once for each
@@ -171,6 +182,7 @@ private:
 
     const DataTreeChoice& choice_;
     FileSystem& files_;
+    const EarlierDefaults& earlier_;
     Stamp stamp_;
     TreeReport report_;
     std::vector<std::string> failures_;
@@ -245,10 +257,12 @@ Result<EnteredTree> enterDataTree(const Platform& platform) {
     auto here = currentWorkingDirectory();
     if (!here.ok()) return Entered::failure(*here.error);
     auto canonical = canonicalPath(here.value);
-    return Entered::success({canonical.ok() ? canonical.value : here.value, std::move(prepared.notice)});
+    std::string defaults = prepared.choice.source == DataTreeSource::PerUser ? prepared.choice.defaults : "";
+    return Entered::success(
+        {canonical.ok() ? canonical.value : here.value, std::move(prepared.notice), std::move(defaults)});
 }
 
-std::string dataTreeKey(std::string_view canonicalRoot) { return hashText(canonicalRoot); }
+std::string dataTreeKey(std::string_view canonicalRoot) { return contentHash(canonicalRoot); }
 
 std::string parentFolder(std::string_view path) {
     while (path.size() > 1 && isSeparator(path.back()) && !(path.size() == 3 && path[1] == ':')) path.remove_suffix(1);
@@ -290,9 +304,10 @@ DataTreeChoice chooseDataTree(const StartFacts& facts, const FileSystem& files) 
     return {DataTreeSource::Defaults, defaults, defaults, why};
 }
 
-TreeReport fillDataTree(const DataTreeChoice& choice, FileSystem& files, std::string_view version) {
+TreeReport fillDataTree(const DataTreeChoice& choice, FileSystem& files, std::string_view version,
+                        const EarlierDefaults& earlier) {
     if (choice.source != DataTreeSource::PerUser) return {};
-    return TreeFiller(choice, files).fill(version);
+    return TreeFiller(choice, files, earlier).fill(version);
 }
 
 }  // namespace quorvane

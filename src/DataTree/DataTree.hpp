@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DataTree/EarlierDefaults.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Platform.hpp"
 #include "Translations/Notice.hpp"
@@ -77,9 +78,15 @@ struct TreeReport {
 
 // PerUser: creates the tree's folders, copies in every shipped file it lacks, brings the
 // program's files up to the defaults unless the user edited them (said once per new
-// default), and keeps the stamp. A failure is reported and the rest still done. Other
-// choices: nothing to do.
-TreeReport fillDataTree(const DataTreeChoice& choice, FileSystem& files, std::string_view version);
+// default), and keeps the stamp. A file holding the default the stamp names, or any of
+// `earlier`, is no edit. A failure is reported and the rest still done. Other choices:
+// nothing to do.
+TreeReport fillDataTree(const DataTreeChoice& choice, FileSystem& files, std::string_view version,
+                        const EarlierDefaults& earlier = earlierDefaults());
+
+// The stamp's hash of a file's content: 16 hex digits, the same in every build and on
+// every OS.
+std::string contentHash(std::string_view bytes);
 
 struct PreparedTree {
     DataTreeChoice choice;  // a per-user tree that could not be made becomes Defaults
@@ -92,6 +99,8 @@ PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, 
 struct EnteredTree {
     std::string canonicalRoot;
     Notice notice;  // to show once the window is up; no parts when there is nothing to say
+    // The tree of installed defaults a per-user tree is kept from; empty for any other.
+    std::string defaults = {};
 };
 
 // Start-up: reads the facts from the OS, prepares the tree and makes it the working

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Common/NumberText.hpp"
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "Configurations/SettingsFile.hpp"
 #include "Reopen/Reopen.hpp"
 
@@ -52,6 +52,7 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     session.start = platform_.clock.secondsSinceEpoch();
     const BatteryList batteries = platform_.battery.ListBatteries();
     session.batteries = snapshotBatteries(batteries);
+    session.discharge.observe(batteries, session.start);
     session.onBattery = onBattery(batteries);
     session.lastLook = session.start;
     SettingsRead settings = readSettings(platform_);
@@ -59,7 +60,7 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     session.overlayWanted = settings.settings.startOverlayWithAGame;
     session.settingsNotice = std::move(settings.notice);
     if (settings.settings.optimizeWhenAGameStarts)
-        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now());
+        session.closing.emplace(platform_, isGame, ProgramCloser::Clock::now(), EarlierRecord::Kept);
     session_.emplace(std::move(session));
     if (closing()) lookAtClosing();
     else completeStart();
@@ -162,6 +163,7 @@ void GameSessionRunner::watchBatteries() {
     Session& session = *session_;
     countBatteryTime(session);
     const BatteryList list = platform_.battery.ListBatteries();
+    session.discharge.observe(list, session.lastLook);  // counted up to now just above
     const bool nowOnBattery = onBattery(list);
     if (!session.started) {
         session.onBattery = nowOnBattery;
@@ -186,22 +188,36 @@ void GameSessionRunner::watchBatteries() {
     holdProfile(session);
 }
 
-GameSessionRecord GameSessionRunner::record(Session& session) {
+GameSessionRecord GameSessionRunner::record(Session& session, Error& failed) {
     countBatteryTime(session);
     GameSessionRecord record;
     record.start = session.start;
     record.end = platform_.clock.secondsSinceEpoch();
     record.game = session.game;
-    const BatterySnapshot atEnd = snapshotBatteries(platform_.battery.ListBatteries());
+    const BatteryList batteries = platform_.battery.ListBatteries();
+    const BatterySnapshot atEnd = snapshotBatteries(batteries);
+    session.discharge.observe(batteries, record.end);
     record.chargeAtStart = session.batteries.chargePercent;
     record.chargeAtEnd = atEnd.chargePercent;
-    const SessionFigures figures = sessionFigures(session.batteries, atEnd, record.end - record.start);
+    const SessionFigures figures =
+        sessionFigures(session.batteries, atEnd, record.end - record.start, session.discharge);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
     record.onBatterySeconds = session.onBatterySeconds;
-    if (auto error = appendSession(platform_, record))
-        platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *error + "\n");
+    failed = appendSession(platform_, record);
+    if (failed) platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *failed + "\n");
     return record;
+}
+
+std::optional<Notice> GameSessionRunner::forgetReopened(const std::vector<ClosedProgram>& started) const {
+    // A later Reopen must not start a second copy; what failed to start stays for it.
+    std::vector<ProcessInfo> programs;
+    for (const auto& closed : started) programs.push_back(closed.program);
+    const Error error = removeClosedPrograms(platform_, programs);
+    if (!error) return std::nullopt;
+    platform_.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
+                          " os programas reabertos: " + *error + "\n");
+    return failureNotice("notice log not updated", *error);
 }
 
 void GameSessionRunner::end() {
@@ -209,15 +225,18 @@ void GameSessionRunner::end() {
     if (closing()) completeStart();
     Session session = std::move(*session_);
     session_.reset();
-    const GameSessionRecord recorded = record(session);
+    Error notRecorded;
+    const GameSessionRecord recorded = record(session, notRecorded);
     Notice notice = sessionEndedNotice(recorded);
+    if (notRecorded) notice.parts.push_back({"notice game not recorded", *notRecorded});
     append(notice, releaseProfile(session, "notice profile released ended"));
     if (hooks_.overlayTimeLeft) hooks_.overlayTimeLeft(std::nullopt);
     const SettingsRead settings = readSettings(platform_);
     if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
         ReopenOutcome reopened;
-        reopenPrograms(platform_, session.closed, &reopened);
+        const std::vector<ClosedProgram> started = reopenPrograms(platform_, session.closed, &reopened);
         append(notice, reopenNotice(reopened));
+        append(notice, forgetReopened(started));
     }
     if (session.startedOverlay && hooks_.stopOverlay) hooks_.stopOverlay();
     append(notice, settings.notice);
@@ -228,7 +247,8 @@ void GameSessionRunner::recordAtClose() {
     if (!session_) return;
     // The log must name only what ended, for a reopen after the next start.
     if (closing()) settleClosing(*session_);
-    record(*session_);
+    Error notRecorded;  // printed; no window is left to tell
+    record(*session_, notRecorded);
     releaseProfile(*session_, "notice profile released ended");
     session_.reset();
 }

@@ -54,7 +54,8 @@ public:
     // Quorvane closes: a running session is recorded and its power profile released, and
     // nothing else is done.
     void recordAtClose();
-    // One look at the batteries during a session (each poll): the time spent on battery,
+    // One look at the batteries during a session (each poll): a reading for a battery whose
+    // energy counter does not move while it reports its power, the time spent on battery,
     // the charger plugged in or out (the power profile released or held again), and the
     // game's time left told again once it changed by a quarter.
     void watchBatteries();
@@ -66,6 +67,7 @@ private:
         std::string game;
         std::int64_t start = 0;
         BatterySnapshot batteries;
+        DischargeMeter discharge;
         std::optional<WindowlessClose> closing;
         std::vector<ClosedProgram> closed;
         bool overlayWanted = false;
@@ -87,7 +89,10 @@ private:
     // could not, is told.
     Notice settleClosing(Session& session);
     void completeStart();
-    GameSessionRecord record(Session& session);
+    // Appends the session's line; `failed` holds why it could not be.
+    GameSessionRecord record(Session& session, Error& failed);
+    // Takes what the end reopened out of the closed-programs record; the failure's notice.
+    std::optional<Notice> forgetReopened(const std::vector<ClosedProgram>& started) const;
     void say(Notice notice) const;
     void countBatteryTime(Session& session);
     // The game's time left now, for the notice line and the overlay.

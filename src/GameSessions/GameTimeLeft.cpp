@@ -6,7 +6,7 @@
 #include "BatteryWatch/AverageTimeLeft.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/NumberText.hpp"
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "Platform/ImageNameMatch.hpp"
 
 namespace quorvane {

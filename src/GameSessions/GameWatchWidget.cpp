@@ -4,7 +4,6 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Configurations/GamesList.hpp"
 #include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
-#include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Platform/ImageNameMatch.hpp"
 
@@ -13,39 +12,39 @@ namespace {
 
 // As the toggle finds it, so a click never starts an overlay where another program of
 // its name runs.
-bool overlayListed(AppContext& context) {
-    const Platform& platform = context.platform;
-    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), overlayStartsOf(context))
-        .found;
+bool overlayListed(const Platform& platform, const OverlayStarts& starts) {
+    return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), starts).found;
 }
 
-SessionHooks hooksFor(AppContext& context, QPushButton* overlayButton) {
+SessionHooks hooksFor(const Services& services, QPushButton* overlayButton, const OverlayStarts& starts,
+                      OverlayTimeField& overlayTime) {
     SessionHooks hooks;
-    hooks.startOverlay = [&context, overlayButton] {
-        if (overlayButton == nullptr || overlayListed(context)) return false;
+    const Platform platform = services.platform;
+    hooks.startOverlay = [platform, overlayButton, &starts] {
+        if (overlayButton == nullptr || overlayListed(platform, starts)) return false;
         overlayButton->click();
         return true;
     };
-    hooks.stopOverlay = [&context, overlayButton] {
-        if (overlayButton != nullptr && overlayListed(context)) overlayButton->click();
+    hooks.stopOverlay = [platform, overlayButton, &starts] {
+        if (overlayButton != nullptr && overlayListed(platform, starts)) overlayButton->click();
     };
-    hooks.notices = [&context](Notice notice) { context.window.notices().show(notice); };
-    hooks.profiles = context.powerProfiles;
-    hooks.averagedHoursLeft = [&context](const BatteryList& list) {
-        return averagedHoursLeft(context.batteryWatch, list, context.platform.clock.secondsSinceEpoch());
+    hooks.notices = [&window = services.window](Notice notice) { window.notices().show(notice); };
+    hooks.profiles = services.powerProfiles;
+    hooks.averagedHoursLeft = [watch = services.watch, platform](const BatteryList& list) {
+        return averagedHoursLeft(watch, list, platform.clock.secondsSinceEpoch());
     };
-    hooks.overlayTimeLeft = [&context](std::optional<std::string> text) { overlayTimeFieldOf(context).set(std::move(text)); };
+    hooks.overlayTimeLeft = [&overlayTime](std::optional<std::string> text) { overlayTime.set(std::move(text)); };
     return hooks;
 }
 
 }  // namespace
 
-GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs)
+GameWatch::GameWatch(const Services& services, QPushButton* overlayButton, const OverlayStarts& overlayStarts,
+                     OverlayTimeField& overlayTime, int pollMs)
     : QObject(overlayButton),
-      context_(context),
-      overlayButton_(overlayButton),
-      detector_(context.platform.processes, sameImageName),
-      runner_(context.platform, hooksFor(context, overlayButton)) {
+      services_(services),
+      detector_(services.platform.processes, sameImageName),
+      runner_(services.platform, hooksFor(services, overlayButton, overlayStarts, overlayTime)) {
     timer_.setInterval(pollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     closingLooks_.setInterval(kClosingLookMs);
@@ -54,8 +53,8 @@ GameWatch::GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs
 }
 
 void GameWatch::reloadGames() {
-    GamesRead read = readGames(context_.platform);
-    if (read.notice) context_.window.notices().show(*read.notice);
+    GamesRead read = readGames(services_.platform);
+    if (read.notice) services_.window.notices().show(*read.notice);
     detector_.setGames(std::move(read.games));
     // At once: a session whose games were all taken off the list ends here.
     if (runner_.running() || !detector_.games().empty()) poll();

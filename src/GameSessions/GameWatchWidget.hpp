@@ -8,7 +8,12 @@
 
 #include "GameSessions/GameDetector.hpp"
 #include "GameSessions/GameSessionRunner.hpp"
-#include "Shell/AppContext.hpp"
+#include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
+#include "Shell/Services.hpp"
+
+namespace quorvane {
+class OverlayTimeField;
+}
 
 namespace quorvane::gui {
 
@@ -18,9 +23,12 @@ public:
     // How often the programs a game's start asked to close are looked at.
     static constexpr int kClosingLookMs = 50;
 
-    // `overlayButton` is the main screen's toggle: the session starts and stops the
-    // overlay through it, so its caption and flag follow as for a tap.
-    GameWatch(AppContext& context, QPushButton* overlayButton, int pollMs = kPollMs);
+    // `overlayButton` is the main screen's toggle and `overlayStarts` the overlays it
+    // started: the session starts and stops the overlay through it, so its caption and
+    // flag follow as for a tap. `overlayTime` is its feeds' time field, which a game's
+    // time left takes while it runs on battery.
+    GameWatch(const Services& services, QPushButton* overlayButton, const OverlayStarts& overlayStarts,
+              OverlayTimeField& overlayTime, int pollMs = kPollMs);
 
     // Reads games.json again; with no game listed nothing is polled.
     void reloadGames();
@@ -35,8 +43,7 @@ private:
     void poll();
     void lookAtClosing();
 
-    AppContext& context_;
-    QPushButton* overlayButton_;
+    const Services& services_;
     GameDetector detector_;
     GameSessionRunner runner_;
     QTimer timer_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BatteryHistory/PowerWindow.hpp"
+
 namespace quorvane {
 
 BatterySnapshot snapshotBatteries(const BatteryList& list) {
@@ -22,7 +24,28 @@ BatterySnapshot snapshotBatteries(const BatteryList& list) {
     return snapshot;
 }
 
-SessionFigures sessionFigures(const BatterySnapshot& start, const BatterySnapshot& end, std::int64_t seconds) {
+namespace {
+
+std::optional<double> measuredDischargeWatts(const BatteryList& list) {
+    for (const auto& reading : list.readings)
+        if (reading && reading->RelativeCapacity) return std::nullopt;
+    auto watts = dischargeWatts(list);
+    if (watts && !std::isfinite(*watts)) return std::nullopt;
+    return watts;
+}
+
+}  // namespace
+
+void DischargeMeter::observe(const BatteryList& list, std::int64_t now) {
+    // A clock that went back counts nothing for the step.
+    if (lastTime_ && lastWatts_ && now > *lastTime_)
+        wattSeconds_ += *lastWatts_ * static_cast<double>(now - *lastTime_);
+    lastTime_ = now;
+    lastWatts_ = measuredDischargeWatts(list);
+}
+
+SessionFigures sessionFigures(const BatterySnapshot& start, const BatterySnapshot& end, std::int64_t seconds,
+                              const DischargeMeter& metered) {
     double atStart = 0;
     double atEnd = 0;
     const std::size_t both = std::min(start.energyMWh.size(), end.energyMWh.size());
@@ -32,7 +55,7 @@ SessionFigures sessionFigures(const BatterySnapshot& start, const BatterySnapsho
         atEnd += *end.energyMWh[battery];
     }
     SessionFigures figures;
-    figures.energyWh = std::max(0.0, (atStart - atEnd) / 1000.0);
+    figures.energyWh = atStart == atEnd ? metered.energyWh() : std::max(0.0, (atStart - atEnd) / 1000.0);
     if (seconds > 0) figures.averageW = figures.energyWh / (static_cast<double>(seconds) / 3600.0);
     return figures;
 }

@@ -60,6 +60,13 @@ std::optional<Number> parseFigure(std::string_view field) {
     return value;
 }
 
+// Session times are seconds since 1970 up to the last second of the year 9999: any line
+// outside them was not written by a clock, and their differences never overflow.
+bool plausibleTimes(std::int64_t start, std::int64_t end) {
+    constexpr std::int64_t kLatest = 253402300799;
+    return start >= 0 && end >= 0 && start <= kLatest && end <= kLatest;
+}
+
 std::optional<GameSessionRecord> parseLine(std::string_view line) {
     std::array<std::string_view, kFields> fields;
     std::size_t count = 0;
@@ -79,6 +86,7 @@ std::optional<GameSessionRecord> parseLine(std::string_view line) {
     const auto energy = parseFigure<double>(fields[5]);
     const auto power = parseFigure<double>(fields[6]);
     if (!start || !end || !game || !atStart || !atEnd || !energy || !power) return std::nullopt;
+    if (!plausibleTimes(*start, *end)) return std::nullopt;
     GameSessionRecord record{*start, *end, std::move(*game), *atStart, *atEnd, *energy, *power, std::nullopt};
     if (count == kFields) {
         // Empty in a cut line closed by an append: never read as whole.

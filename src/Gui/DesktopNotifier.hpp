@@ -4,6 +4,8 @@
 // org.freedesktop.Notifications.Notify on the session bus, on Windows a tray icon's
 // message. A desktop that takes no notification costs one line on standard error.
 #include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
 #include <QString>
 
 #include <memory>
@@ -23,15 +25,19 @@ public:
     NoticeSink sink();
     // Sends the notice in the table's language, titled "Quorvane". GUI thread only.
     void notify(const Notice& notice);
+    // The program's lasting tray icon, for a notifier that shows its messages through one.
+    void useTrayIcon(QSystemTrayIcon* icon) { trayIcon_ = icon; }
 
 protected:
     virtual void send(const QString& title, const QString& body) = 0;
     // The line on standard error saying why a notification did not go out.
     void reportFailure(const QString& why);
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
 
 private:
     const TranslationTable& resourceLanguage_;
     Console& console_;
+    QPointer<QSystemTrayIcon> trayIcon_;
 };
 
 // This OS's notifier.

@@ -32,6 +32,7 @@ const HelpLine kHelpLines[] = {
     {"TextHelp3", "reopenTip", kWhite, 16, false, {20, 190}},
     {"TextHelp3_1", "reopenAll", kWhite, 16, false, {20, 210}},
     {"TextHelp4", "closedProcess", kWhite, 16, false, {20, 242}},
+    {"TextHelp5", "optimizeSavedTip", kWhite, 16, false, {20, 264}},
     {"textInformationTittle", "infoTitle", kGreen, 20, true, {10, 300}},
     {"textInformation1", "batteryLife", kWhite, 16, false, {20, 340}},
     {"textInformation1_2", "batteryCapacity", kWhite, 16, false, {20, 360}},
@@ -43,6 +44,10 @@ const HelpLine kHelpLines[] = {
     {"textInformation2_4", "storageTip", kWhite, 14, false, {150, 495}},
     {"textInformation2_4_1", "storePlace", kWhite, 14, false, {150, 515}},
     {"textInformation2_5", "avoidHeat", kWhite, 14, false, {150, 535}},
+    // What the features beyond optimizing do and where they are.
+    {"textFeatures1", "gamesTip", kWhite, 16, false, {20, 565}},
+    {"textFeatures2", "alertsTip", kWhite, 16, false, {20, 585}},
+    {"textFeatures3", "averageTip", kWhite, 16, false, {20, 605}},
 };
 
 }  // namespace
@@ -51,8 +56,8 @@ int warningOffset(std::string_view attentionText) {
     return attentionText == "- ATTENTION: " || attentionText == "- ATENCI\xC3\x93N: " ? 20 : 0;
 }
 
-QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent,
-                               const TranslationTable& resourceLanguage) {
+QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent, const Services& services) {
+    const TranslationTable& resourceLanguage = services.texts;
     PageBuilder page(myWindow);
     page.root()->setObjectName("informationContent");
     page.addBackButton("Voltar", previousContent)->setObjectName("backButton");

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "Gui/AppWindow.hpp"
-#include "Translations/TranslationTable.hpp"
+#include "Shell/Services.hpp"
 
 namespace quorvane::gui {
 
@@ -12,7 +12,6 @@ namespace quorvane::gui {
 int warningOffset(std::string_view attentionText);
 
 // The help page: 22 help and battery-care lines and the back button "Voltar".
-QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent,
-                               const TranslationTable& resourceLanguage);
+QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent, const Services& services);
 
 }  // namespace quorvane::gui

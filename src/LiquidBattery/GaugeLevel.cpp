@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 

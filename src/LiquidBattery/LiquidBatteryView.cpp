@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Gui/DrawSwitch.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Widgets.hpp"
@@ -46,6 +47,8 @@ QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerr
             return true;
         },
         encerrarMain);
+    // The wave only draws: hidden, it takes no turn at all.
+    new DrawSwitch(container, [loop](bool shown) { shown ? loop->resume() : loop->pause(); });
     return container;
 }
 

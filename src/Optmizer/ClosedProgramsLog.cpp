@@ -1,5 +1,7 @@
 #include "Optmizer/ClosedProgramsLog.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace quorvane {
@@ -69,7 +71,14 @@ Error writeClosedPrograms(const Platform& platform, const std::vector<ClosedProg
     return platform.files.replaceWhole(kClosedProcessLogPath, closedProgramsLogText(logged));
 }
 
-Error forEachLoggedPath(std::string_view logText, const std::function<bool(const std::string& exePath)>& handle) {
+namespace {
+
+// Hands the name and path of each logged program to `handle`, in order, until it returns
+// false. Lines end at a line feed, a carriage return before it dropped; a line without
+// ": " names no program. A line over 65535 bytes stops the walk with an error, after the
+// lines before it were handled.
+Error forEachLoggedLine(std::string_view logText,
+                        const std::function<bool(std::string_view name, std::string_view exePath)>& handle) {
     while (!logText.empty()) {
         auto end = logText.find('\n');
         std::string_view line = logText.substr(0, end);
@@ -79,9 +88,81 @@ Error forEachLoggedPath(std::string_view logText, const std::function<bool(const
         if (line.ends_with('\r')) line.remove_suffix(1);
         auto separator = line.find(": ");
         if (separator == std::string_view::npos) continue;
-        if (!handle(std::string(line.substr(separator + 2)))) break;
+        if (!handle(line.substr(0, separator), line.substr(separator + 2))) break;
     }
     return std::nullopt;
+}
+
+using Launches = std::vector<std::pair<std::string, LaunchRecord>>;
+
+// The first launch not yet used for that path, taken out so a second line of the same
+// program gets the next.
+std::optional<LaunchRecord> takeLaunch(Launches& launches, std::string_view exePath) {
+    for (auto entry = launches.begin(); entry != launches.end(); ++entry) {
+        if (entry->first != exePath) continue;
+        LaunchRecord launch = std::move(entry->second);
+        launches.erase(entry);
+        return launch;
+    }
+    return std::nullopt;
+}
+
+bool sameProgram(const ProcessInfo& a, const ProcessInfo& b) { return a.Name == b.Name && a.ExePath == b.ExePath; }
+
+}  // namespace
+
+std::string readLaunchFile(const Platform& platform) {
+    auto status = platform.files.status(kClosedProcessLaunchPath);
+    if (!status.ok() || status.value == FileStatus::Missing) return {};
+    auto text = platform.files.readWhole(kClosedProcessLaunchPath);
+    return text.ok() ? text.value : std::string{};
+}
+
+LoggedPrograms parseClosedPrograms(std::string_view logText, std::string_view launchText) {
+    LoggedPrograms logged;
+    Launches launches = parseLaunchFile(launchText);
+    logged.error = forEachLoggedLine(logText, [&](std::string_view name, std::string_view exePath) {
+        ClosedProgram closed;
+        closed.program.Name = std::string(name);
+        closed.program.ExePath = std::string(exePath);
+        closed.launch = takeLaunch(launches, exePath);
+        logged.programs.push_back(std::move(closed));
+        return true;
+    });
+    return logged;
+}
+
+Result<std::vector<ClosedProgram>> readClosedPrograms(const Platform& platform) {
+    using Read = Result<std::vector<ClosedProgram>>;
+    auto status = platform.files.status(kClosedProcessLogPath);
+    if (status.ok() && status.value == FileStatus::Missing) return Read::success({});
+    auto log = platform.files.readWhole(kClosedProcessLogPath);
+    if (!log.ok()) return Read::failure(*log.error);
+    LoggedPrograms logged = parseClosedPrograms(log.value, readLaunchFile(platform));
+    if (logged.error) return Read::failure(*logged.error);
+    return Read::success(std::move(logged.programs));
+}
+
+Error appendClosedPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs) {
+    if (programs.empty()) return std::nullopt;
+    auto record = readClosedPrograms(platform);
+    if (!record.ok()) return record.error;
+    record.value.insert(record.value.end(), programs.begin(), programs.end());
+    return writeClosedPrograms(platform, record.value);
+}
+
+Error removeClosedPrograms(const Platform& platform, const std::vector<ProcessInfo>& programs) {
+    auto record = readClosedPrograms(platform);
+    if (!record.ok()) return record.error;
+    bool changed = false;
+    for (const auto& program : programs) {
+        auto latest = std::find_if(record.value.rbegin(), record.value.rend(),
+                                   [&](const ClosedProgram& entry) { return sameProgram(entry.program, program); });
+        if (latest == record.value.rend()) continue;
+        record.value.erase(std::next(latest).base());
+        changed = true;
+    }
+    return changed ? writeClosedPrograms(platform, record.value) : std::nullopt;
 }
 
 }  // namespace quorvane

@@ -1,7 +1,8 @@
 #pragma once
 // The closed-programs log: what the last optimize closed, one "Name: ExePath" line per
 // program, written by the optimizer and read back by reopen; and beside it the launch
-// file, how each of them had been started, so reopen starts it the same way.
+// file, how each of them had been started, so reopen starts it the same way. A game
+// session's run adds its programs after those lines and takes out what it reopened.
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,10 +43,31 @@ std::vector<std::pair<std::string, LaunchRecord>> parseLaunchFile(std::string_vi
 // Replaces the launch file, then the log, with `programs`; the first failure's text.
 Error writeClosedPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs);
 
-// Hands the path of each logged program to `handle`, in order, until it returns false.
-// Lines end at a line feed, a carriage return before it dropped; a line without ": "
-// names no program. A line over 65535 bytes stops the walk with an error, after the
-// lines before it were handled.
-Error forEachLoggedPath(std::string_view logText, const std::function<bool(const std::string& exePath)>& handle);
+// The launch file's text; empty when it is missing or unreadable.
+std::string readLaunchFile(const Platform& platform);
+
+// The logged programs (name and path) in the log's order, each with the launch the
+// launch file gives its path, the first not yet given, as Reopen pairs them. A line too
+// long ends the list with its error, the programs before it kept. Lines end at a line
+// feed, a carriage return before it dropped; a line without ": " names no program.
+struct LoggedPrograms {
+    std::vector<ClosedProgram> programs;
+    Error error;
+};
+LoggedPrograms parseClosedPrograms(std::string_view logText, std::string_view launchText);
+
+// The record as it stands: nothing when the log is missing; an unreadable log or a line
+// too long is an error. A launch file that is missing, unreadable or broken only loses
+// how the programs had been started.
+Result<std::vector<ClosedProgram>> readClosedPrograms(const Platform& platform);
+
+// Adds `programs` after what the record holds; the record is left as it was when it
+// cannot be read.
+Error appendClosedPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs);
+
+// Takes one entry out of the record for each of `programs` with the same name and path,
+// the latest such entry first (what was added last goes first); a program the record
+// does not hold changes nothing.
+Error removeClosedPrograms(const Platform& platform, const std::vector<ProcessInfo>& programs);
 
 }  // namespace quorvane

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
@@ -30,35 +32,40 @@ constexpr std::int64_t kAfterSeconds = 120;
 // The last reading of the window comes up to a second after its end.
 constexpr int kLastReadingMs = 1500;
 
-std::optional<double> powerBefore(AppContext& context) {
-    if (context.batteryHistory == nullptr) return std::nullopt;
-    const auto now = context.platform.clock.secondsSinceEpoch();
-    return context.batteryHistory->recentPower().averageWatts(now - kBeforeSeconds, now);
+std::optional<double> powerBefore(const Services& services) {
+    if (services.history == nullptr) return std::nullopt;
+    const auto now = services.platform.clock.secondsSinceEpoch();
+    return services.history->recentPower().averageWatts(now - kBeforeSeconds, now);
 }
 
 // Once the window after the run has passed, the notice line says what was saved, or that
-// nothing could be measured (no battery, or charging).
-void reportPowerSaving(AppContext& context, std::optional<double> before) {
-    if (context.batteryHistory == nullptr) return;
-    const auto endedAt = context.platform.clock.secondsSinceEpoch();
+// nothing could be measured (no battery, or charging). Gives whether that is still to
+// come, while the measurement runs; nothing without a history to measure.
+std::shared_ptr<const bool> reportPowerSaving(const Services& services, OptimizeSaving& saving,
+                                              std::optional<double> before) {
+    if (services.history == nullptr) return nullptr;
+    auto measuring = std::make_shared<bool>(true);
+    const auto endedAt = services.platform.clock.secondsSinceEpoch();
     const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
-    QTimer::singleShot(delayMs, &context.window, [&context, before, endedAt] {
-        const auto after = context.batteryHistory->recentPower().averageWatts(endedAt + kSettleSeconds,
+    QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt, measuring] {
+        *measuring = false;
+        const auto after = services.history->recentPower().averageWatts(endedAt + kSettleSeconds,
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
-        const auto& texts = context.resourceLanguage;
+        const auto& texts = services.texts;
         const auto figures = powerSavingFigures(before, after);
         const QString said =
             figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
                     : qs(texts.text("notice optimize unmeasured"));
-        context.lastOptimizeSaving = said.toStdString();
-        context.window.notices().showText(said);
+        saving.record(said.toStdString());
+        services.window.notices().showText(said);
     });
+    return measuring;
 }
 
 // True when the user confirmed.
-bool confirmOptimize(AppContext& context) {
-    const auto& texts = context.resourceLanguage;
-    QMessageBox confirm(&context.window);
+bool confirmOptimize(const Services& services) {
+    const auto& texts = services.texts;
+    QMessageBox confirm(&services.window);
     confirm.setObjectName("optimizeConfirm");
     confirm.setIcon(QMessageBox::Question);
     confirm.setWindowTitle(qs(texts.text("dialog confirm")));
@@ -89,16 +96,16 @@ std::vector<ProcessInfo> programsOf(const std::vector<ClosedProgram>& closed) {
 // asking to save) and a button that ends those by force, after which it updates.
 class FeedbackDialog final : public QDialog {
 public:
-    FeedbackDialog(AppContext& context, ProgramCloser& closer)
-        : QDialog(&context.window), context_(context), closer_(closer) {
-        const auto& texts = context.resourceLanguage;
+    FeedbackDialog(const Services& services, ProgramCloser& closer)
+        : QDialog(&services.window), services_(services), closer_(closer) {
+        const auto& texts = services.texts;
         setObjectName("optimizeFeedback");
         setWindowTitle(qs(texts.text("dialog complete")));
         auto* layout = new QVBoxLayout(this);
-        auto* message = new QLabel(qs(texts.text("dialog info process")), this);
-        message->setObjectName("feedbackMessage");
-        message->setWordWrap(true);
-        layout->addWidget(message);
+        message_ = new QLabel(qs(texts.text("dialog info process")), this);
+        message_->setObjectName("feedbackMessage");
+        message_->setWordWrap(true);
+        layout->addWidget(message_);
         for (QLabel** label : {&closed_, &stillOpenLine_, &stillOpen_}) {
             *label = new QLabel(this);
             (*label)->setTextFormat(Qt::PlainText);
@@ -123,8 +130,11 @@ public:
 
 private:
     void refresh() {
-        const auto& texts = context_.resourceLanguage;
+        const auto& texts = services_.texts;
         const auto ended = closer_.ended();
+        // "Nothing was closed" alone: the line that tells to reopen what was closed would
+        // contradict it.
+        message_->setVisible(!ended.empty());
         closed_->setText(ended.empty() ? qs(texts.text("dialog closed none")) : namesList(programsOf(ended)));
         const auto running = closer_.stillRunning();
         stillOpen_->setText(namesList(running));
@@ -137,14 +147,15 @@ private:
     void forceTheRest() {
         force_->setEnabled(false);
         closer_.forceStillRunning(ProgramCloser::Clock::now());
-        waitWithProgress(context_, closer_);
-        if (auto notice = recordEnded(context_.platform, closer_)) context_.window.notices().show(*notice);
+        waitWithProgress(services_, closer_);
+        if (auto notice = recordEnded(services_.platform, closer_)) services_.window.notices().show(*notice);
         force_->setEnabled(true);
         refresh();
     }
 
-    AppContext& context_;
+    const Services& services_;
     ProgramCloser& closer_;
+    QLabel* message_ = nullptr;
     QLabel* closed_ = nullptr;
     QLabel* stillOpenLine_ = nullptr;
     QLabel* stillOpen_ = nullptr;
@@ -153,10 +164,10 @@ private:
 
 }  // namespace
 
-void waitWithProgress(AppContext& context, ProgramCloser& closer) {
+void waitWithProgress(const Services& services, ProgramCloser& closer) {
     if (closer.step(ProgramCloser::Clock::now())) return;
-    const auto& texts = context.resourceLanguage;
-    QProgressDialog progress(&context.window);
+    const auto& texts = services.texts;
+    QProgressDialog progress(&services.window);
     progress.setObjectName("closingProgress");
     const QString closing = qs(texts.text("dialog closing")).arg(closer.programCount());
     progress.setWindowTitle(closing);
@@ -182,22 +193,24 @@ void waitWithProgress(AppContext& context, ProgramCloser& closer) {
     waiting.exec();
 }
 
-void showOptimizeDialog(AppContext& context) {
-    if (!confirmOptimize(context)) return;
-    const auto before = powerBefore(context);
-    auto plan = planOptimize(context.platform);
-    if (plan.outcome.stop) stopProcess(context.platform, *plan.outcome.stop);
-    if (plan.outcome.notice) context.window.notices().show(*plan.outcome.notice);
+void showOptimizeDialog(const Services& services, OptimizeSaving& saving) {
+    if (!confirmOptimize(services)) return;
+    const auto before = powerBefore(services);
+    auto plan = planOptimize(services.platform);
+    if (plan.outcome.stop) stopProcess(services.platform, *plan.outcome.stop);
+    if (plan.outcome.notice) services.window.notices().show(*plan.outcome.notice);
     // A refused run closed nothing; the notice says why.
     if (!plan.outcome.ran) return;
-    ProgramCloser closer(context.platform, plan.toClose);
-    if (auto error = recordBeforeClosing(context.platform, closer)) stopProcess(context.platform, Stop::logged(*error));
+    ProgramCloser closer(services.platform, plan.toClose);
+    if (auto error = recordBeforeClosing(services.platform, closer)) stopProcess(services.platform, Stop::logged(*error));
     closer.askAll(ProgramCloser::Clock::now());
-    waitWithProgress(context, closer);
-    if (auto notice = recordEnded(context.platform, closer)) context.window.notices().show(*notice);
-    reportPowerSaving(context, before);
-    FeedbackDialog dFeedback(context, closer);
+    waitWithProgress(services, closer);
+    if (auto notice = recordEnded(services.platform, closer)) services.window.notices().show(*notice);
+    const auto measuring = reportPowerSaving(services, saving, before);
+    FeedbackDialog dFeedback(services, closer);
     dFeedback.exec();
+    // The figures come some two minutes later: the user is told why they wait.
+    if (measuring && *measuring) services.window.notices().show(Notice{{NoticePart{"notice optimize measuring", ""}}});
 }
 
 }  // namespace quorvane::gui

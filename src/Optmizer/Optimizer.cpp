@@ -6,7 +6,7 @@
 
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {
@@ -30,12 +30,12 @@ Error ensureLogExists(const Platform& platform) {
 // The whitelist, or nullopt when the file holds something other than a JSON object: such
 // content cannot tell what the user wanted kept. An empty file is the whitelist before
 // the settings page first filled it.
-Result<std::optional<WhitelistMap>> readWhitelist(const Platform& platform) {
-    using Read = Result<std::optional<WhitelistMap>>;
+Result<std::optional<JsonObject>> readWhitelist(const Platform& platform) {
+    using Read = Result<std::optional<JsonObject>>;
     auto text = platform.files.readWhole(kWhitelistPath);
     if (!text.ok()) return Read::failure(*text.error);
-    if (text.value.empty()) return Read::success(WhitelistMap{});
-    return Read::success(parseWhitelist(text.value));
+    if (text.value.empty()) return Read::success(JsonObject{});
+    return Read::success(parseJsonObject(text.value));
 }
 
 std::string ownImageName(const Platform& platform) {
@@ -46,7 +46,7 @@ std::string ownImageName(const Platform& platform) {
 }
 
 std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<ProcessInfo> runningProcess,
-                                         const WhitelistMap& whitelist) {
+                                         const JsonObject& whitelist) {
     const std::string ownName = ownImageName(platform);
     std::vector<ProcessInfo> toClose;
     for (auto& process : runningProcess) {
@@ -61,13 +61,13 @@ std::vector<ProcessInfo> programsToClose(const Platform& platform, std::vector<P
 
 }  // namespace
 
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase) {
+bool NotInWhitelist(const std::string& name, const JsonObject& whitelist, NameCase nameCase) {
     if (nameCase == NameCase::Exact) {
         auto entry = whitelist.find(name);
-        return entry == whitelist.end() || !isWhitelisted(entry->second);
+        return entry == whitelist.end() || !isListed(entry->second);
     }
     return std::none_of(whitelist.begin(), whitelist.end(), [&](const auto& entry) {
-        return isWhitelisted(entry.second) && equalIgnoringCase(entry.first, name);
+        return isListed(entry.second) && equalIgnoringCase(entry.first, name);
     });
 }
 
@@ -88,32 +88,56 @@ Error recordBeforeClosing(const Platform& platform, const ProgramCloser& closer)
     return writeClosedPrograms(platform, closer.toClose());
 }
 
+namespace {
+
+std::optional<Notice> logNotCorrected(const Platform& platform, const std::string& error) {
+    platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
+                         " os programas que não foram encerrados: " + error + "\n");
+    return failureNotice("notice log not corrected", error);
+}
+
+bool allEndedUnforced(const ProgramCloser& closer) {
+    return !closer.wasForced() && closer.endedCount() == closer.programCount();
+}
+
+}  // namespace
+
 std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser& closer) {
     // Before a force, a run where all ended has the log it wrote before the asks.
-    if (!closer.wasForced() && closer.endedCount() == closer.programCount()) return std::nullopt;
+    if (allEndedUnforced(closer)) return std::nullopt;
     // Reopen must not start what this run did not close.
-    if (auto error = writeClosedPrograms(platform, closer.ended())) {
-        platform.console.out("Falha ao retirar de " + std::string(kClosedProcessLogPath) +
-                             " os programas que não foram encerrados: " + *error + "\n");
-        return failureNotice("notice log not corrected", *error);
-    }
+    if (auto error = writeClosedPrograms(platform, closer.ended())) return logNotCorrected(platform, *error);
     return std::nullopt;
 }
 
 WindowlessClose::WindowlessClose(const Platform& platform, const ProtectedName& isProtected,
-                                 ProgramCloser::Clock::time_point now)
-    : platform_(platform) {
+                                 ProgramCloser::Clock::time_point now, EarlierRecord earlier)
+    : platform_(platform), earlier_(earlier) {
     auto plan = planOptimize(platform);
     outcome_ = plan.outcome;
     if (outcome_.stop || !outcome_.ran) return;
     std::erase_if(plan.toClose, [&](const ProcessInfo& program) { return isProtected && isProtected(program.Name); });
     closer_.emplace(platform, plan.toClose);
-    if (auto error = recordBeforeClosing(platform, *closer_)) {
+    if (auto error = recordBefore()) {
         outcome_ = {Stop::logged(*error), std::nullopt};
         closer_.reset();
         return;
     }
     closer_->askAll(now);
+}
+
+Error WindowlessClose::recordBefore() {
+    if (earlier_ == EarlierRecord::Replaced) return recordBeforeClosing(platform_, *closer_);
+    if (auto error = appendClosedPrograms(platform_, closer_->toClose()))
+        return std::string(kClosedProcessLogPath) + ": " + *error;
+    return std::nullopt;
+}
+
+std::optional<Notice> WindowlessClose::recordAfter() {
+    if (earlier_ == EarlierRecord::Replaced) return recordEnded(platform_, *closer_);
+    if (allEndedUnforced(*closer_)) return std::nullopt;
+    if (auto error = removeClosedPrograms(platform_, closer_->stillRunning())) return logNotCorrected(platform_, *error);
+    return std::nullopt;
 }
 
 bool WindowlessClose::step(ProgramCloser::Clock::time_point now) { return !closer_ || closer_->step(now); }
@@ -122,7 +146,7 @@ OptimizeOutcome WindowlessClose::finish(std::vector<ClosedProgram>& closed, std:
     if (!closer_) return outcome_;
     closed = closer_->ended();
     for (const auto& program : closer_->stillRunning()) stillRunning.push_back(program.Name);
-    return {std::nullopt, recordEnded(platform_, *closer_)};
+    return {std::nullopt, recordAfter()};
 }
 
 namespace {

@@ -17,7 +17,7 @@ namespace quorvane {
 
 // True unless the whitelist holds exactly the JSON string "true" for `name`; where image
 // names ignore letter case (Windows), for any key equal to it but for case.
-bool NotInWhitelist(const std::string& name, const WhitelistMap& whitelist, NameCase nameCase = imageNameCase());
+bool NotInWhitelist(const std::string& name, const JsonObject& whitelist, NameCase nameCase = imageNameCase());
 
 // The printed line of a run refused because the whitelist file holds something other
 // than a JSON object.
@@ -54,23 +54,34 @@ std::optional<Notice> recordEnded(const Platform& platform, const ProgramCloser&
 // Whether an image name is one a run must never close.
 using ProtectedName = std::function<bool(const std::string& name)>;
 
+// What a run does with the record an earlier run left: a tap of Optimize replaces it (the
+// log then names what that run closed); a game session's run keeps it and adds its own
+// programs after it, so what the user's Optimize closed can still be reopened.
+enum class EarlierRecord { Replaced, Kept };
+
 // A run without a window, looked at in steps so that an event loop can turn between
 // looks. Plans (besides Quorvane and the whitelist, sparing what `isProtected` names),
-// logs and asks every chosen program at once when made. Nothing is forced.
+// logs and asks every chosen program at once when made. Nothing is forced. Keeping the
+// earlier record, a record that cannot be read stops the run before anything is asked.
 class WindowlessClose {
 public:
-    WindowlessClose(const Platform& platform, const ProtectedName& isProtected, ProgramCloser::Clock::time_point now);
+    WindowlessClose(const Platform& platform, const ProtectedName& isProtected, ProgramCloser::Clock::time_point now,
+                    EarlierRecord earlier = EarlierRecord::Replaced);
 
     // One look; true once every asked program has ended or the wait is over, and at once
     // when the plan or the log stopped the run.
     bool step(ProgramCloser::Clock::time_point now);
     // Ends the run where it stands, however far the wait has come: the log keeps only
-    // what ended. `closed` receives the programs that ended, as Reopen starts them again;
+    // what ended (of this run's programs). `closed` receives the programs that ended, as Reopen starts them again;
     // `stillRunning` the names of those that did not. Call once.
     OptimizeOutcome finish(std::vector<ClosedProgram>& closed, std::vector<std::string>& stillRunning);
 
 private:
+    Error recordBefore();
+    std::optional<Notice> recordAfter();
+
     Platform platform_;
+    EarlierRecord earlier_;
     OptimizeOutcome outcome_;
     std::optional<ProgramCloser> closer_;
 };

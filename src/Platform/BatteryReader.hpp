@@ -52,6 +52,10 @@ struct BatteryReading {
     // charger does not keep up with the load.
     bool PowerOnline = false;
     BatteryDetail Detail{};
+    // Who the battery is, whatever its place in the list: its power-supply name on Linux
+    // (BAT1 stays BAT1 when BAT0 is taken out), its device interface path on Windows.
+    // Empty when the reader knows none.
+    std::string Identity{};
 };
 
 // A battery that could not be opened is an empty optional ("null entry").

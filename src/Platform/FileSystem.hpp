@@ -19,6 +19,9 @@ inline constexpr const char* kReplaceTempPrefix = ".quorvane-";
 // link is in a folder another user can change (see LinuxFileSystem).
 inline constexpr const char* kRefusedLinkText = "not following the symbolic link";
 
+// The words of the refusal to start a program that another user could have changed.
+inline constexpr const char* kUntrustedFileText = "another user could have changed it";
+
 // Whole-file operations on paths relative to the working directory. Writes take regular
 // files and folders only and never wait: a FIFO, a socket or a device in a file's place
 // fails at once.
@@ -33,6 +36,16 @@ public:
     // write access for group or others. A symbolic link is followed: its target is
     // replaced and the link stays (on Linux only a link nobody else could have made).
     virtual Error replaceWhole(const std::string& path, const std::string& content) = 0;
+    // The permission bits of the regular file a replace of `path` would write (0644 when
+    // there is none yet), or why no write may reach it. Past a link, a file of another
+    // user is refused as well: it is not this user's to copy.
+    virtual Result<unsigned> writtenFileMode(const std::string& path) = 0;
+    // Fails, saying why (kUntrustedFileText), unless the file at `path` and every folder
+    // on the way to it, links resolved, belong to this user or root and nobody else may
+    // change them (a sticky folder such as /tmp protects its entries). What is started
+    // from a data file, and the file naming it, must pass: root never runs what another
+    // user could have planted.
+    virtual Error changedOnlyByTrusted(const std::string& path) const = 0;
     // Status; Unknown carries the failure's text in `error`.
     virtual Result<FileStatus> status(const std::string& path) const = 0;
     // Creates an empty file with exactly the given permission bits; fails if it cannot.

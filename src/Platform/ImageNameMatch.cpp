@@ -1,6 +1,6 @@
 #include "Platform/ImageNameMatch.hpp"
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 #include "Platform/ImageNameCase.hpp"
 
 namespace quorvane {

@@ -15,4 +15,7 @@ public:
 // Built once by the composition root; implemented in Linux/ or Windows/.
 std::unique_ptr<OsPlatform> makeOsPlatform();
 
+// The file-system port alone, for a program that needs no other (the overlay).
+std::unique_ptr<FileSystem> makeOsFileSystem();
+
 }  // namespace quorvane

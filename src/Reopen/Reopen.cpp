@@ -5,27 +5,13 @@
 namespace quorvane {
 namespace {
 
-using Launches = std::vector<std::pair<std::string, LaunchRecord>>;
-
-// How the logged programs had been started; none when the file is missing or unreadable.
-Launches readLaunches(const Platform& platform) {
-    auto status = platform.files.status(kClosedProcessLaunchPath);
-    if (!status.ok() || status.value == FileStatus::Missing) return {};
-    auto text = platform.files.readWhole(kClosedProcessLaunchPath);
-    if (!text.ok()) return {};
-    return parseLaunchFile(text.value);
-}
-
-// The first launch not yet used for that path, taken out so a second line of the same
-// program gets the next.
-std::optional<LaunchRecord> takeLaunch(Launches& launches, const std::string& exePath) {
-    for (auto entry = launches.begin(); entry != launches.end(); ++entry) {
-        if (entry->first != exePath) continue;
-        LaunchRecord launch = std::move(entry->second);
-        launches.erase(entry);
-        return launch;
-    }
-    return std::nullopt;
+// Whether `path` is refused because another user could have changed it; the refusal is
+// said on standard error. Any other failure is the start's to report.
+bool refusedAsUntrusted(const Platform& platform, const std::string& path) {
+    const Error refused = platform.files.changedOnlyByTrusted(path);
+    if (!refused || refused->find(kUntrustedFileText) == std::string::npos) return false;
+    platform.console.err(datedLine(platform.clock.localNow(), "not started: " + *refused));
+    return true;
 }
 
 }  // namespace
@@ -33,6 +19,10 @@ std::optional<LaunchRecord> takeLaunch(Launches& launches, const std::string& ex
 bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
                    ReopenOutcome& outcome) {
     platform.console.out(exePath + "\n");
+    if (refusedAsUntrusted(platform, exePath)) {
+        outcome.refused.push_back(exePath);
+        return false;
+    }
     std::optional<StartFailure> failure;
     if (launch) {
         failure = platform.launcher.startAsRecorded(exePath, *launch);
@@ -48,10 +38,14 @@ bool reopenProgram(const Platform& platform, const std::string& exePath, const s
     return true;
 }
 
-void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs, ReopenOutcome* outcome) {
+std::vector<ClosedProgram> reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
+                                          ReopenOutcome* outcome) {
     ReopenOutcome counted;
-    for (const auto& closed : programs) reopenProgram(platform, closed.program.ExePath, closed.launch, counted);
+    std::vector<ClosedProgram> started;
+    for (const auto& closed : programs)
+        if (reopenProgram(platform, closed.program.ExePath, closed.launch, counted)) started.push_back(closed);
     if (outcome != nullptr) *outcome = std::move(counted);
+    return started;
 }
 
 namespace {
@@ -66,12 +60,13 @@ std::string joinedPaths(const std::vector<std::string>& paths) {
 
 Notice reopenNotice(const ReopenOutcome& outcome) {
     // No log yet, or one that names no program: "0 started" would read as a failure.
-    if (outcome.started == 0 && outcome.failed.empty() && outcome.needElevation.empty())
+    if (outcome.started == 0 && outcome.failed.empty() && outcome.needElevation.empty() && outcome.refused.empty())
         return Notice{{NoticePart{"notice reopen nothing", ""}}};
     Notice notice{{NoticePart{"notice reopen started", std::to_string(outcome.started)}}};
     if (!outcome.failed.empty()) notice.parts.push_back({"notice reopen failed", joinedPaths(outcome.failed)});
     if (!outcome.needElevation.empty())
         notice.parts.push_back({"notice reopen elevation", joinedPaths(outcome.needElevation)});
+    if (!outcome.refused.empty()) notice.parts.push_back({"notice reopen refused", joinedPaths(outcome.refused)});
     return notice;
 }
 
@@ -84,12 +79,25 @@ Error Reopen_function(const Platform& platform, ReopenOutcome* outcome) {
                                        std::string("open ") + kClosedProcessLogPath + ": no such file or directory"));
         return std::nullopt;
     }
+    // The log and the launch file name what runs, with which arguments: another user's
+    // version of either starts nothing.
+    for (const char* naming : {kClosedProcessLogPath, kClosedProcessLaunchPath}) {
+        if (refusedAsUntrusted(platform, naming)) counted.refused.emplace_back(naming);
+    }
+    if (!counted.refused.empty()) {
+        if (outcome != nullptr) *outcome = std::move(counted);
+        return std::nullopt;
+    }
     auto log = platform.files.readWhole(kClosedProcessLogPath);
     if (!log.ok()) return log.error;
-    auto launches = readLaunches(platform);
-    Error error = forEachLoggedPath(log.value, [&](const std::string& exePath) {
-        return reopenProgram(platform, exePath, takeLaunch(launches, exePath), counted);
-    });
+    LoggedPrograms logged = parseClosedPrograms(log.value, readLaunchFile(platform));
+    // A failed start stops the later lines, and the walk never reaches a line too long.
+    Error error = logged.error;
+    for (const auto& closed : logged.programs) {
+        if (reopenProgram(platform, closed.program.ExePath, closed.launch, counted)) continue;
+        error = std::nullopt;
+        break;
+    }
     if (outcome != nullptr) *outcome = std::move(counted);
     return error;
 }

@@ -14,6 +14,8 @@ struct ReopenOutcome {
     std::vector<std::string> failed;
     // Paths that did not start because they ask for administrator rights.
     std::vector<std::string> needElevation;
+    // Programs, or the log naming them, that another user could have changed: not run.
+    std::vector<std::string> refused;
 };
 
 // Prints `exePath` and starts it, as `launch` records when given (its arguments, in its
@@ -22,8 +24,9 @@ bool reopenProgram(const Platform& platform, const std::string& exePath, const s
                    ReopenOutcome& outcome);
 
 // Starts each of `programs` again, as it was started; a failed one does not stop the rest.
-void reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
-                    ReopenOutcome* outcome = nullptr);
+// Gives those that started.
+std::vector<ClosedProgram> reopenPrograms(const Platform& platform, const std::vector<ClosedProgram>& programs,
+                                          ReopenOutcome* outcome = nullptr);
 
 // Starts again every program named in the closed-programs log, as the launch file beside
 // it records when it names the program. An unreadable log or a

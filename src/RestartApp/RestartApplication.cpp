@@ -24,6 +24,10 @@ constexpr auto kHandOverTime = std::chrono::seconds(1);
 void RestartApplication(const Platform& platform, const std::function<void()>& beforeStart) {
     auto executable = platform.launcher.ownExecutablePath();
     if (!executable.ok()) failRestart(platform, *executable.error);
+    // The file may have been replaced since this process started from it.
+    if (Error refused = platform.files.changedOnlyByTrusted(executable.value);
+        refused && refused->find(kUntrustedFileText) != std::string::npos)
+        failRestart(platform, "not restarted: " + *refused);
     if (beforeStart) beforeStart();
     if (auto failure = platform.launcher.startInheritingStreams(executable.value, platform.launcher.ownArguments()))
         failRestart(platform, *failure);

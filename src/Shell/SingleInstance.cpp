@@ -57,7 +57,13 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience
 bool SingleInstance::serve() {
     // The lock is ours, so a socket file nobody answers at belongs to a dead instance.
     auto served = server_.serve(pipeName_, LeftoverSocket::Remove, [this] {
-        postToGui(this, [this] { emit raiseRequested(); });
+        // One raise waits on the GUI thread at a time: a flood of connections queues
+        // nothing more, and the window answers between raises.
+        if (raisePending_.exchange(true)) return;
+        postToGui(this, [this] {
+            raisePending_ = false;
+            emit raiseRequested();
+        });
     });
     if (!served.ok()) {
         failure_ = *served.error;

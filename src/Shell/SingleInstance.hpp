@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ public:
     void release();
 
 signals:
-    // On the GUI thread (queued from the server's), once per later start.
+    // On the GUI thread (queued from the server's), once per later start; starts that
+    // come while one is still queued are the same request.
     void raiseRequested();
 
 private:
@@ -49,6 +51,7 @@ private:
     PipeServer& server_;
     QLockFile lock_;
     std::unique_ptr<ServedPipe> served_;
+    std::atomic<bool> raisePending_{false};
     std::string failure_;
 };
 

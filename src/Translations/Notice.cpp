@@ -38,4 +38,11 @@ std::string noticeText(const Notice& notice, const TranslationTable& resourceLan
     return text;
 }
 
+Notice missingKeysNotice(const std::vector<std::string>& missingKeys) {
+    if (missingKeys.empty()) return {};
+    std::string keys;
+    for (const auto& key : missingKeys) keys += (keys.empty() ? "" : ", ") + key;
+    return failureNotice("notice translations missing", keys);
+}
+
 }  // namespace quorvane

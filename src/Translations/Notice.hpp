@@ -38,4 +38,8 @@ inline Notice failureNotice(std::string key, std::string detail) {
     return Notice{{NoticePart{std::move(key), std::move(detail)}}};
 }
 
+// The notice that names the keys a language's file lacked (`missingKeys` of a load);
+// no parts when it lacked none.
+Notice missingKeysNotice(const std::vector<std::string>& missingKeys);
+
 }  // namespace quorvane

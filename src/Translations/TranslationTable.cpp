@@ -1,5 +1,7 @@
 #include "Translations/TranslationTable.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace quorvane {
@@ -8,6 +10,14 @@ const std::string& TranslationTable::text(std::string_view key) const {
     static const std::string none;
     auto found = texts_.find(std::string(key));
     return found == texts_.end() ? none : found->second;
+}
+
+std::vector<std::string> TranslationTable::fillFrom(const TranslationTable& other) {
+    std::vector<std::string> taken;
+    for (const auto& [key, text] : other.texts_)
+        if (texts_.emplace(key, text).second) taken.push_back(key);
+    std::sort(taken.begin(), taken.end());
+    return taken;
 }
 
 std::string_view languageCode(std::string_view content) {
@@ -44,14 +54,47 @@ ParsedTranslations parseTranslationFile(std::string_view content) {
     return {TranslationTable(std::move(texts)), std::nullopt};
 }
 
-Result<ParsedTranslations> LoadResourceFile(const Platform& platform) {
+namespace {
+
+constexpr std::string_view kFallbackCode = "en";
+
+// The table of a translation file that reads and parses; none otherwise.
+std::optional<TranslationTable> readTable(const Platform& platform, const std::string& path) {
+    auto content = platform.files.readWhole(path);
+    if (!content.ok()) return std::nullopt;
+    ParsedTranslations parsed = parseTranslationFile(content.value);
+    if (parsed.error) return std::nullopt;
+    return std::move(parsed.table);
+}
+
+// Fills the keys `loaded` lacks from the installed file of its language, then English.
+void fillMissingKeys(const Platform& platform, std::string_view code, std::string_view installedDefaults,
+                     ParsedTranslations& loaded) {
+    std::vector<std::string> paths;
+    const auto installed = [&](std::string_view language) {
+        return std::string(installedDefaults) + "/" + translationFilePath(language);
+    };
+    if (!installedDefaults.empty()) paths.push_back(installed(code));
+    if (code != kFallbackCode) paths.push_back(translationFilePath(kFallbackCode));
+    if (!installedDefaults.empty() && code != kFallbackCode) paths.push_back(installed(kFallbackCode));
+    for (const auto& path : paths) {
+        auto table = readTable(platform, path);
+        if (!table) continue;
+        auto taken = loaded.table.fillFrom(*table);
+        loaded.missingKeys.insert(loaded.missingKeys.end(), taken.begin(), taken.end());
+    }
+    std::sort(loaded.missingKeys.begin(), loaded.missingKeys.end());
+}
+
+}  // namespace
+
+Result<ParsedTranslations> LoadResourceFile(const Platform& platform, std::string_view installedDefaults) {
     auto language = platform.files.readWhole(kLanguageFilePath);
     if (!language.ok()) return Result<ParsedTranslations>::failure("Failed to read language file: " + *language.error);
 
     const std::string_view code = languageCode(language.value);
     const std::string path = translationFilePath(code);
     auto translations = platform.files.readWhole(path);
-    constexpr std::string_view kFallbackCode = "en";
     const auto missing = platform.files.status(path);
     if (!translations.ok() && code != kFallbackCode && missing.ok() && missing.value == FileStatus::Missing) {
         auto english = platform.files.readWhole(translationFilePath(kFallbackCode));
@@ -62,7 +105,9 @@ Result<ParsedTranslations> LoadResourceFile(const Platform& platform) {
         }
     }
     if (!translations.ok()) return Result<ParsedTranslations>::success({{}, translations.error});
-    return Result<ParsedTranslations>::success(parseTranslationFile(translations.value));
+    ParsedTranslations parsed = parseTranslationFile(translations.value);
+    if (!parsed.error) fillMissingKeys(platform, code, installedDefaults, parsed);
+    return Result<ParsedTranslations>::success(std::move(parsed));
 }
 
 }  // namespace quorvane

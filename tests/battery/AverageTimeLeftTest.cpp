@@ -180,6 +180,30 @@ TEST(RecentReadings, StartFromTheHistoryAndTakeEachReading) {
     EXPECT_TRUE(std::isnan(rateSample(noRate, false, kNow + 1).powerW));
 }
 
+// Two batteries, one taken out: the survivor's average is its own, as if it had been the
+// only one all along, never the one that was first in the list.
+TEST(RecentReadings, ABatteryTakenOutLendsItsTraceToNone) {
+    BatteryReading first{BatteryState::Discharging, 40000, 50000, 50000, 20000, 12, 12, true};
+    first.Identity = "BAT0";
+    BatteryReading second{BatteryState::Discharging, 10000, 50000, 50000, 4000, 12, 12, true};
+    second.Identity = "BAT1";
+    RecentReadings both(nullptr);
+    RecentReadings alone(nullptr);
+    for (std::int64_t t = kNow - 300; t < kNow; ++t) {
+        both.observe({{first, second}, std::nullopt}, t);
+        alone.observe({{second}, std::nullopt}, t);
+    }
+    const BatteryList survivor{{second}, std::nullopt};
+    both.observe(survivor, kNow);
+    alone.observe(survivor, kNow);
+    const AverageTime expected = alone.average(survivor, kNow);
+    ASSERT_EQ(expected.kind, AverageTime::Kind::TimeLeft);
+    EXPECT_NEAR(expected.hours, 2.5, 0.01);
+    const AverageTime got = both.average(survivor, kNow);
+    EXPECT_EQ(got.kind, expected.kind);
+    EXPECT_DOUBLE_EQ(got.hours, expected.hours);
+}
+
 TEST(RecentReadings, ABatteryInRelativeUnitsHasNoAverage) {
     RecentReadings recent(nullptr);
     BatteryReading relative{BatteryState::Discharging, 50, 100, 100, 20, 12, 12, true};

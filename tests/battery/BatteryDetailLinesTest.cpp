@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "BatteryInfo/BatteryDetailLines.hpp"
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 namespace {

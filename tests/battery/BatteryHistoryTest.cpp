@@ -89,6 +89,48 @@ TEST_F(Recording, KeepsOneFilePerBatteryAndSkipsFailedReads) {
     EXPECT_EQ(lineCount(files.files[kFile]), 2u);
 }
 
+BatteryReading named(const char* identity, double current) {
+    BatteryReading reading = pack(BatteryState::Discharging, current);
+    reading.Identity = identity;
+    return reading;
+}
+
+// Two batteries, then the first taken out: the survivor goes on in its own file, after a
+// restart too, and a tree kept before the index existed keeps its file names.
+TEST_F(Recording, EachBatteryKeepsItsFileWhateverItsPlaceInTheList) {
+    history.observe(readings({named("BAT0", 32000), named("BAT1", 8000)}), kStart);
+    history.observe(readings({named("BAT1", 8000)}), kStart + 60);
+    EXPECT_EQ(lineCount(files.files["logs/batteryHistory0.tsv"]), 2u) << files.files["logs/batteryHistory0.tsv"];
+    EXPECT_EQ(files.files["logs/batteryHistory0.tsv"].find("\t20.00\t"), std::string::npos);
+    EXPECT_EQ(lineCount(files.files["logs/batteryHistory1.tsv"]), 3u);
+    EXPECT_EQ(files.files[kHistoryIndexPath], "0\tBAT0\n1\tBAT1\n");
+
+    BatteryHistory restarted(files, console, "");
+    restarted.observe(readings({named("BAT1", 8000)}), kStart + 120);
+    EXPECT_EQ(lineCount(files.files["logs/batteryHistory1.tsv"]), 4u);
+    EXPECT_EQ(lineCount(files.files["logs/batteryHistory0.tsv"]), 2u);
+    // A battery new to the index takes the first free file.
+    restarted.observe(readings({named("BAT2", 20000), named("BAT1", 8000)}), kStart + 180);
+    EXPECT_EQ(files.files[kHistoryIndexPath], "0\tBAT0\n1\tBAT1\n2\tBAT2\n");
+    EXPECT_EQ(lineCount(files.files["logs/batteryHistory2.tsv"]), 2u);
+}
+
+TEST_F(Recording, ABrokenIndexLineIsSkippedAndAnUnreadableIndexNeverAddedTo) {
+    files.files[kHistoryIndexPath] = "x\tBAT9\n99\tBAT8\n1\tBAT1\n0\tcut";
+    history.observe(readings({named("BAT1", 8000), named("BAT0", 32000)}), kStart);
+    EXPECT_EQ(lineCount(files.files["logs/batteryHistory1.tsv"]), 2u);
+    EXPECT_EQ(files.files["logs/batteryHistory0.tsv"].find("\t20.00\t"), std::string::npos);
+    EXPECT_NE(files.files["logs/batteryHistory0.tsv"].find("\t80.00\t"), std::string::npos);
+
+    testing::MemoryFileSystem other;
+    other.files[kHistoryIndexPath] = "1\tBAT1\n";
+    other.unreadable[kHistoryIndexPath] = "read: EIO";
+    BatteryHistory unreadable(other, console, "");
+    unreadable.observe(readings({named("BAT1", 8000)}), kStart);
+    EXPECT_EQ(other.files[kHistoryIndexPath], "1\tBAT1\n");
+    EXPECT_NE(console.outText().find(kHistoryIndexPath), std::string::npos);
+}
+
 TEST_F(Recording, GoesOnAfterAnAppendThatWasCutShort) {
     files.files[kFile] = std::string(kHistoryFileHeader) + "1798621447\t80.00\t-10.00\t4\n1798621480\t79.9";
     history.observe(readings({pack(BatteryState::Discharging)}), kStart);

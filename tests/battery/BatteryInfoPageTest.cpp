@@ -8,7 +8,9 @@
 #include "BatteryGuiFixture.hpp"
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryInfo/BatteryInfoPage.hpp"
+#include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
+#include "BatteryWatch/BatteryWatch.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"
 
@@ -35,8 +37,9 @@ protected:
         window->show();
     }
     QWidget* open(const TranslationTable& table, const std::string& lastOptimizeSaving = {}) {
-        QWidget* page = gui::Battery_info(*window, mainScreen, table, fp.ports(), &history, {}, nullptr,
-                                          lastOptimizeSaving);
+        gui::Services services(*window, fp.ports(), table);
+        services.history = &history;
+        QWidget* page = gui::Battery_info(*window, mainScreen, services, lastOptimizeSaving);
         window->setContent(page);
         QApplication::processEvents();
         return page;
@@ -145,14 +148,17 @@ TEST_F(BatteryInfoPage, TheAverageTimeLeftFollowsTheLastFiveMinutesNotThisSecond
     BatteryWatch watch(&history);
     const BatteryReading reading{BatteryState::Discharging, 30000, 60000, 60000, 60000, 12, 12, true};
     fp.battery.set(batteries({reading}));
-    watch.observe(batteries({reading}), now);
+    watch.observe(batteries({reading}), now, now);
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports(), &history, {}, &watch);
+    gui::Services services(*window, fp.ports(), english);
+    services.history = &history;
+    services.watch = &watch;
+    QWidget* page = gui::Battery_info(*window, mainScreen, services);
     window->setContent(page);
     ASSERT_TRUE(waitUntil([&] { return labelText(page, "batteryAverageLeft").find("N/A") == std::string::npos; }));
     const std::string average = labelText(page, "batteryAverageLeft");
-    EXPECT_TRUE(average == "Average time left (last 5 min): 1 h 29 min" ||
-                average == "Average time left (last 5 min): 1 h 30 min")
+    EXPECT_TRUE(average == "Average time left (5 min): 1 h 29 min" ||
+                average == "Average time left (5 min): 1 h 30 min")
         << average;
     EXPECT_EQ(labelText(page, "batteryLeft"), "Time Left: 0 h 30 min");
     EXPECT_EQ(labelText(page, "batteryPower"), "Power: 60.00 W, discharging");
@@ -166,16 +172,57 @@ TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
     reading.PowerOnline = true;
     BatteryWatch watch(nullptr);
     const std::int64_t now = fp.clock.secondsSinceEpoch();
-    for (std::int64_t t = now - 61; t <= now; ++t) watch.observe(batteries({reading}), t);
+    for (std::int64_t t = now - 61; t <= now; ++t) watch.observe(batteries({reading}), t, t);
     ASSERT_TRUE(watch.drainingOnCharger());
     fp.battery.set(batteries({reading}));
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, fp.ports(), &history, {}, &watch);
+    gui::Services services(*window, fp.ports(), english);
+    services.history = &history;
+    services.watch = &watch;
+    QWidget* page = gui::Battery_info(*window, mainScreen, services);
     window->setContent(page);
     ASSERT_TRUE(waitForText(page, "batteryPower", "Power: 6.00 W, draining")) << labelText(page, "batteryPower");
     EXPECT_EQ(labelText(page, "batteryAverageLeft"),
-              "Average time left (last 5 min): \xE2\x80\x94 (collecting readings: 2 min of one state needed)");
+              "Average time left (5 min): \xE2\x80\x94 (collecting readings)");
     delete page;
+}
+
+// While the average gathers readings its line names the state the time line above names,
+// and every text it can hold, in every language, ends left of the graph.
+TEST_F(BatteryInfoPage, TheAverageLineFollowsTheStateAndFitsItsColumnWhileItGathers) {
+    const char* const reasons[] = {kAverageCollecting, kAverageNoFlow, kAverageNoBattery, kAverageNoEnergy};
+    // An hour of charging behind, for the graph beside the lines.
+    const std::int64_t now = fp.clock.secondsSinceEpoch();
+    for (std::int64_t minute = 60; minute > 0; --minute)
+        history.observe(batteries({batteryPack(BatteryState::Charging, 30000 - 150.0 * static_cast<double>(minute))}), now - minute * 60);
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable table = languageTable(code);
+        for (const BatteryState state : {BatteryState::Charging, BatteryState::Discharging}) {
+            BatteryWatch watch(nullptr);
+            fp.battery.set(batteries({batteryPack(state)}));
+            gui::Services services(*window, fp.ports(), table);
+            services.history = &history;
+            services.watch = &watch;
+            QWidget* page = gui::Battery_info(*window, mainScreen, services);
+            window->setContent(page);
+            const std::string caption =
+                table.text(state == BatteryState::Charging ? "average time to full" : "average time left");
+            const std::string gathering = caption + ": \xE2\x80\x94 (" + table.text(kAverageCollecting) + ")";
+            EXPECT_TRUE(waitForText(page, "batteryAverageLeft", gathering))
+                << code << ": " << labelText(page, "batteryAverageLeft");
+            if (state == BatteryState::Charging) testing::saveScreenshot(window.get(), std::string("advanced-") + code);
+            auto* line = child<QLabel>(page, "batteryAverageLeft");
+            const int graphLeft = child<gui::HistoryGraph>(page, "historyGraph")->geometry().left();
+            for (const char* reason : reasons) {
+                AverageTime average;
+                average.reasonKey = reason;
+                const QString text = gui::qs(averageLine(average, table, state != BatteryState::Charging));
+                EXPECT_LT(line->x() + line->fontMetrics().horizontalAdvance(text), graphLeft)
+                    << code << ": " << text.toStdString();
+            }
+            delete page;
+        }
+    }
 }
 
 TEST_F(BatteryInfoPage, DesktopShowsItsTextAndBackRestoresTheMainScreen) {
@@ -201,7 +248,7 @@ TEST_F(BatteryInfoPage, AFailedReadKeepsTheLinesAsTheyWere) {
     const ScriptedBatteryReader reader(batteries({batteryPack(BatteryState::Charging)}),
                                        batteries({batteryPack(BatteryState::Charging)}, "[{State:EIO}]"));
     const TranslationTable english = languageTable("en");
-    QWidget* page = gui::Battery_info(*window, mainScreen, english, withReader(fp, reader));
+    QWidget* page = gui::Battery_info(*window, mainScreen, gui::Services(*window, withReader(fp, reader), english));
     window->setContent(page);
     ASSERT_TRUE(waitUntil([&] { return reader.calls() >= 3; }, 2500));
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "BatteryHistory/BatteryHistory.hpp"
 #include "BatteryGuiFixture.hpp"
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
+#include "Gui/DrawSwitch.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::testing {
@@ -274,6 +275,37 @@ TEST_F(BatteryPanel, DeletingThePanelEndsItsLoop) {
     timer.start();
     waitUntil([] { return false; }, 1300);
     EXPECT_EQ(fp.battery.calls(), calls);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+// Hidden, the panel keeps reading for what listens to it (the tray) but leaves its
+// labels as they are; shown again, they catch up at once.
+TEST_F(BatteryPanel, HiddenItKeepsReadingForItsListenerAndCatchesUpWhenShown) {
+    fp.battery.set(batteries({batteryPack(BatteryState::Discharging)}));
+    std::vector<gui::PanelReading> heard;
+    panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), kEnglish, nullptr, {}, nullptr, {},
+                                    [&heard](const gui::PanelReading& reading) { heard.push_back(reading); }));
+    panel->show();
+    ASSERT_TRUE(waitForText(panel.get(), "batteryPercentage", "75.00 %")) << labelText(panel.get(), "batteryPercentage");
+    ASSERT_FALSE(heard.empty());
+    ASSERT_TRUE(heard.back().percent);
+    EXPECT_NEAR(*heard.back().percent, 75.0, 0.01);
+    EXPECT_FALSE(heard.back().charging);
+
+    gui::DrawSwitch::tellAll(*panel, false);
+    fp.battery.set(batteries({batteryPack(BatteryState::Charging, 20000)}));
+    ASSERT_TRUE(waitUntil([&] { return heard.back().charging; }));
+    EXPECT_EQ(heard.back().texts.charge, "50.00 %");
+    EXPECT_EQ(labelText(panel.get(), "batteryPercentage"), "75.00 %");
+
+    gui::DrawSwitch::tellAll(*panel, true);
+    EXPECT_EQ(labelText(panel.get(), "batteryPercentage"), "50.00 %");
+    panel.reset();
 }
 
 }  // namespace

@@ -74,13 +74,28 @@ TEST(ChargerDrain, ARunBrokenByARestOrASleepStartsAgain) {
     EXPECT_EQ(confirmations(drain, draining, 800, 70), (std::vector<std::int64_t>{860}));
 }
 
+// The calendar clock set back (or forward) during a drain: the minute is the monotonic
+// clock's, so the notice comes when the drain has lasted it, not an hour later or at once.
+TEST(ChargerDrain, TheMinuteIsCountedOnTheMonotonicClock) {
+    const BatteryList list = listOf({pack(BatteryState::Discharging, 12500, true)});
+    for (const std::int64_t step : {-3600, 3600}) {
+        BatteryWatch watch(nullptr);
+        std::vector<std::int64_t> told;
+        for (std::int64_t t = 0; t < 200; ++t) {
+            const std::int64_t calendar = kStart + t + (t >= 30 ? step : 0);
+            if (watch.observe(list, calendar, t).drain) told.push_back(t);
+        }
+        EXPECT_EQ(told, std::vector<std::int64_t>{60}) << step;
+    }
+}
+
 TEST(ChargerDrain, TheNoticeNamesTheDrain) {
     const TranslationTable texts(std::unordered_map<std::string, std::string>{
         {"notice charger draining", "Plugged in, but the battery is draining {}: the charger cannot keep up"}});
     BatteryWatch watch(nullptr);
     const BatteryList list = listOf({pack(BatteryState::Discharging, 12500, true)});
     std::optional<Notice> told;
-    for (std::int64_t t = 0; t <= 60 && !told; ++t) told = watch.observe(list, kStart + t).drain;
+    for (std::int64_t t = 0; t <= 60 && !told; ++t) told = watch.observe(list, kStart + t, t).drain;
     ASSERT_TRUE(told);
     EXPECT_EQ(noticeText(*told, texts), "Plugged in, but the battery is draining 12.5 W: the charger cannot keep up");
     EXPECT_TRUE(watch.drainingOnCharger());

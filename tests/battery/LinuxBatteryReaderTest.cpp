@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Platform/Linux/BatteryReader.hpp"
@@ -36,7 +37,7 @@ Attributes without(Attributes a, const std::string& key) {
 }
 
 const BatteryReading kEnergyReading{BatteryState::Discharging, 30000, 50000, 60000, 10000, 12, 12, true};
-const BatteryReading kChargeReading{BatteryState::Discharging, 22000, 44000, 55000, 12000, 12, 12, true};
+const BatteryReading kChargeReading{BatteryState::Discharging, 24000, 48000, 60000, 12000, 12, 12, true};
 
 BatteryReading withState(BatteryReading r, BatteryState s, bool discharging = false) {
     r.State = s;
@@ -177,7 +178,7 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
         {"Full, energy family, no rate at all", {{"BAT0", noRate}}, zeroRateFull, fullPanel, fullRecord},
         {"Full, charge family, no rate at all", {{"BAT0", without(chargeNoRate, "power_now")}}, chargeZeroRateFull,
          {"50.00 %", "N/A", "80.00 %", "Plugged In", "time to full"},
-         {"Full", "50.00%", "Charging", "1833.33 mA/h", "80.00%"}},
+         {"Full", "50.00%", "Charging", "2000.00 mA/h", "80.00%"}},
         {"Not charging, no rate at all", {{"BAT0", without(energyBattery("Not charging"), "power_now")}},
          zeroRateFull, fullPanel, fullRecord},
         {"Unknown on the charger, no rate at all", {{"AC", ac}, {"BAT0", without(energyBattery("Unknown"), "power_now")}},
@@ -191,7 +192,7 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
          }(),
          {"60.00 %", "5 h 0 min", "83.33 %", "On Battery", "time left"},
          {"Discharging", "60.00%", "5 h 0 min", "2500.00 mA/h", "83.33%"}},
-        // 22 Wh at 12 V over 0.5 A is 3.666... h, and minutes truncate.
+        // 2 Ah over 0.5 A (6 W at 12 V).
         {"charge family with power but no current",
          {{"BAT0", with(without(chargeBattery(), "current_now"), "power_now", "6000000")}},
          [] {
@@ -199,14 +200,14 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
              r.ChargeRate = 6000;
              return r;
          }(),
-         {"50.00 %", "3 h 39 min", "80.00 %", "On Battery", "time left"},
-         {"Discharging", "50.00%", "3 h 39 min", "1833.33 mA/h", "80.00%"}},
+         {"50.00 %", "4 h 0 min", "80.00 %", "On Battery", "time left"},
+         {"Discharging", "50.00%", "4 h 0 min", "2000.00 mA/h", "80.00%"}},
         {"energy family, averages only", {{"BAT0", averagesOnly}}, kEnergyReading,
          {"60.00 %", "3 h 0 min", "83.33 %", "On Battery", "time left"},
          {"Discharging", "60.00%", "3 h 0 min", "2500.00 mA/h", "83.33%"}},
         {"charge family, averages only", {{"BAT0", chargeAveragesOnly}}, kChargeReading,
-         {"50.00 %", "1 h 49 min", "80.00 %", "On Battery", "time left"},
-         {"Discharging", "50.00%", "1 h 49 min", "1833.33 mA/h", "80.00%"}},
+         {"50.00 %", "2 h 0 min", "80.00 %", "On Battery", "time left"},
+         {"Discharging", "50.00%", "2 h 0 min", "2000.00 mA/h", "80.00%"}},
         {"discharging with no rate at all", {{"BAT0", without(energyBattery(), "power_now")}},
          unreported(kEnergyReading), {"60.00 %", "N/A", "83.33 %", "On Battery", "time left"},
          {"Discharging", "60.00%", "N/A", "2500.00 mA/h", "83.33%"}},
@@ -242,6 +243,54 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
             EXPECT_EQ(panel.timeCaptionKey, c.panel.timeCaptionKey) << name;
             EXPECT_EQ(laptopRecord(list), c.overlay) << name;
         }
+    }
+}
+
+// A battery that counts charge is shown in its own units: the mA/h lines are its charge
+// counters and the time left is its charge over its current, whatever design voltage it
+// reports beside the present one.
+TEST(LinuxBatteryReader, ChargeCountersAreShownAsTheBatteryCountsThem) {
+    struct ChargeCase {
+        const char* name;
+        const char* voltageNow;
+        const char* voltageMinDesign;  // nullptr: the driver has none
+    };
+    const ChargeCase cases[] = {
+        {"present voltage above the design voltage", "11500000", "11100000"},
+        {"present voltage below the design voltage", "10800000", "11100000"},
+        {"no design voltage", "11500000", nullptr},
+        {"design voltage equal to the present one", "11100000", "11100000"},
+    };
+    const TranslationTable texts({{"capacityNowAmp", "Now"},
+                                  {"capacityTotalAmp", "Full"},
+                                  {"capacityDesignAmp", "Design"},
+                                  {"life spam", "Health"},
+                                  {"time left", "Time left"}});
+    for (const auto& c : cases) {
+        Attributes battery{{"type", "Battery"},          {"status", "Discharging"},       {"charge_now", "3000000"},
+                           {"charge_full", "4000000"},   {"charge_full_design", "5000000"}, {"current_now", "1500000"},
+                           {"voltage_now", c.voltageNow}};
+        if (c.voltageMinDesign != nullptr) battery["voltage_min_design"] = c.voltageMinDesign;
+        FakeSysfs sysfs;
+        sysfs.supply("BAT0", battery);
+        const BatteryList list = LinuxBatteryReader(sysfs.root()).ListBatteries();
+        ASSERT_FALSE(list.error.has_value()) << c.name << ": " << *list.error;
+        ASSERT_EQ(list.readings.size(), 1u) << c.name;
+        const InfoLines lines = infoLines(list.readings, texts);
+        EXPECT_EQ(lines[2], "Time left: 2 h 0 min") << c.name;
+        EXPECT_EQ(lines[3], "Health: 80.00%") << c.name;
+        EXPECT_EQ(lines[7], "Now: 3000.00 (mA/h)") << c.name;
+        EXPECT_EQ(lines[8], "Full: 4000.00 (mA/h)") << c.name;
+        EXPECT_EQ(lines[9], "Design: 5000.00 (mA/h)") << c.name;
+        EXPECT_EQ(panelTexts(list.readings, texts).time, "2 h 0 min") << c.name;
+        const OverlayRecord overlay = laptopRecord(list);
+        EXPECT_EQ(overlay[2], "2 h 0 min") << c.name;
+        EXPECT_EQ(overlay[3], "3000.00 mA/h") << c.name;
+        // The energies are the charge at the present voltage, so the rate and the
+        // energy that history, the average and the sessions use agree with the figures.
+        const double volts = std::stod(c.voltageNow) / 1e6;
+        EXPECT_NEAR(list.readings[0]->Current, 3000 * volts, 1e-6) << c.name;
+        EXPECT_NEAR(list.readings[0]->ChargeRate, 1500 * volts, 1e-6) << c.name;
     }
 }
 
@@ -313,6 +362,13 @@ TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
     EXPECT_FALSE(two.error.has_value()) << *two.error;
     ASSERT_EQ(two.readings.size(), 2u);
     expectSame(*two.readings[1], online(withState(kEnergyReading, BatteryState::Full)), "uevent and file");
+    // Each is known by its supply's name, whatever its place in the list.
+    EXPECT_EQ(two.readings[0]->Identity, "BAT0");
+    EXPECT_EQ(two.readings[1]->Identity, "BAT1");
+    std::filesystem::remove_all(std::filesystem::path(sysfs.root()) / "BAT0");
+    const BatteryList survivor = LinuxBatteryReader(sysfs.root()).ListBatteries();
+    ASSERT_EQ(survivor.readings.size(), 1u);
+    EXPECT_EQ(survivor.readings[0]->Identity, "BAT1");
 }
 
 struct DetailCase {
@@ -420,7 +476,7 @@ TEST(LinuxBatteryReader, AnswersFourThreadsAtOnce) {
             threads.emplace_back([&] {
                 for (int i = 0; i < 50; ++i) {
                     const BatteryList list = reader.ListBatteries();
-                    if (list.error || list.readings.size() != 2 || list.readings[1]->Current != 22000) ++wrong;
+                    if (list.error || list.readings.size() != 2 || list.readings[1]->Current != 24000) ++wrong;
                 }
             });
     }

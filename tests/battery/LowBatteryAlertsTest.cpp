@@ -24,6 +24,7 @@ std::vector<std::string> alertsOf(LowBatteryAlerts& alerts, const std::vector<Ba
 
 TEST(LowBatteryAlerts, OncePerPercentagePerDischarge) {
     const auto charging = BatteryState::Charging;
+    const auto unknown = BatteryState::Unknown;
     struct Case {
         const char* name;
         std::vector<int> percents;
@@ -41,6 +42,9 @@ TEST(LowBatteryAlerts, OncePerPercentagePerDischarge) {
         {"a failed read is no fall to 0 %", {20, 5}, {at(50, BatteryState::Discharging, "[{Current:EIO}]"), at(50)},
          {}},
         {"no alerts", {}, {at(3)}, {}},
+        {"status noise between discharging and unknown is one discharge", {10},
+         {at(8), at(8, unknown), at(8), at(8, unknown), at(7.9), at(8, BatteryState::Idle), at(7.8)}, {"10@0"}},
+        {"full, then a new discharge", {20}, {at(19), at(100, BatteryState::Full), at(19)}, {"20@0", "20@2"}},
     };
     for (const Case& c : cases) {
         LowBatteryAlerts alerts(c.percents);

@@ -29,9 +29,9 @@ window=$E2E_WINDOW
 # The advanced page.
 e2e_tap "$window" advanced
 
-e2e_wait_page_text "$window" "Average time left (last 5 min): 1 h" 40 ||
+e2e_wait_page_text "$window" "Average time left (5 min): 1 h" 40 ||
     e2e_fail "no average time left of an hour and some minutes: $(cat lines.txt) (kept: $(e2e_keep page.png))"
-minutes=$(grep -oP 'Average time left \(last 5 min\): 1 h \K[0-9]+(?= min)' lines.txt || true)
+minutes=$(grep -oP 'Average time left \(5 min\): 1 h \K[0-9]+(?= min)' lines.txt || true)
 if [ -z "$minutes" ] || [ "$minutes" -lt 20 ] || [ "$minutes" -gt 40 ]; then
     e2e_fail "the average is not near 1 h 30 min: $(grep Average lines.txt)"
 fi
@@ -55,5 +55,5 @@ grep -qF "Power: 60.00 W, discharging" lines.txt || e2e_fail "the power line cha
 
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "average_time_left: passed"

@@ -27,5 +27,5 @@ cp page.png "$BUILD_DIR/charger_drain.png"
 
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "charger_drain: passed"

@@ -35,7 +35,7 @@ e2e_xvfb
 # shellcheck source=../../scripts/lib/run-tree.bash
 source "$clone/scripts/lib/run-tree.bash"
 tree=$(quorvane_run_tree "$clone")
-[ "$tree" = "$clone/build/data-tree" ] || e2e_fail "the run tree is $tree"
+e2e_expect_same "the run tree" "$clone/build/data-tree" "$tree"
 printf '%s' '{"bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","import":"true","convert":"true","compare":"true","cat":"true","grep":"true","seq":"true"}' \
     >"$tree/src/Configurations/whitelist.json"
 cp "$(command -v yes)" "$E2E_WORK/busyclone"
@@ -47,7 +47,7 @@ E2E_PIDS+=("$busy")
 e2e_launch bash -c 'source "$1/scripts/lib/run-tree.bash" && quorvane_run "$1" "$2"' _ "$clone" "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
-[ "$(readlink "/proc/$app/cwd")" = "$tree" ] || e2e_fail "runs in $(readlink "/proc/$app/cwd"), not $tree"
+e2e_expect_same "the working folder" "$tree" "$(readlink "/proc/$app/cwd")"
 e2e_still_screenshot "$window" main.png || e2e_fail "the main screen never settled"
 
 # Opens the page of button $1 and goes back: each time until the screen shows it.
@@ -70,6 +70,13 @@ grep -q "^busyclone: $E2E_WORK/busyclone\$" "$tree/logs/closedProcess.txt" ||
     e2e_fail "the run tree's log holds: $(cat "$tree/logs/closedProcess.txt" 2>/dev/null)"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
+# The notice line then says Optimize is measuring; the language buttons below are found
+# by their drawn rows, so it must be gone first.
+notice_line_gone() {
+    e2e_screenshot "$window" shown.png
+    e2e_count_is "$(e2e_differing_pixels main.png shown.png 10 notice_line)" fewer 50
+}
+e2e_wait_until 20 notice_line_gone || e2e_fail "the notice line stayed after Optimize"
 
 # Spanish, and the restart it offers.
 e2e_tap "$window" configurations
@@ -81,8 +88,8 @@ xdotool key --window "$dialog" Return
 e2e_wait_exit "$app" 10 || e2e_fail "the old instance is still running after the restart"
 restarted_window=$(e2e_wait_window Quorvane 20) || e2e_fail "no window after the restart: $(tail -n 5 err.txt)"
 restarted=$(xdotool getwindowpid "$restarted_window")
-[ "$(readlink "/proc/$restarted/cwd")" = "$tree" ] || e2e_fail "the restart runs in $(readlink "/proc/$restarted/cwd")"
-[ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "the run tree's language: $(cat "$tree/src/Translations/language.txt")"
+e2e_expect_same "the restart's working folder" "$tree" "$(readlink "/proc/$restarted/cwd")"
+e2e_expect_same "the run tree's language" es "$(cat "$tree/src/Translations/language.txt")"
 e2e_close_window "$restarted_window"
 e2e_wait_until 10 e2e_ended "$restarted" || e2e_fail "the restarted instance did not end"
 
@@ -91,6 +98,6 @@ dirty=$(git_in_clone status --porcelain --untracked-files=all)
 # A second run keeps the choices made in the tree and brings the clone's program files.
 printf '{"changed": "by a pull"}' >"$clone/src/Translations/pt.json"
 quorvane_run_tree "$clone" >/dev/null
-[ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "a second run replaced the language choice"
+e2e_expect_same "a second run replaced the language choice" es "$(cat "$tree/src/Translations/language.txt")"
 cmp -s "$clone/src/Translations/pt.json" "$tree/src/Translations/pt.json" || e2e_fail "a second run kept an old pt.json"
 echo "clean clone: passed"

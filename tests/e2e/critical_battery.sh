@@ -36,10 +36,10 @@ discharging=$(e2e_plain "$(e2e_english_text discharging)")
 time_left=$(e2e_plain "$(e2e_english_text "time left")")
 state=$(e2e_read_text Critical.png state)
 caption=$(e2e_read_text Critical.png time_caption)
-[ "$state" = "$discharging" ] || e2e_fail "the critical pack's state reads \"$state\", not \"$discharging\""
-[ "$caption" = "$time_left" ] || e2e_fail "the time caption reads \"$caption\", not \"$time_left\""
+e2e_expect_same "the critical pack's state" "$discharging" "$state"
+e2e_expect_same "the time caption" "$time_left" "$caption"
 for area in state time time_caption; do
     differ=$(e2e_differing_pixels Critical.png Normal.png 0 "$area")
-    [ "$differ" = 0 ] || e2e_fail "area $area differs from the pack not flagged critical ($differ pixels)"
+    e2e_expect_same "pixels of area $area that differ from the pack not flagged critical" 0 "$differ"
 done
 echo "critical_battery: passed"

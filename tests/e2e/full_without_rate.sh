@@ -28,8 +28,8 @@ e2e_settled_screenshot "$E2E_WINDOW" "$shot" 0 state charge || e2e_fail "the pan
 state=$(e2e_read_text "$shot" state)
 charge=$(e2e_read_text "$shot" charge)
 [ "$state" != "$no_battery" ] || e2e_fail "the full pack without power_now shows \"$state\" (no battery)"
-[ "$state" = "$plugged_in" ] || e2e_fail "the state reads \"$state\", not \"$plugged_in\""
-[ "$charge" = 10000 ] || e2e_fail "the charge reads \"$charge\", not 100.00 %"
+e2e_expect_same "the state" "$plugged_in" "$state"
+e2e_expect_same "the charge, in hundredths of a percent" 10000 "$charge"
 
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"

@@ -54,6 +54,7 @@ printf '%s' '{"optimizeWhenAGameStarts":true,"startOverlayWithAGame":true,"reope
     > src/Configurations/settings.json
 for name in busyclose busykeep; do e2e_wait_until 10 is_running "$name" || e2e_fail "$name did not start"; done
 
+e2e_step "starting Quorvane beside the busy programs"
 e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
@@ -61,6 +62,7 @@ window=$E2E_WINDOW
 is_running busyclose || e2e_fail "busyclose was closed before any game started"
 [ -e logs/gameSessions.tsv ] && e2e_fail "a session was recorded before any game started"
 
+e2e_step "the game starts"
 "$PWD/bin/gamebusy" >/dev/null 2>&1 </dev/null &
 game=$!
 E2E_PIDS+=("$game")
@@ -70,26 +72,28 @@ is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
 e2e_wait_until 10 is_running Overlay.exe || e2e_fail "the overlay did not start with the game"
 grep -qx "busyclose: $PWD/bin/busyclose" logs/closedProcess.txt || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
 
+e2e_step "the game ends"
 # The game drew 3.5 Wh.
 battery_at 26500000
 kill "$game"
 wait "$game" 2>/dev/null || true
 e2e_wait_until 10 is_running busyclose || e2e_fail "busyclose was not reopened: $(cat out.txt)"
 e2e_wait_until 10 is_gone Overlay.exe || e2e_fail "the overlay the session started still runs"
-[ "$(running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
+e2e_expect_same "busykeep was started again" 1 "$(running_named busykeep | wc -l)"
 e2e_wait_until 10 test -s logs/gameSessions.tsv || e2e_fail "no session was recorded"
 
 records=$(grep -v '^#' logs/gameSessions.tsv)
-[ "$(printf '%s\n' "$records" | wc -l)" = 1 ] || e2e_fail "not one session line: $(cat logs/gameSessions.tsv)"
+e2e_expect_same "not one session line: $(cat logs/gameSessions.tsv)" 1 "$(printf '%s\n' "$records" | wc -l)"
 IFS=$'\t' read -r start end name at_start at_end energy power <<<"$records"
-[ "$name" = gamebusy ] || e2e_fail "the session names \"$name\""
-[ "$energy" = 3.50 ] || e2e_fail "the session used \"$energy\" Wh, not 3.50"
+e2e_expect_same "the session's game" gamebusy "$name"
+e2e_expect_same "the session's energy in Wh" 3.50 "$energy"
 { [ "$at_start" = 60.00 ] && [ "$at_end" = 53.00 ]; } || e2e_fail "charge went from $at_start to $at_end"
 [ "$end" -ge "$start" ] || e2e_fail "the session ended at $end before its start at $start"
 [ -n "$power" ] || e2e_fail "no average power"
-[ "$(head -c 1 logs/gameSessions.tsv)" = "#" ] || e2e_fail "no header line"
+e2e_expect_same "no header line" "#" "$(head -c 1 logs/gameSessions.tsv)"
 
+e2e_step "closing the window"
 e2e_close_window "$window"
 e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "game session: passed"

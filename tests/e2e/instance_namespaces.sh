@@ -20,7 +20,7 @@ lock_file() { find run -name 'quorvane-*.lock' | head -n 1; }
 
 e2e_launch "${in_namespace[@]}" "$QUORVANE_BIN"
 crashed=$E2E_PID
-[ "$(head -n 1 "$(lock_file)")" = 1 ] || e2e_fail "the lock does not name pid 1: $(cat "$(lock_file)")"
+e2e_expect_same "the lock does not name pid 1: $(cat "$(lock_file)")" 1 "$(head -n 1 "$(lock_file)")"
 kill -KILL "$crashed"
 e2e_wait_exit "$crashed" 10 || e2e_fail "the killed instance is still running"
 e2e_wait_until 10 no_window || e2e_fail "the killed instance's window stayed"
@@ -34,7 +34,7 @@ grep -q "without a single-instance check" err.txt && e2e_fail "the stale lock wa
 third=$!
 E2E_PIDS+=("$third")
 e2e_wait_exit "$third" 30 || e2e_fail "a start beside the live holder keeps running ($(windows) windows)"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "a start beside the live holder ended with $E2E_STATUS: $(cat err3.txt)"
+e2e_expect_same "exit status of a start beside the live holder: $(cat err3.txt)" 0 "$E2E_STATUS"
 e2e_alive "$holder" || e2e_fail "the holder ended"
-[ "$(windows)" = 1 ] || e2e_fail "$(windows) windows with one data tree"
+e2e_expect_same "windows with one data tree" 1 "$(windows)"
 echo "instance_namespaces: passed"

@@ -1,9 +1,17 @@
 # shellcheck shell=bash
 # Shared by the end-to-end scripts (and bench/resting_cost.sh, tests/wine/e2e.sh): a temp
 # copy of the data tree, a private Xvfb, waiting for windows and processes, the main
-# screen's layout by name, and screenshots. Source it after `set -euo pipefail` with
-#   $1 the quorvane binary, $2 the source tree, $3 the build folder
-# (it sets QUORVANE_BIN, SOURCE_DIR, BUILD_DIR and E2E_PIDS, and cleans up at exit).
+# screen's layout by name, and screenshots. Source it after `set -euo pipefail`. Its
+# inputs are the variables QUORVANE_BIN (the quorvane binary), SOURCE_DIR (the source
+# tree) and BUILD_DIR (the build folder); a script CTest runs with those three as its
+# arguments leaves them unset and they are taken from its $1 $2 $3. It sets E2E_PIDS and
+# cleans up at exit.
+#
+# A failure always says where it happened: e2e_fail names the step, and a command that
+# fails outside `|| e2e_fail` ends the script naming its file, line, command and step.
+#   e2e_step NAME             starts a named step: printed, and named by any failure in it
+#   e2e_expect_same WHAT EXPECTED ACTUAL  fails naming WHAT and showing both sides
+#                             (a diff when either has several lines) unless they are equal
 #
 # Layout: the build folder's e2e-layout.txt, which main/tools/PrintLayout.cpp writes from
 # the program's own constants (main/MainScreenLayout.hpp and the headers it names), in
@@ -45,15 +53,55 @@
 #   e2e_read_text FILE AREA               OCR, made plain (e2e_plain)
 #   e2e_wait_panel_read WINDOW FILE       screenshots WINDOW into FILE until the battery
 #                                         panel's state reads other than N/A (at most 50 tries)
-QUORVANE_BIN=$1
-SOURCE_DIR=$2
-BUILD_DIR=$3
+QUORVANE_BIN=${QUORVANE_BIN:-${1:-}}
+SOURCE_DIR=${SOURCE_DIR:-${2:-}}
+BUILD_DIR=${BUILD_DIR:-${3:-}}
 E2E_PIDS=()
+E2E_STEP=
 # Tesseract on one thread: on a loaded machine OpenMP's spinning threads make it crawl.
 export OMP_THREAD_LIMIT=1
 
 e2e_skip() { echo "SKIPPED: $*"; exit 77; }
-e2e_fail() { echo "FAILED: $*" >&2; exit 1; }
+# "FAILED", with the step it happened in when a script names its steps.
+e2e_failed() {
+    if [ -n "$E2E_STEP" ]; then printf "FAILED in step '%s'" "$E2E_STEP"; else printf FAILED; fi
+}
+e2e_fail() { echo "$(e2e_failed): $*" >&2; exit 1; }
+
+e2e_step() {
+    E2E_STEP=$*
+    echo "== $E2E_STEP"
+}
+
+e2e_expect_same() {
+    local what=$1 expected=$2 actual=$3
+    [ "$expected" = "$actual" ] && return 0
+    {
+        echo "$(e2e_failed): $what"
+        if [ "$(printf '%s\n' "$expected" | wc -l)" -gt 1 ] || [ "$(printf '%s\n' "$actual" | wc -l)" -gt 1 ]; then
+            diff -u --label expected --label actual <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
+        else
+            echo "  expected: '$expected'"
+            echo "  actual:   '$actual'"
+        fi
+    } >&2
+    exit 1
+}
+
+# A command that fails where nothing guards it ends the script (set -e); this says where.
+# Only the script's own shell speaks: a failure inside $(...) reaches it as the status of
+# the line that holds it.
+# The line as written names the command better than bash's view of it, which after a
+# helper that returned non-zero is that helper's `return`.
+e2e_unguarded_failure() {
+    local status=$1 command=$2 file=$3 line=$4 text
+    [ "$BASH_SUBSHELL" = 0 ] || return 0
+    text=$(sed -n "${line}{s/^[[:space:]]*//;p;}" "$file" 2>/dev/null) || text=
+    echo "$(e2e_failed): ${file#"$SOURCE_DIR"/}:$line: '${text:-$command}' exited with status $status" >&2
+    exit "$status"
+}
+set -o errtrace
+trap 'e2e_unguarded_failure "$?" "$BASH_COMMAND" "${BASH_SOURCE[0]}" "$LINENO"' ERR
 
 e2e_require_root() {
     [ "$(id -u)" = 0 ] || e2e_skip "needs root for unshare ($1)"

@@ -34,7 +34,7 @@ e2e_wait_until 30 grep -q "notificação" err.txt || e2e_fail "nothing said of t
 e2e_alive "$E2E_PID" || e2e_fail "the program ended without a notification server"
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS without a notification server: $(cat err.txt)"
+e2e_expect_same "exit status without a notification server: $(cat err.txt)" 0 "$E2E_STATUS"
 
 step "a notification server"
 "$BUILD_DIR/NotificationServer" "$E2E_WORK/notifications.txt" >server.txt 2>&1 &
@@ -61,10 +61,10 @@ shown() {
     return 1
 }
 shown || e2e_fail "the panel did not follow the charge to 8.50 % (kept: $(e2e_keep panel.png))"
-[ "$(wc -l <notifications.txt)" = 1 ] || e2e_fail "not exactly one notification: $(cat notifications.txt)"
+e2e_expect_same "not exactly one notification: $(cat notifications.txt)" 1 "$(wc -l <notifications.txt)"
 step "closing"
 
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(cat err.txt)"
+e2e_expect_same "exit status: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "low_battery_alert: passed"

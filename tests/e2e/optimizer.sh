@@ -58,6 +58,7 @@ printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","x
 for name in drafter stubborn busykeep; do wait_running "$name" yes 10 || e2e_fail "$name did not start"; done
 drafter_line=$(command_line "$(e2e_running_named drafter)")
 
+e2e_step "starting Quorvane beside the test programs"
 e2e_launch "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
@@ -68,6 +69,7 @@ is_running drafter || e2e_fail "drafter was closed before the dialog was confirm
 e2e_press_return_in "$confirm"
 e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
 
+e2e_step "the run asks each program to close"
 # The drafter saves and ends at once; the stubborn holds the run for the whole wait.
 wait_running drafter no 5 || e2e_fail "drafter still runs after it was asked to close: $(cat out.txt)"
 [ "$(cat progs/saved.txt)" = "one two words
@@ -91,6 +93,7 @@ if command -v tesseract >/dev/null; then
     case "$said" in *stubborn*) ;; *) e2e_fail "the information dialog does not name stubborn: \"$said\"" ;; esac
 fi
 
+e2e_step "force close"
 # Force close, by its mnemonic, ends the stubborn; the log then lists both.
 xdotool windowfocus --sync "$feedback" 2>/dev/null || xdotool windowfocus "$feedback"
 xdotool key alt+f
@@ -105,6 +108,7 @@ stubborn: $bash_path" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 
+e2e_step "reopen"
 # Reopen: the drafter runs again with the same arguments, in its own folder.
 e2e_tap "$window" reopen
 wait_running drafter yes 5 || e2e_fail "drafter was not reopened: $(cat out.txt)"
@@ -114,9 +118,10 @@ drafter=$(e2e_running_named drafter | head -n 1)
 [ "$(readlink "/proc/$drafter/cwd")" = "$programs" ] ||
     e2e_fail "drafter was reopened in $(readlink "/proc/$drafter/cwd"), not in its own folder"
 grep -qx "$bash_path" out.txt || e2e_fail "reopen did not print the path: $(cat out.txt)"
-[ "$(e2e_running_named busykeep | wc -l)" = 1 ] || e2e_fail "busykeep was started again"
+e2e_expect_same "busykeep was started again" 1 "$(e2e_running_named busykeep | wc -l)"
 
+e2e_step "closing the window"
 e2e_close_window "$window"
 e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "optimizer: passed"

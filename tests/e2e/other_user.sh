@@ -35,7 +35,7 @@ printf '%s' '{"bash":"true","sleep":"true","xdotool":"true","xdpyinfo":"true","c
 owned_by() { [ "$(awk '/^Uid:/ { print $2 }' "/proc/$1/status")" = "$2" ]; }
 e2e_wait_until 10 owned_by "$foreign_overlay" "$other" || e2e_fail "the other user's overlay.exe did not start"
 e2e_wait_until 10 owned_by "$foreign_busy" "$other" || e2e_fail "the other user's busy program did not start"
-[ "$(cat "/proc/$foreign_overlay/comm")" = overlay.exe ] || e2e_fail "the other user's program is not named overlay.exe"
+e2e_expect_same "the other user's program is not named overlay.exe" overlay.exe "$(cat "/proc/$foreign_overlay/comm")"
 
 # Our own overlay: a running process of our uid named Overlay.exe.
 own_overlay() {
@@ -66,8 +66,8 @@ feedback=$(e2e_wait_dialog_titled "$pid" "$window" "$(e2e_english_text "dialog c
 e2e_wait_until 10 e2e_ended "$own_busy" || e2e_fail "our busy program still runs after optimize"
 e2e_alive "$foreign_busy" || e2e_fail "optimize closed the other user's program"
 e2e_alive "$foreign_overlay" || e2e_fail "optimize closed the other user's overlay.exe"
-[ "$(cat logs/closedProcess.txt)" = "busyown: $PWD/bin/busyown" ] || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
-[ "$(stat -c %a logs/closedProcess.txt)" = 644 ] || e2e_fail "log mode $(stat -c %a logs/closedProcess.txt)"
+e2e_expect_same "log holds" "busyown: $PWD/bin/busyown" "$(cat logs/closedProcess.txt)"
+e2e_expect_same "log mode" 644 "$(stat -c %a logs/closedProcess.txt)"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$pid" || e2e_fail "the information dialog stayed open"
 
@@ -76,7 +76,7 @@ e2e_tap "$window" overlay
 e2e_wait_until 15 own_overlay || e2e_fail "the third tap started no overlay: $(cat out.txt)"
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat out.txt) $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat out.txt) $(cat err.txt)" 0 "$E2E_STATUS"
 e2e_wait_until 5 overlay_ended || e2e_fail "the close hook left our overlay running"
 e2e_alive "$foreign_overlay" || e2e_fail "the close hook ended the other user's overlay.exe"
 echo "other_user: passed"

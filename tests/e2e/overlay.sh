@@ -45,7 +45,7 @@ overlay_wait_log_lines 10 || true  # the comparisons below say what arrived
 expected_record=$(overlay_expected_record)
 [ "$(head -n 5 "$QUORVANE_OVERLAY_LOG")" = "$expected_record" ] \
     || e2e_fail "the overlay received: $(cat "$QUORVANE_OVERLAY_LOG") / Quorvane printed: $(cat out.txt)"
-[ "$(sed -n 6,10p "$QUORVANE_OVERLAY_LOG")" = "$expected_record" ] || e2e_fail "the second record differs: $(cat "$QUORVANE_OVERLAY_LOG")"
+e2e_expect_same "the second record differs: $(cat "$QUORVANE_OVERLAY_LOG")" "$expected_record" "$(sed -n 6,10p "$QUORVANE_OVERLAY_LOG")"
 overlay_window=$(e2e_wait_window "Quorvane overlay" 5) || e2e_fail "no overlay window is shown"
 geometry=$(xdotool getwindowgeometry "$overlay_window")
 echo "$geometry" | grep -q "Position: 12,12" || e2e_fail "the overlay is not in the top-left corner: $geometry"
@@ -55,7 +55,7 @@ e2e_tap "$window" overlay
 e2e_wait_until 5 overlay_ended || e2e_fail "the overlay still runs after the second tap"
 e2e_wait_until 3 grep -q "Erro ao escrever no pipe:" out.txt || true  # counted below
 grep -qx "Processo com PID $OVERLAY_PID encerrado com sucesso." out.txt || e2e_fail "no stop message: $(cat out.txt)"
-[ "$(grep -c "Erro ao escrever no pipe:" out.txt)" = 1 ] || e2e_fail "the end of the feed was not reported once: $(cat out.txt)"
+e2e_expect_same "the end of the feed was not reported once: $(cat out.txt)" 1 "$(grep -c "Erro ao escrever no pipe:" out.txt)"
 e2e_screenshot "$window" stopped.png
 e2e_crop stopped.png overlay button-stopped.png
 [ "$(e2e_differing_pixels button-before.png button-stopped.png)" -lt 50 ] || e2e_fail "the caption is not \"start overlay\" again"
@@ -63,5 +63,5 @@ e2e_crop stopped.png overlay button-stopped.png
 # With the flag clear again, closing the window leaves nothing to stop and ends with 0.
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "overlay: passed"

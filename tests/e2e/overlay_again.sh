@@ -25,7 +25,7 @@ new_overlay_found() { overlay_find && [ "$OVERLAY_PID" != "$first" ]; }
 e2e_tap "$window" overlay
 e2e_wait_until 10 new_overlay_found ||
     e2e_fail "the third tap started no new overlay (overlay $first is $(e2e_process_state "$first")): $(cat out.txt)"
-[ "$(grep -c "encerrado com sucesso" out.txt)" = 1 ] || e2e_fail "the third tap stopped a process: $(cat out.txt)"
+e2e_expect_same "the third tap stopped a process: $(cat out.txt)" 1 "$(grep -c "encerrado com sucesso" out.txt)"
 lines=$(wc -l <"$QUORVANE_OVERLAY_LOG")
 overlay_wait_log_lines $((lines + 5)) || e2e_fail "the new overlay received no record: $(cat out.txt)"
 [ "$(tail -n 5 "$QUORVANE_OVERLAY_LOG")" = "$(overlay_expected_record)" ] ||
@@ -33,6 +33,6 @@ overlay_wait_log_lines $((lines + 5)) || e2e_fail "the new overlay received no r
 
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat out.txt) $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat out.txt) $(cat err.txt)" 0 "$E2E_STATUS"
 e2e_wait_until 3 overlay_ended || e2e_fail "the close hook left the overlay running"
 echo "overlay_again: passed"

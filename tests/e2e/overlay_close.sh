@@ -16,7 +16,7 @@ overlay_wait_log_lines 5 || e2e_fail "the overlay received no record: $(cat out.
 
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat out.txt) $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat out.txt) $(cat err.txt)" 0 "$E2E_STATUS"
 e2e_wait_until 3 overlay_ended || e2e_fail "the close hook left the overlay running"
 grep -q "Erro ao encerrar o programa" out.txt && e2e_fail "the close hook reported a failure: $(cat out.txt)"
 echo "overlay_close: passed"

@@ -37,8 +37,8 @@ quorvane_windows() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/nul
 start_installed
 first=$STARTED
 window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window: $(tail -n 5 "$E2E_WORK/err.txt")"
-[ "$(readlink "/proc/$first/cwd")" = "$tree" ] || e2e_fail "runs in $(readlink "/proc/$first/cwd"), not $tree"
-[ "$(readlink "/proc/$first/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "exe: $(readlink "/proc/$first/exe")"
+e2e_expect_same "the working folder" "$tree" "$(readlink "/proc/$first/cwd")"
+e2e_expect_same "exe" "$root/usr/lib/quorvane/quorvane" "$(readlink "/proc/$first/exe")"
 (cd "$defaults" && find . -type f) | while read -r file; do
     cmp -s "$defaults/$file" "$tree/$file" || e2e_fail "the user's tree lacks the default $file"
 done
@@ -50,8 +50,8 @@ focused() { xdotool getwindowfocus 2>/dev/null || true; }
 [ "$(focused)" != "$window" ] || e2e_fail "the window had the focus before the second start"
 start_installed
 e2e_wait_exit "$STARTED" 20 || e2e_fail "the second start is still running"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the second start exited with $E2E_STATUS"
-[ "$(quorvane_windows)" = 1 ] || e2e_fail "$(quorvane_windows) windows after the second start"
+e2e_expect_same "the second start's exit status" 0 "$E2E_STATUS"
+e2e_expect_same "windows after the second start" 1 "$(quorvane_windows)"
 kill -0 "$first" || e2e_fail "the first instance ended"
 has_focus() { [ "$(focused)" = "$1" ]; }
 e2e_wait_until 10 has_focus "$window" || e2e_fail "the running window $window was not brought to the front (focus: $(focused))"
@@ -66,11 +66,11 @@ dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prom
 xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" Return
 e2e_wait_exit "$first" 10 || e2e_fail "the old instance is still running after the restart"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the old instance exited with $E2E_STATUS"
+e2e_expect_same "the old instance's exit status" 0 "$E2E_STATUS"
 restarted_window=$(e2e_wait_window Quorvane 20) || e2e_fail "no window after the restart: $(tail -n 5 "$E2E_WORK/err.txt")"
 restarted=$(xdotool getwindowpid "$restarted_window")
-[ "$(readlink "/proc/$restarted/exe")" = "$root/usr/lib/quorvane/quorvane" ] || e2e_fail "restarted exe: $(readlink "/proc/$restarted/exe")"
-[ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "language file: $(cat "$tree/src/Translations/language.txt")"
+e2e_expect_same "restarted exe" "$root/usr/lib/quorvane/quorvane" "$(readlink "/proc/$restarted/exe")"
+e2e_expect_same "language file" es "$(cat "$tree/src/Translations/language.txt")"
 e2e_still_screenshot "$restarted_window" "$E2E_WORK/restarted.png" || e2e_fail "the restarted window never settled"
 e2e_close_window "$restarted_window"
 e2e_wait_until 10 e2e_ended "$restarted" || e2e_fail "the restarted instance did not end when its window was closed"
@@ -82,11 +82,11 @@ fresh_window=$(e2e_wait_window Quorvane 30) || e2e_fail "no window for the fresh
 e2e_still_screenshot "$fresh_window" "$E2E_WORK/fresh.png" || e2e_fail "the fresh window never settled"
 e2e_close_window "$fresh_window"
 e2e_wait_exit "$fresh" 10 || e2e_fail "the fresh start did not end"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the fresh start exited with $E2E_STATUS"
-[ "$(cat "$tree/src/Translations/language.txt")" = es ] || e2e_fail "the language choice was overwritten"
+e2e_expect_same "the fresh start's exit status" 0 "$E2E_STATUS"
+e2e_expect_same "the language choice was overwritten" es "$(cat "$tree/src/Translations/language.txt")"
 for shot in english restarted fresh; do e2e_crop "$E2E_WORK/$shot.png" lower_buttons "$E2E_WORK/$shot-buttons.png"; done
 same=$(e2e_differing_pixels "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/restarted-buttons.png" 0)
 changed=$(e2e_differing_pixels "$E2E_WORK/fresh-buttons.png" "$E2E_WORK/english-buttons.png" 0)
-[ "$same" = 0 ] || e2e_fail "the fresh start differs from the restarted Spanish window in $same pixels"
+e2e_expect_same "pixels where the fresh start differs from the restarted Spanish window" 0 "$same"
 [ "$changed" != 0 ] || e2e_fail "the fresh start still shows the English captions"
 echo "package: passed"

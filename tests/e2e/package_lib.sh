@@ -19,7 +19,7 @@ e2e_start_installed() {
 e2e_stop_installed() {
     e2e_close_window "$WINDOW"
     e2e_wait_exit "$STARTED" 10 || e2e_fail "still running after its window was closed"
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
+    e2e_expect_same "exit status: $(tail -n 5 err.txt)" 0 "$E2E_STATUS"
 }
 
 e2e_package_deb() {

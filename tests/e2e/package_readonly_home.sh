@@ -42,7 +42,7 @@ for _ in $(seq 1 100); do
     if e2e_count_is "$(e2e_differing_pixels quiet.png notice.png 10 notice_line)" more 2000; then shown=yes; break; fi
 done
 [ -n "$shown" ] || e2e_fail "no notice at a start without a per-user tree"
-[ "$(readlink "/proc/$STARTED/cwd")" = "$defaults" ] || e2e_fail "runs in $(readlink "/proc/$STARTED/cwd"), not $defaults"
+e2e_expect_same "the working folder" "$defaults" "$(readlink "/proc/$STARTED/cwd")"
 grep -q "^Quorvane runs in $defaults and saves nothing: " err.txt || e2e_fail "standard error does not say so: $(cat err.txt)"
 expected=$(e2e_plain "$(cd "$defaults" && e2e_english_text "notice data tree read-only")")
 [ -n "$expected" ] || e2e_fail "en.json has no text for the notice"

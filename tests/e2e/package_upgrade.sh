@@ -82,7 +82,7 @@ e2e_start_installed home
 for file in src/Translations/en.json src/Optmizer/SystemProcessList.txt; do
     cmp -s "$defaults/$file" "$tree/$file" || e2e_fail "the user's tree still has the old $file"
 done
-[ "$(cat "$tree/src/Translations/language.txt")" = en ] || e2e_fail "the user's language became $(cat "$tree/src/Translations/language.txt")"
+e2e_expect_same "the user's language" en "$(cat "$tree/src/Translations/language.txt")"
 cmp -s users-whitelist.json "$tree/src/Configurations/whitelist.json" || e2e_fail "the user's whitelist was replaced"
 window_shows optimize turbozebra || e2e_fail "the optimize button does not show the new caption"
 cp shot.png without-notice.png
@@ -110,8 +110,8 @@ case "$read" in
 esac
 e2e_stop_installed
 kept_lines() { grep -c "^Kept $tree/src/Translations/en.json: " err.txt || true; }
-[ "$(kept_lines)" = 1 ] || e2e_fail "standard error says $(kept_lines) times that en.json was kept: $(cat err.txt)"
+e2e_expect_same "how often standard error says en.json was kept: $(cat err.txt)" 1 "$(kept_lines)"
 e2e_start_installed home
 e2e_stop_installed
-[ "$(kept_lines)" = 1 ] || e2e_fail "a later start said again that en.json was kept"
+e2e_expect_same "a later start said again that en.json was kept" 1 "$(kept_lines)"
 echo "package upgrade: passed"

@@ -30,14 +30,14 @@ e2e_click "$window" 600 $((es_bottom - 10))
 dialog=$(e2e_wait_window "Confirmación" 8) || e2e_fail "no Spanish restart prompt"
 waited_ms=$((($(date +%s%N) - tapped) / 1000000))
 [ "$waited_ms" -ge 1900 ] || e2e_fail "the prompt came after ${waited_ms} ms, not 2 s"
-[ "$(od -An -c src/Translations/language.txt | tr -d ' ')" = "es" ] || e2e_fail "language file: $(od -c src/Translations/language.txt)"
+e2e_expect_same "language file: $(od -c src/Translations/language.txt)" "es" "$(od -An -c src/Translations/language.txt | tr -d ' ')"
 
 # "Si" is the prompt's default button.
 xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" Return
 
 e2e_wait_exit "$old" 10 || e2e_fail "the old instance is still running"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the old instance exited with $E2E_STATUS"
+e2e_expect_same "the old instance's exit status" 0 "$E2E_STATUS"
 
 new_window=$(e2e_wait_window Quorvane 15) || e2e_fail "no new window after the restart: $(cat err.txt)"
 new=$(xdotool getwindowpid "$new_window")
@@ -45,12 +45,12 @@ new=$(xdotool getwindowpid "$new_window")
 
 expected_cmdline=$(printf '%s\0%s\0%s\0%s\0' "$exe" "--quorvane-test" "two words" "" | od -An -c)
 actual_cmdline=$(od -An -c "/proc/$new/cmdline")
-[ "$actual_cmdline" = "$expected_cmdline" ] || e2e_fail "cmdline: $actual_cmdline, expected $expected_cmdline"
-[ "$(readlink "/proc/$new/cwd")" = "$E2E_WORK" ] || e2e_fail "cwd: $(readlink "/proc/$new/cwd")"
-[ "$(readlink "/proc/$new/exe")" = "$exe" ] || e2e_fail "exe: $(readlink "/proc/$new/exe")"
+e2e_expect_same "the command line" "$expected_cmdline" "$actual_cmdline"
+e2e_expect_same "cwd" "$E2E_WORK" "$(readlink "/proc/$new/cwd")"
+e2e_expect_same "exe" "$exe" "$(readlink "/proc/$new/exe")"
 tr '\0' '\n' <"/proc/$new/environ" | grep -qx "QUORVANE_E2E_MARK=restart-$$" || e2e_fail "environment not inherited"
-[ "$(readlink "/proc/$new/fd/1")" = "$E2E_WORK/out.txt" ] || e2e_fail "stdout: $(readlink "/proc/$new/fd/1")"
-[ "$(readlink "/proc/$new/fd/2")" = "$E2E_WORK/err.txt" ] || e2e_fail "stderr: $(readlink "/proc/$new/fd/2")"
+e2e_expect_same "stdout" "$E2E_WORK/out.txt" "$(readlink "/proc/$new/fd/1")"
+e2e_expect_same "stderr" "$E2E_WORK/err.txt" "$(readlink "/proc/$new/fd/2")"
 
 e2e_still_screenshot "$new_window" restarted.png || e2e_fail "the restarted window never settled"
 e2e_close_window "$new_window"
@@ -69,6 +69,6 @@ for shot in english restarted spanish; do e2e_crop "$shot.png" lower_buttons "$s
 # A few levels of shading may differ between two paints of the same screen.
 same_as_spanish=$(e2e_differing_pixels restarted-buttons.png spanish-buttons.png 3)
 same_as_english=$(e2e_differing_pixels restarted-buttons.png english-buttons.png 3)
-[ "$same_as_spanish" = 0 ] || e2e_fail "the restarted window differs from a Spanish start in $same_as_spanish pixels"
+e2e_expect_same "pixels where the restarted window differs from a Spanish start" 0 "$same_as_spanish"
 [ "$same_as_english" != 0 ] || e2e_fail "the restarted window still shows the English captions"
 echo "restart: passed"

@@ -77,6 +77,6 @@ for case in "${cases[@]}"; do
 
     e2e_close_window "$E2E_WINDOW"
     e2e_wait_exit "$E2E_PID" 10 || e2e_fail "$what: still running after the window was closed"
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "$what: exit status $E2E_STATUS"
+    e2e_expect_same "$what: exit status" 0 "$E2E_STATUS"
 done
 echo "screen_fit: passed"

@@ -63,14 +63,14 @@ first_box_y=$((frame_top + 16))
 first_is() { [ "$(first_value)" = "$1" ]; }
 e2e_click "$window" 30 "$first_box_y"
 e2e_wait_until 10 first_is '"true"' || e2e_fail "a tick wrote: $(cat "$list")"
-[ "$(grep -o ':"true"' "$list" | wc -l)" = 1 ] || e2e_fail "more than one name ticked: $(cat "$list")"
+e2e_expect_same "more than one name ticked: $(cat "$list")" 1 "$(grep -o ':"true"' "$list" | wc -l)"
 # Two clicks closer together than the double-click interval (400 ms) would be one
 # double click: this pause is the user's, not a wait for the program.
 sleep 0.5
 e2e_click "$window" 30 "$first_box_y"
 e2e_wait_until 10 first_is '"false"' || e2e_fail "an untick wrote: $(cat "$list")"
-[ "$(stat -c %a "$list")" = 644 ] || e2e_fail "whitelist mode $(stat -c %a "$list")"
-[ "$(od -An -c src/Configurations/whitelist.json.bak | tr -d ' ')" = '[\n' ] || e2e_fail "the backup was overwritten"
+e2e_expect_same "whitelist mode" 644 "$(stat -c %a "$list")"
+e2e_expect_same "the backup was overwritten" '[\n' "$(od -An -c src/Configurations/whitelist.json.bak | tr -d ' ')"
 ls src/Configurations/.quorvane-* >/dev/null 2>&1 && e2e_fail "a temp file was left behind"
 
 # Back: the main screen exactly as it was.
@@ -95,5 +95,5 @@ fi
 
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(cat out.txt err.txt)"
+e2e_expect_same "exit status: $(cat out.txt err.txt)" 0 "$E2E_STATUS"
 echo "settings: passed"

@@ -32,7 +32,7 @@ two_windows_or_ended() { [ "$(windows)" = 2 ] || ! kill -0 "$second" 2>/dev/null
 e2e_wait_until 30 two_windows_or_ended || true  # the checks below say which
 status=running
 kill -0 "$second" 2>/dev/null || { wait "$second" || true; status=ended; }
-[ "$(windows)" = 2 ] || e2e_fail "$(windows) windows with two data trees (second start $status: $(cat err2.txt))"
+e2e_expect_same "windows with two data trees (second start $status: $(cat err2.txt))" 2 "$(windows)"
 kill -0 "$first" || e2e_fail "the first instance ended"
 kill "$second" 2>/dev/null || e2e_fail "the second instance ended on its own: $(cat err2.txt)"
 wait "$second" 2>/dev/null || true

@@ -21,15 +21,15 @@ echo "$hints" | grep -q "maximum size: 1200 by 700" || e2e_fail "no fixed maximu
 e2e_screenshot "$window" main.png
 e2e_close_window "$window"
 e2e_wait_exit "$pid" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window"
+e2e_expect_same "exit status after closing the window" 0 "$E2E_STATUS"
 
 # Without a language file: one dated line on standard error, status 1, no window.
 rm src/Translations/language.txt
 status=0
 "$QUORVANE_BIN" >out2.txt 2>err2.txt || status=$?
-[ "$status" = 1 ] || e2e_fail "exit status $status without a language file"
+e2e_expect_same "exit status without a language file" 1 "$status"
 grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Failed to read language file: .+' err2.txt \
     || e2e_fail "no dated stop line: $(cat err2.txt)"
-[ "$(grep -c 'Failed to read language file' err2.txt)" = 1 ] || e2e_fail "more than one stop line"
+e2e_expect_same "more than one stop line" 1 "$(grep -c 'Failed to read language file' err2.txt)"
 if xdotool search --name '^Quorvane$' >/dev/null 2>&1; then e2e_fail "a window appeared"; fi
 echo "startup: passed"

@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <tuple>
 
+#include "Common/FileBackup.hpp"
 #include "Platform/Linux/FileSystem.hpp"
+#include "support/FakePlatform.hpp"
 #include "support/TempFolder.hpp"
 
 namespace quorvane {
@@ -173,6 +176,7 @@ const WriteCase kWrites[] = {
     {"replace", [](FileSystem& f, const std::string& p) { return f.replaceWhole(p, "{}"); }},
     {"create empty", [](FileSystem& f, const std::string& p) { return f.createEmpty(p, 0644); }},
     {"create folders", [](FileSystem& f, const std::string& p) { return f.createFolders(p + "/logs"); }, true},
+    {"ask the mode a replace writes", [](FileSystem& f, const std::string& p) { return f.writtenFileMode(p).error; }},
 };
 
 void makeSocket(const fs::path& path) {
@@ -306,6 +310,123 @@ INSTANTIATE_TEST_SUITE_P(Plants, ForeignLinks, ::testing::Combine(::testing::Val
                              for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// A file that did not hold its format is copied aside before a write replaces it: only
+// one this user may replace, and the copy never more readable than the original.
+struct BackupCase {
+    const char* label;
+    std::function<void(Folder&)> make;  // makes "settings.json"
+    std::optional<unsigned> backupBits;  // none: no backup is made
+};
+
+TEST_F(Folder, ABackupKeepsTheOriginalsBitsAndNeverCopiesAnotherUsersFile) {
+    const BackupCase cases[] = {
+        {"a private file", [](Folder& f) { f.folder.write("settings.json", "["), ::chmod(f.folder.file("settings.json").c_str(), 0600); },
+         0600},
+        {"a group-writable file", [](Folder& f) { f.folder.write("settings.json", "["), ::chmod(f.folder.file("settings.json").c_str(), 0664); },
+         0644},
+        {"our link to our file",
+         [](Folder& f) {
+             f.folder.write("real.json", "[");
+             ::chmod(f.folder.file("real.json").c_str(), 0640);
+             fs::create_symlink("real.json", f.root / "settings.json");
+         },
+         0640},
+        {"our link to another user's file",
+         [](Folder& f) {
+             f.folder.write("theirs.json", "secret");
+             ::chmod(f.folder.file("theirs.json").c_str(), 0600);
+             ASSERT_EQ(::chown(f.folder.file("theirs.json").c_str(), 4242, 4242), 0);
+             fs::create_symlink("theirs.json", f.root / "settings.json");
+         },
+         std::nullopt},
+    };
+    for (const BackupCase& c : cases) {
+        if (c.label == std::string_view("our link to another user's file") && ::geteuid() != 0) continue;
+        for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+        c.make(*this);
+        testing::FakePlatform fp;
+        const Platform platform{fp.battery, fp.processes, fp.launcher, fp.killer, fp.pipe, fp.pipeServer,
+                                files, fp.console, fp.clock, fp.processExit};
+        const std::string path = folder.file("settings.json");
+        const Error failed = backUpBrokenContent(platform, path, files.readWhole(path).value);
+        EXPECT_EQ(!failed, c.backupBits.has_value()) << c.label << ": " << failed.value_or("");
+        EXPECT_EQ(fs::exists(root / "settings.json.bak"), c.backupBits.has_value()) << c.label;
+        if (c.backupBits) {
+            EXPECT_EQ(bits("settings.json.bak"), *c.backupBits) << c.label;
+            EXPECT_EQ(files.readWhole(path + ".bak").value, files.readWhole(path).value) << c.label;
+        }
+    }
+}
+
+// What may be started from a data file: only what nobody but this user or root could
+// have put there or changed since.
+struct TrustCase {
+    const char* label;
+    std::function<void(const fs::path& tree)> make;  // makes tree/bin/program
+    bool trusted;
+    bool needsRoot = false;
+    const char* program = "bin/program";  // what is asked, in the tree
+};
+
+void makeProgram(const fs::path& tree) {
+    fs::create_directories(tree / "bin");
+    std::ofstream(tree / "bin" / "program") << "#!/bin/sh\n";
+    fs::permissions(tree / "bin" / "program", fs::perms::owner_all);
+}
+
+TEST_F(Folder, OnlyWhatNoOtherUserCouldChangeIsTrustedToRun) {
+    const TrustCase cases[] = {
+        {"ours in our folders", makeProgram, true},
+        {"group-writable program",
+         [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin" / "program", fs::perms::group_write, fs::perm_options::add); },
+         false},
+        {"world-writable folder", [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin", fs::perms::all); }, false},
+        {"sticky world-writable folder",
+         [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin", fs::perms::all | fs::perms::sticky_bit); }, true},
+        {"their program", [](const fs::path& t) { makeProgram(t), giveAway(t / "bin" / "program"); }, false, true},
+        {"their folder", [](const fs::path& t) { makeProgram(t), giveAway(t / "bin"); }, false, true},
+        {"their tree", [](const fs::path& t) { makeProgram(t), giveAway(t); }, false, true},
+        {"our link to our program",
+         [](const fs::path& t) {
+             makeProgram(t / "real");
+             fs::create_directory_symlink(t / "real" / "bin", t / "bin");
+         },
+         true},
+        {"their link in our folder to our program",
+         [](const fs::path& t) {
+             makeProgram(t / "real");
+             fs::create_directory_symlink(t / "real" / "bin", t / "bin");
+             giveAway(t / "bin");
+         },
+         false, true},
+        {"our link from their folder to our program",
+         [](const fs::path& t) {
+             makeProgram(t / "real");
+             fs::create_directory(t / "theirs");
+             fs::create_directory_symlink(t / "real" / "bin", t / "theirs" / "bin");
+             giveAway(t / "theirs");
+         },
+         false, true, "theirs/bin/program"},
+    };
+    for (const TrustCase& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        const fs::path tree = root / "tree";
+        fs::remove_all(tree);
+        fs::create_directory(tree);
+        fs::permissions(tree, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        c.make(tree);
+        const Error refused = files.changedOnlyByTrusted((tree / c.program).string());
+        EXPECT_EQ(!refused, c.trusted) << c.label << ": " << refused.value_or("");
+        if (refused) {
+            EXPECT_NE(refused->find(kUntrustedFileText), std::string::npos) << *refused;
+        }
+    }
+    EXPECT_EQ(files.changedOnlyByTrusted("/bin/sh"), std::nullopt);
+    const Error missing = files.changedOnlyByTrusted(folder.file("missing"));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->find(kUntrustedFileText), std::string::npos) << *missing;
+}
 
 // Reads keep following links, and in a tree of one's own writes do too.
 TEST_F(Folder, OwnLinksAreFollowedByAppendsAndFolderCreation) {

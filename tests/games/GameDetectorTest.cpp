@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameSessions/GameDetector.hpp"
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 #include "Platform/ImageNameMatch.hpp"
 #include "support/FakePlatform.hpp"
 

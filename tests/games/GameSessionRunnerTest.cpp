@@ -6,6 +6,7 @@
 #include "Optmizer/ClosedProgramsLog.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
 #include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "Reopen/Reopen.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace quorvane {
@@ -155,6 +156,70 @@ TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
     EXPECT_EQ(ended.arguments, (Names{"game.exe", "42", "18.2", "26"}));
 }
 
+// Some batteries report their power but hold their energy counter for minutes at a
+// time: the session then counts the energy from the power readings along it.
+TEST_F(SessionRun, ASessionOverAnEnergyCounterThatDoesNotMoveCountsThePowerReadings) {
+    struct PowerCase {
+        const char* name;
+        bool rateReported;
+        double expectedWh;
+        double expectedW;
+    };
+    const PowerCase cases[] = {
+        {"13 W reported all along", true, 6.5, 13},
+        {"no power reported either", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        GameSessionRunner session(platform.ports(), SessionHooks{});
+        BatteryList held = oneBattery(40000);
+        held.readings[0]->Discharging = true;
+        held.readings[0]->ChargeRate = c.rateReported ? 13000 : 0;
+        held.readings[0]->RateReported = c.rateReported;
+        platform.battery.set(held);
+        session.begin("game.exe", isGame);
+        for (int minute = 0; minute < 30; ++minute) {
+            platform.clock.epochSeconds += 60;
+            session.watchBatteries();
+        }
+        session.end();
+        const auto records = parseSessions(platform.files.files[kGameSessionsPath]);
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_NEAR(records[0].energyWh, c.expectedWh, 1e-9) << c.name;
+        EXPECT_NEAR(records[0].averageW, c.expectedW, 1e-9) << c.name;
+    }
+}
+
+// A counter that moves is the better figure, however the power readings add up.
+TEST_F(SessionRun, AMovingEnergyCounterIsTheSessionsEnergy) {
+    BatteryList draining = oneBattery(40000);
+    draining.readings[0]->Discharging = true;
+    draining.readings[0]->ChargeRate = 50000;
+    fp.battery.set(draining);
+    runner.begin("game.exe", isGame);
+    fp.clock.epochSeconds += 3600;
+    runner.watchBatteries();
+    draining.readings[0]->Current = 30000;
+    fp.battery.set(draining);
+    runner.end();
+    const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].energyWh, 10, 1e-9);
+}
+
+TEST_F(SessionRun, ARecordLostToAFullDiskIsToldWithTheEnd) {
+    fp.files.unwritable[kGameSessionsPath] = "write logs/gameSessions.tsv: no space left on device";
+    runner.begin("game.exe", isGame);
+    fp.clock.epochSeconds += 600;
+    runner.end();
+    ASSERT_EQ(notices.size(), 2u);
+    const auto& parts = notices[1].parts;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].key, "notice game ended");
+    EXPECT_EQ(parts[1].key, "notice game not recorded");
+    EXPECT_EQ(parts[1].detail, "write logs/gameSessions.tsv: no space left on device");
+}
+
 TEST_F(SessionRun, TheStartClosesWhatIsNotWhitelistedButNeverTheGame) {
     switchesOn(true, false, false);
     runner.begin("game.exe", isGame);
@@ -227,6 +292,78 @@ TEST_F(SessionRun, TheEndReopensOnlyWhatThisSessionClosed) {
     runner.end();
     ASSERT_EQ(fp.launcher.starts.size(), 1u);
     EXPECT_EQ(fp.launcher.starts[0].program, "/apps/music.exe");
+}
+
+// Optimize, then a session, then Reopen: the session's closes are added to what the
+// user's Optimize left, what the session reopened is taken out again, and Reopen starts
+// each program that is still closed once.
+TEST_F(SessionRun, ASessionSharesTheClosedProgramsRecordWithAnEarlierOptimize) {
+    struct RecordCase {
+        const char* name;
+        bool reopenAtTheEnd;
+        bool chatFailsToStart;
+        std::string logAfterTheSession;
+        Names startedBySession;
+        Names startedByReopen;
+    };
+    const std::string earlier = "notes: /apps/notes";
+    const std::string both = earlier + "\nchat.exe: /apps/chat.exe";
+    const RecordCase cases[] = {
+        {"the session reopens what it closed", true, false, earlier, {"/apps/chat.exe"}, {"/apps/notes"}},
+        {"reopen at the end is off", false, false, both, {}, {"/apps/notes", "/apps/chat.exe"}},
+        {"the session's reopen fails", true, true, both, {"/apps/chat.exe"}, {"/apps/notes", "/apps/chat.exe"}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        platform.files.files = fp.files.files;
+        platform.processes.processes = fp.processes.processes;
+        platform.files.files[kClosedProcessLogPath] = earlier;
+        platform.files.files[kClosedProcessLaunchPath] =
+            R"([{"exePath":"/apps/notes","arguments":["draft.txt"],"workingFolder":"/home/me"}])";
+        platform.killer.closing[2].launch = LaunchRecord{{"--tray"}, "/home/me", ""};
+        if (c.chatFailsToStart) platform.launcher.failingPrograms["/apps/chat.exe"] = "no such file";
+        ASSERT_FALSE(updateSettings(platform.ports(), [&](Settings& s) {
+            s.optimizeWhenAGameStarts = true;
+            s.reopenWhenTheGameEnds = c.reopenAtTheEnd;
+        }));
+        GameSessionRunner session(platform.ports(), SessionHooks{});
+        session.begin("game.exe", isGame);
+        EXPECT_EQ(platform.killer.askedNames(), (Names{"chat.exe"})) << c.name;
+        EXPECT_EQ(platform.files.files[kClosedProcessLogPath], both) << c.name;
+        session.end();
+        EXPECT_EQ(platform.files.files[kClosedProcessLogPath], c.logAfterTheSession) << c.name;
+        Names starts;
+        for (const auto& start : platform.launcher.starts) starts.push_back(start.program);
+        EXPECT_EQ(starts, c.startedBySession) << c.name;
+
+        platform.launcher.starts.clear();
+        platform.launcher.failingPrograms.clear();
+        EXPECT_FALSE(Reopen_function(platform.ports())) << c.name;
+        starts.clear();
+        for (const auto& start : platform.launcher.starts) starts.push_back(start.program);
+        EXPECT_EQ(starts, c.startedByReopen) << c.name;
+        // Each program comes back as it had been started.
+        ASSERT_FALSE(platform.launcher.starts.empty()) << c.name;
+        EXPECT_EQ(platform.launcher.starts[0].arguments, (Names{"draft.txt"})) << c.name;
+        if (starts.size() == 2) {
+            EXPECT_EQ(platform.launcher.starts[1].arguments, (Names{"--tray"})) << c.name;
+        }
+    }
+}
+
+// A record that cannot be read cannot be added to without losing it: the session's run
+// closes nothing and says why.
+TEST_F(SessionRun, ARecordThatCannotBeReadStopsTheSessionsRunAndIsKept) {
+    switchesOn(true, false, true);
+    fp.files.files[kClosedProcessLogPath] = "notes: /apps/notes";
+    fp.files.unreadable[kClosedProcessLogPath] = "permission denied";
+    runner.begin("game.exe", isGame);
+    EXPECT_TRUE(fp.killer.asked.empty());
+    EXPECT_EQ(fp.files.files[kClosedProcessLogPath], "notes: /apps/notes");
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].parts.size(), 2u);
+    EXPECT_EQ(notices[0].parts[1].key, "notice game optimize failed");
+    EXPECT_NE(notices[0].parts[1].detail.find("permission denied"), std::string::npos);
 }
 
 TEST_F(SessionRun, AnOverlayStartedForTheSessionIsStoppedAtItsEnd) {

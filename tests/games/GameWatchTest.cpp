@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Configurations/SettingsFile.hpp"
-#include "Contents/Overlay/OverlayToggleWidget.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "GameSessions/GameWatchWidget.hpp"
 #include "Configurations/GamesList.hpp"
 #include "GameSessions/SessionRecord.hpp"
@@ -33,7 +33,7 @@ FakeProcess running(std::int32_t pid, std::string name, double cpu = 3.0) {
 
 class GameWatchTest : public ::testing::Test {
 protected:
-    GameWatchTest() : context(window, fp.ports(), texts) {
+    GameWatchTest() : services(window, fp.ports(), texts) {
         fp.files.files[kSystemProcessListPath] = "System\n";
         fp.files.files[kWhitelistPath] = "{}";
         fp.processes.processes = {running(1, "chat.exe")};
@@ -48,7 +48,7 @@ protected:
             else list.erase(overlay);
         });
     }
-    void startWatch() { watch = std::make_unique<GameWatch>(context, &overlayButton, 10); }
+    void startWatch() { watch = std::make_unique<GameWatch>(services, &overlayButton, overlayStarts, overlayTime, 10); }
     void startGame() { fp.processes.processes.push_back(running(50, "game.exe", 80)); }
     void endGame() {
         auto& list = fp.processes.processes;
@@ -61,8 +61,10 @@ protected:
     FakePlatform fp;
     TranslationTable texts;
     AppWindow window;
-    AppContext context;
+    Services services;
     QPushButton overlayButton;
+    OverlayStarts overlayStarts;
+    OverlayTimeField overlayTime;
     int overlayTaps = 0;
     std::unique_ptr<GameWatch> watch;
 };
@@ -134,8 +136,7 @@ TEST_F(GameWatchTest, TakingTheLastGameOffTheListEndsItsSession) {
 TEST_F(GameWatchTest, ASessionRunningWhenTheWindowClosesIsRecorded) {
     fp.files.files[kGamesPath] = R"({"game.exe":"true"})";
     startWatch();
-    context.beforeClose = [this] { watch->recordAtClose(); };
-    installOverlayCloseHook(context);
+    window.setCloseHook([this] { watch->recordAtClose(); });
     startGame();
     ASSERT_TRUE(waitUntil([&] { return watch->inSession(); }, kWaitMs));
     window.show();

@@ -106,6 +106,22 @@ TEST(SessionRecord, ReadsOnlyWholeWellFormedLines) {
     EXPECT_EQ(parseSessions(text), expected);
 }
 
+TEST(SessionRecord, LinesWhoseTimesCannotBeAreNotRead) {
+    const std::string times[] = {
+        "-9223372036854775808\t9223372036854775807", "9223372036854775807\t-9223372036854775808",
+        "0\t9223372036854775807", "-1\t60", "1798621507\t253402300800",
+    };
+    for (const auto& pair : times) {
+        FakePlatform fp;
+        fp.files.files[kGameSessionsPath] =
+            std::string(kGameSessionsHeader) + pair + "\tg\t1\t1\t1\t1\n" + formatSessionLine({100, 160, "ok", 1, 1, 1, 1, 60});
+        const auto rows = lastSessions(fp.ports());
+        ASSERT_EQ(rows.size(), 1u) << pair;
+        EXPECT_EQ(rows[0].game, "ok") << pair;
+        EXPECT_EQ(rows[0].duration, "1 min") << pair;
+    }
+}
+
 TEST(SessionRecord, FiguresThatAreNotFiniteAreWrittenAsZero) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const GameSessionRecord record{1, 2, "g", std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity, 1, 0};

@@ -76,7 +76,7 @@ class NameCases : public RuleFixture, public ::testing::WithParamInterface<NameC
 
 TEST_P(NameCases, ListAndWhitelistIgnoreCaseOnlyWhereImageNamesDo) {
     const auto& c = GetParam();
-    const WhitelistMap whitelist{{"game.exe", "true"}, {"Tool.exe", "true"}, {"other.exe", "false"},
+    const JsonObject whitelist{{"game.exe", "true"}, {"Tool.exe", "true"}, {"other.exe", "false"},
                                  {"\xC3\x89" "DIT.exe", "true"}};
     EXPECT_EQ(!IsNotImportantName(fp.ports(), c.name, NameCase::Exact), c.listedExact) << c.name;
     EXPECT_EQ(!IsNotImportantName(fp.ports(), c.name, NameCase::IgnoreCase), c.listedIgnoringCase) << c.name;

@@ -7,11 +7,12 @@
 
 #include <memory>
 
+#include "BatteryHistory/BatteryHistory.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Optmizer/Optimizer.hpp"
 #include "Optmizer/Whitelist/CandidateRule.hpp"
-#include "Shell/AppContext.hpp"
+#include "Shell/Services.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 
@@ -40,7 +41,8 @@ protected:
         fp.processes.processes = {{1, Result<std::string>::success("game"), Result<std::string>::success("/opt/game"),
                                    Result<double>::success(5.0), Result<std::string>::success("host\\me")}};
         window = std::make_unique<gui::AppWindow>();
-        context = std::make_unique<gui::AppContext>(*window, fp.ports(), table);
+        services = std::make_unique<gui::Services>(*window, fp.ports(), table);
+        saving = std::make_unique<gui::OptimizeSaving>();
         window->show();
     }
 
@@ -59,7 +61,8 @@ protected:
                             {"dialog info process", "The programs were closed."},
                             {"dialog closed none", "Nothing was closed."}}};
     std::unique_ptr<gui::AppWindow> window;
-    std::unique_ptr<gui::AppContext> context;
+    std::unique_ptr<gui::Services> services;
+    std::unique_ptr<gui::OptimizeSaving> saving;
     std::vector<SeenDialog> seen;
 
 private:
@@ -109,7 +112,7 @@ private:
 
 TEST_F(OptimizeDialogs, ConfirmRunsTheOptimizerThenShowsTheFeedback) {
     answer({"Proceed", "OK"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, "Confirm");
     EXPECT_EQ(seen[0].text, "Close the background programs?");
@@ -132,7 +135,7 @@ TEST_F(OptimizeDialogs, TheFeedbackNamesEachClosedProgramOrSaysNothingWasClosed)
     fp.processes.processes = {process(1, "chat", 2.0), process(2, "game", 5.0), process(3, "music", 1.0)};
     fp.killer.endedPids.insert(3);  // music ended by itself before it was asked
     answer({"Proceed", "OK"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].text, "The programs were closed.");
     EXPECT_EQ(seen[1].informative, "game\nchat");
@@ -140,14 +143,35 @@ TEST_F(OptimizeDialogs, TheFeedbackNamesEachClosedProgramOrSaysNothingWasClosed)
     fp.files.files[kWhitelistPath] = R"({"chat":"true","game":"true","music":"true"})";
     seen.clear();
     answer({"Proceed", "OK"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].informative, "Nothing was closed.");
+    EXPECT_EQ(seen[1].text.toStdString(), "") << "a run that closed nothing does not say programs were closed";
+}
+
+// What Optimize saved comes about two minutes after the run; meanwhile the notice line
+// says it is being measured. Without a history nothing is measured, nor said.
+TEST_F(OptimizeDialogs, TheNoticeLineSaysTheSavingIsBeingMeasured) {
+    table = TranslationTable{{{"dialog proceed", "Proceed"}, {"notice optimize measuring", "Measuring"}}};
+    window->notices().setTranslations(&table);
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*services, *saving);
+    EXPECT_NE(window->notices().text(), "Measuring") << "no history, no measurement";
+
+    BatteryHistory history(fp.files, fp.console, "");
+    services->history = &history;
+    seen.clear();
+    answer({"Proceed", "OK"});
+    gui::showOptimizeDialog(*services, *saving);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(window->notices().text(), "Measuring");
+    EXPECT_TRUE(window->notices().isVisible());
+    services->history = nullptr;
 }
 
 TEST_F(OptimizeDialogs, DismissLeavesEverythingUntouched) {
     answer({"Stop"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(fp.killer.asked.empty());
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "old: /opt/old");
@@ -159,7 +183,7 @@ TEST_F(OptimizeDialogs, BrokenWhitelistClosesNothingAndSaysSoInsteadOfTheFeedbac
     TranslationTable withNotice{{{"dialog proceed", "Proceed"}, {"notice whitelist broken", "Broken White List"}}};
     window->notices().setTranslations(&withNotice);
     answer({"Proceed", "OK"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     EXPECT_EQ(seen.size(), 1u) << "a feedback came although nothing ran";
     EXPECT_TRUE(quorvane::testing::waitUntil([&] { return window->notices().isVisible(); }));
     EXPECT_EQ(window->notices().text(), "Broken White List");
@@ -182,7 +206,7 @@ TEST_F(OptimizeDialogs, ProgramsStillOpenAreNamedAndForcedOnlyByTheButton) {
                               {"dialog force close", "Force close"},
                               {"dialog closing", "Closing %1 programs"}}};
     answer({"Proceed", "Force close", "OK"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].informative, "game");
     EXPECT_EQ(seen[1].stillOpen, "editor");
@@ -201,7 +225,7 @@ TEST_F(OptimizeDialogs, OkLeavesWhatStillRunsAlone) {
     fp.killer.closing[1].ignoresAsk = true;
     table = TranslationTable{{{"dialog proceed", "Proceed"}, {"dialog closed none", "Nothing was closed."}}};
     answer({"Proceed", "OK"});
-    gui::showOptimizeDialog(*context);
+    gui::showOptimizeDialog(*services, *saving);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].informative, "Nothing was closed.");
     EXPECT_EQ(seen[1].stillOpen, "game");

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 namespace quorvane {
 namespace {

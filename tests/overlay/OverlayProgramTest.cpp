@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +25,7 @@
 #include "OverlayFont.hpp"
 #include "OverlayServer.hpp"
 #include "OverlayWindow.hpp"
+#include "Platform/OsPlatform.hpp"
 #include "TestPipe.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
@@ -265,6 +268,7 @@ void inDataTree(const std::vector<std::pair<std::string, std::string>>& files, B
 }
 
 TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
+    const auto files = makeOsFileSystem();
     const std::string es = R"({"overlay charge":"Carga","overlay health":"Salud"})";
     struct Case {
         const char* what;
@@ -280,12 +284,44 @@ TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
     };
     for (const auto& c : cases) {
         inDataTree(c.files, [&] {
-            const OverlayLabels labels = loadLabels();
+            const OverlayLabels labels = loadLabels(*files);
             EXPECT_EQ(labels.charge, c.charge) << c.what;
             EXPECT_EQ(labels.health, c.health) << c.what;
         });
     }
 }
+
+#ifndef _WIN32
+// A FIFO nobody writes to in a file's place must not keep the window from appearing, nor a
+// link to an endless device end the program: both read as unreadable, English and the
+// default warning then.
+TEST(OverlayLabels, SpecialFilesInAFilesPlaceAreUnreadable) {
+    const auto files = makeOsFileSystem();
+    const std::pair<const char*, std::function<void()>> plants[] = {
+        {"a FIFO as the language file", [] { ASSERT_EQ(::mkfifo("src/Translations/language.txt", 0600), 0); }},
+        {"/dev/zero as the translation file",
+         [] {
+             std::FILE* file = std::fopen("src/Translations/language.txt", "wb");
+             ASSERT_NE(file, nullptr);
+             std::fputs("es", file);
+             std::fclose(file);
+             std::filesystem::create_symlink("/dev/zero", "src/Translations/es.json");
+         }},
+        {"a FIFO as the settings file",
+         [] {
+             std::filesystem::create_directories("src/Configurations");
+             ASSERT_EQ(::mkfifo(kAlertSettingsPath, 0600), 0);
+         }},
+    };
+    for (const auto& [what, plant] : plants) {
+        inDataTree({}, [&, &what = what, &plant = plant] {
+            plant();
+            EXPECT_EQ(loadLabels(*files).charge, englishLabels().charge) << what;
+            EXPECT_EQ(loadWarningPercent(*files), 10) << what;
+        });
+    }
+}
+#endif
 
 TEST_F(OverlayProgram, AProblemReplacesTheFiguresWithItsReason) {
     window.showProblem("cannot serve /run/user/0/MyPipe: another overlay already serves it");

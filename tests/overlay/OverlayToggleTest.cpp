@@ -13,7 +13,7 @@
 
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 #include "Gui/NoticeLine.hpp"
-#include "Shell/AppContext.hpp"
+#include "Shell/Services.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 
@@ -33,16 +33,16 @@ protected:
     void build(OverlayTimings timings, std::unordered_map<std::string, std::string> texts = kTexts) {
         table = TranslationTable(std::move(texts));
         window = std::make_unique<AppWindow>();
-        context = std::make_unique<AppContext>(*window, fp.ports(), table);
+        services = std::make_unique<Services>(*window, fp.ports(), table);
         button = new QPushButton(QString::fromUtf8(table.text("start overlay").c_str()));
         window->setContent(button);
-        attachOverlayToggle(button, *context, timings);
-        installOverlayCloseHook(*context);
+        toggle = new OverlayToggle(*services, button, timings);
+        window->setCloseHook([this] { toggle->stopAtExit(); });
         window->show();
     }
     void TearDown() override {
-        window.reset();  // deletes the button, which stops and joins its feeds
-        context.reset();
+        window.reset();  // deletes the button and its toggle, which stops and joins its feeds
+        services.reset();
     }
 
     inline static const std::unordered_map<std::string, std::string> kTexts{{"start overlay", "Iniciar overlay"},
@@ -56,22 +56,23 @@ protected:
     FakePlatform fp;
     TranslationTable table;
     std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<Services> services;
     QPushButton* button = nullptr;
+    OverlayToggle* toggle = nullptr;
 };
 
 TEST_F(OverlayToggleButton, CaptionAndFlagChangeOnTheTapItself) {
     build(kStillWaiting);
     button->click();
     EXPECT_EQ(button->text(), "Fechar overlay");
-    EXPECT_TRUE(context->overlayRunning);
+    EXPECT_TRUE(toggle->running());
     ASSERT_EQ(fp.launcher.starts.size(), 1u);
     EXPECT_EQ(fp.launcher.starts[0].program, "/opt/quorvane/Overlay.exe");
 
     fp.processes.processes = {overlayProcess(42, "OVERLAY.EXE")};
     button->click();
     EXPECT_EQ(button->text(), "Iniciar overlay");
-    EXPECT_FALSE(context->overlayRunning);
+    EXPECT_FALSE(toggle->running());
     EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42});
 }
 
@@ -108,6 +109,11 @@ TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
          },
          false, "Sem programa: No such file"},
         {"never listed", [](FakePlatform&) {}, false, "Nao apareceu"},
+        {"another user's program",
+         [](FakePlatform& f) {
+             f.files.untrusted["/opt/quorvane/Overlay.exe"] = std::string("/opt/quorvane/Overlay.exe: ") + kUntrustedFileText;
+         },
+         false, QString("Sem programa: /opt/quorvane/Overlay.exe: ") + kUntrustedFileText},
         {"pipe does not open", [](FakePlatform& f) { f.pipe.openError = "connection refused"; }, true,
          "Sem pipe: connection refused"},
         {"feed cut off", [](FakePlatform& f) { f.pipe.broken = true; }, true, "Pipe perdido: broken pipe"},
@@ -124,11 +130,11 @@ TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
                              run.console, run.clock, run.processExit};
         table = TranslationTable(texts);
         AppWindow shown;
-        AppContext runContext(shown, ports, table);
+        Services runServices(shown, ports, table);
         shown.notices().setTranslations(&table);
         auto* tapped = new QPushButton;
         shown.setContent(tapped);
-        attachOverlayToggle(tapped, runContext, kGivingUp);
+        new OverlayToggle(runServices, tapped, kGivingUp);
         shown.show();
         tapped->click();
         EXPECT_TRUE(quorvane::testing::waitUntil([&] { return shown.notices().isVisible(); })) << c.what;
@@ -141,7 +147,7 @@ TEST_F(OverlayToggleButton, AFailedStartStillShowsCloseOverlay) {
     build(kGivingUp);
     button->click();
     EXPECT_EQ(button->text(), "Fechar overlay");
-    EXPECT_TRUE(context->overlayRunning);
+    EXPECT_TRUE(toggle->running());
     EXPECT_EQ(fp.console.outText(), "Erro ao iniciar o processo: fork/exec: No such file or directory\n");
 }
 
@@ -206,10 +212,10 @@ TEST_F(OverlayToggleButton, NoTapWaitsForAFeedStuckAtThePipe) {
     const Platform ports{fp.battery, fp.processes, fp.launcher, fp.killer, stuck, fp.pipeServer, fp.files, fp.console, fp.clock,
                          fp.processExit};
     AppWindow shown;
-    AppContext stuckContext(shown, ports, table);
+    Services stuckServices(shown, ports, table);
     auto* tapped = new QPushButton;
     shown.setContent(tapped);
-    attachOverlayToggle(tapped, stuckContext, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
+    new OverlayToggle(stuckServices, tapped, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
     shown.show();
     std::thread watchdog([&stuck] {
         const auto deadline = std::chrono::steady_clock::now() + 60s;

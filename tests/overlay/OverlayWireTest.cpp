@@ -6,7 +6,7 @@
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace quorvane {

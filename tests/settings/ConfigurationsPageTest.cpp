@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -12,10 +16,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "Configurations/ConfigurationsPage.hpp"
 #include "Configurations/SettingsFile.hpp"
@@ -24,6 +31,8 @@
 #include "Configurations/WhitelistView.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
+#include "Shell/SignInSwitch.hpp"
+#include "support/FakeSignInEntry.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
@@ -35,6 +44,7 @@ using testing::child;
 using testing::FakePlatform;
 using testing::grab;
 using testing::positionIn;
+using testing::saveScreenshot;
 using testing::waitUntil;
 
 const TranslationTable kTexts({{"back", "Back"},
@@ -81,10 +91,10 @@ protected:
         fp.files.files[kLanguageFile] = "en";
     }
 
-    QWidget* openPage(std::vector<std::string> candidates) {
+    QWidget* openPage(std::vector<std::string> candidates, const TranslationTable& texts = kTexts) {
         ConfigurationsSources sources{[candidates] { return candidates; }, [this] { ++restarts; }};
         sources.watchedFile = watchedFile;
-        page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
+        page = buildConfigurationsPage(window, mainScreen, texts, fp.ports(), sources);
         window.setContent(page);
         window.show();
         waitUntil([&] { return page->isVisible(); });
@@ -228,10 +238,10 @@ TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     const char* expectedOrder[] = {"",      "backButton",     "space2", "whiteListLabel", "space",
                                    "whiteListInfo", "space2", "whiteListInfo2", "space", "checkListBackGroundHolder",
                                    "maxScroll", "whitelistTools", "space", "alertsAndGamesRow", "space",
-                                   "selectLanguage", "space", "LanguageSelection"};
+                                   "backgroundRow", "space", "selectLanguage", "space", "LanguageSelection"};
     QLayout* column = page->layout();
-    ASSERT_GE(column->count(), 18);
-    for (int i = 1; i < 18; ++i) {
+    ASSERT_GE(column->count(), 20);
+    for (int i = 1; i < 20; ++i) {
         ASSERT_NE(column->itemAt(i)->widget(), nullptr) << i;
         EXPECT_EQ(column->itemAt(i)->widget()->objectName(), expectedOrder[i]) << i;
     }
@@ -292,6 +302,57 @@ TEST_F(ConfigurationsPageTest, TheGamesSectionOpensFromAButtonBesideTheAlerts) {
     // Opening and closing it writes nothing.
     EXPECT_EQ(fp.files.files.count(kGamesPath), 0u);
     EXPECT_EQ(fp.files.files.count(kSettingsPath), 0u);
+}
+
+// A translation file of the source tree, as shipped.
+TranslationTable shippedTable(const char* code) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+    std::stringstream content;
+    content << file.rdbuf();
+    return parseTranslationFile(content.str()).table;
+}
+
+// In every language the games dialog's button speaks it, and the name field shows its
+// whole hint.
+TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHint) {
+    for (const char* code : {"pt", "en", "es"}) {
+        const TranslationTable texts = shippedTable(code);
+        whitelist() = "{}";
+        openPage({"game.exe"}, texts);
+        saveScreenshot(&window, std::string("settings-") + code);
+        QString closeText, hint;
+        int hintWidth = 0, fieldRoom = 0, dialogWidth = 0;
+        bool squeezed = true;
+        int polls = 0;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != "gamesDialog" || !dialog->isVisible()) {
+                if (++polls < 1000) QTimer::singleShot(10, &window, answer);
+                return;
+            }
+            const auto buttons = dialog->findChild<QDialogButtonBox*>()->buttons();
+            if (buttons.size() == 1) closeText = buttons.front()->text();
+            auto* pick = dialog->findChild<QComboBox*>("gamesPick");
+            squeezed = pick->width() < pick->minimumSizeHint().width() + pick->fontMetrics().horizontalAdvance(
+                                                                             pick->lineEdit()->placeholderText());
+            auto* field = pick->lineEdit();
+            hint = field->placeholderText();
+            hintWidth = field->fontMetrics().horizontalAdvance(hint);
+            // QLineEdit keeps two pixels each side of its text.
+            fieldRoom = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+            dialogWidth = dialog->width();
+            saveScreenshot(dialog, std::string("games-dialog-") + code);
+            dialog->reject();
+        };
+        QTimer::singleShot(0, &window, answer);
+        qobject_cast<QPushButton*>(child(page, "gamesButton"))->click();
+        EXPECT_EQ(closeText.toStdString(), texts.text("games close")) << code;
+        EXPECT_FALSE(closeText.isEmpty()) << code;
+        EXPECT_EQ(hint.toStdString(), texts.text("games pick hint")) << code;
+        EXPECT_LE(hintWidth, fieldRoom) << code << ": the hint is cut";
+        EXPECT_FALSE(squeezed) << code << ": the field is narrower than it asks, its arrow cut";
+        EXPECT_LE(dialogWidth, window.width()) << code;
+    }
 }
 
 TEST_F(ConfigurationsPageTest, ListAreaIsOneScrollingCellInsideItsFrame) {
@@ -517,7 +578,7 @@ TEST_F(ConfigurationsPageTest, OffersTheRunningCandidatesFromTheSurvey) {
         {11, Result<std::string>::success("Xorg"), Result<std::string>::success("/home/u/bin/Xorg"),
          Result<double>::success(3.0), Result<std::string>::success("host\\u")},
     };
-    page = Configurations_function(window, mainScreen, kTexts, fp.ports());
+    page = Configurations_function(window, mainScreen, Services(window, fp.ports(), kTexts));
     window.setContent(page);
     EXPECT_EQ(whitelist(), R"({"Game.exe":"false"})");
     ASSERT_EQ(boxes().size(), 1);
@@ -535,6 +596,160 @@ TEST_F(ConfigurationsPageTest, UnreadableWhitelistIsALoggedStopBeforeThePageIsBu
     }
     EXPECT_EQ(fp.console.errText(), "2026/12/30 09:05:07 open src/Configurations/whitelist.json: permission denied\n");
     EXPECT_EQ(fp.console.outText(), "");
+}
+
+}  // namespace
+}  // namespace quorvane::gui
+
+namespace quorvane::gui {
+namespace {
+
+using testing::FakeSignInEntry;
+
+constexpr const char* kThisCopy = "/opt/quorvane/quorvane";
+
+class BackgroundSwitches : public ConfigurationsPageTest {
+protected:
+    QCheckBox* keep() const { return child<QCheckBox>(page, "keepRunningInTray"); }
+    QCheckBox* signInBox() const { return child<QCheckBox>(page, "startAtSignIn"); }
+    void openWithSignIn() {
+        ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {}};
+        sources.signIn = &signIn;
+        window.notices().setTranslations(&texts);
+        page = buildConfigurationsPage(window, mainScreen, texts, fp.ports(), sources);
+        window.setContent(page);
+        window.show();
+        waitUntil([&] { return page->isVisible(); });
+    }
+    // Answers the next question box with `button` once it is up.
+    void answerNextQuestion(QMessageBox::StandardButton button) {
+        polls = 0;
+        answer = [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                if (++polls < 2000) QTimer::singleShot(10, &window, answer);
+                return;
+            }
+            asked = box->text();
+            box->button(button)->click();
+        };
+        QTimer::singleShot(0, &window, answer);
+    }
+
+    const TranslationTable texts{{{"tray keep running", "Keep running"},
+                                  {"tray sign in", "Start at sign-in"},
+                                  {"tray sign in other", "Start at sign-in (another copy: %1)"},
+                                  {"tray sign in replace", "Replace %1?"},
+                                  {"notice sign in", "Sign-in unchanged"},
+                                  {"notice settings write", "Settings unsaved"}}};
+    FakeSignInEntry entry;
+    SignInSwitch signIn{entry, kThisCopy, texts};
+    QString asked;
+    std::function<void()> answer;
+    int polls = 0;
+};
+
+TEST_F(BackgroundSwitches, KeepRunningInTrayShowsAndWritesTheSetting) {
+    whitelist() = "{}";
+    fp.files.files[kSettingsPath] = R"({"keepRunningInTray":true,"mine":1})";
+    openWithSignIn();
+    ASSERT_NE(keep(), nullptr);
+    EXPECT_EQ(keep()->text(), "Keep running");
+    EXPECT_TRUE(keep()->isChecked());
+    keep()->click();
+    EXPECT_FALSE(readSettings(fp.ports()).settings.keepRunningInTray);
+    EXPECT_NE(fp.files.files[kSettingsPath].find(R"("mine":1)"), std::string::npos);
+
+    // A write that fails leaves the box showing what the file holds.
+    fp.files.unwritable[kSettingsPath] = "disk full";
+    keep()->click();
+    EXPECT_FALSE(keep()->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return window.notices().text().startsWith("Settings unsaved"); }));
+}
+
+struct SignInCase {
+    const char* what;
+    std::optional<std::string> started;
+    Qt::CheckState shown;
+    QString caption;
+    // After one tap (a replacement answered Yes).
+    std::optional<std::string> afterTap;
+};
+
+TEST_F(BackgroundSwitches, StartAtSignInShowsTheEntryAndEachTapChangesIt) {
+    const SignInCase cases[] = {
+        {"no entry", std::nullopt, Qt::Unchecked, "Start at sign-in", kThisCopy},
+        {"this copy", kThisCopy, Qt::Checked, "Start at sign-in", std::nullopt},
+        {"another copy", "/home/ana/old/quorvane", Qt::PartiallyChecked,
+         "Start at sign-in (another copy: /home/ana/old/quorvane)", kThisCopy},
+    };
+    whitelist() = "{}";
+    for (const auto& c : cases) {
+        entry.started = c.started;
+        openWithSignIn();
+        ASSERT_NE(signInBox(), nullptr) << c.what;
+        EXPECT_EQ(signInBox()->checkState(), c.shown) << c.what;
+        EXPECT_EQ(signInBox()->text(), c.caption) << c.what;
+        if (c.shown == Qt::PartiallyChecked) answerNextQuestion(QMessageBox::Yes);
+        signInBox()->click();
+        EXPECT_EQ(entry.started, c.afterTap) << c.what;
+        EXPECT_EQ(signInBox()->checkState(), c.afterTap ? Qt::Checked : Qt::Unchecked) << c.what;
+    }
+}
+
+TEST_F(BackgroundSwitches, AnotherCopysEntryStaysUnlessTheUserAgrees) {
+    whitelist() = "{}";
+    entry.started = "/home/ana/old/quorvane";
+    openWithSignIn();
+    answerNextQuestion(QMessageBox::No);
+    signInBox()->click();
+    EXPECT_EQ(asked, "Replace /home/ana/old/quorvane?");
+    EXPECT_EQ(entry.started, "/home/ana/old/quorvane");
+    EXPECT_EQ(entry.writes, 0);
+    EXPECT_EQ(signInBox()->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(BackgroundSwitches, AnEntryThatCannotBeChangedSaysWhy) {
+    whitelist() = "{}";
+    entry.readFailure = "/home/ana/.config/autostart/io.github.quorvane.Quorvane.desktop: no program to start";
+    openWithSignIn();
+    EXPECT_EQ(signInBox()->checkState(), Qt::Unchecked);
+    signInBox()->click();
+    EXPECT_EQ(entry.writes + entry.removals, 0) << "an entry it cannot read is left as it is";
+    EXPECT_TRUE(waitUntil([&] { return window.notices().text().startsWith("Sign-in unchanged"); }));
+
+    entry.readFailure.reset();
+    entry.writeFailure = "permission denied";
+    signInBox()->click();
+    EXPECT_EQ(signInBox()->checkState(), Qt::Unchecked);
+}
+
+// The page's column is full: the switches' row and the language selector below it stay
+// inside the window in every language shipped.
+TEST_F(BackgroundSwitches, TheRowFitsTheWindowInEveryLanguage) {
+    whitelist() = "{}";
+    for (const char* code : {"pt", "en", "es"}) {
+        std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+        std::stringstream content;
+        content << file.rdbuf();
+        const TranslationTable shipped = parseTranslationFile(content.str()).table;
+        SignInSwitch shippedSwitch(entry, kThisCopy, shipped);
+        ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {}};
+        sources.signIn = &shippedSwitch;
+        page = buildConfigurationsPage(window, mainScreen, shipped, fp.ports(), sources);
+        window.setContent(page);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return page->isVisible(); })) << code;
+        QApplication::processEvents();
+        for (const char* name : {"keepRunningInTray", "startAtSignIn"}) {
+            auto* box = child<QCheckBox>(page, name);
+            ASSERT_NE(box, nullptr) << code << " " << name;
+            EXPECT_LE(positionIn(box, &window).x() + box->width(), window.width()) << code << " " << name;
+            EXPECT_GE(box->width(), box->sizeHint().width()) << code << " " << name << ": caption cut";
+        }
+        const QWidget* last = child(page, "LanguageSelection");
+        EXPECT_LE(positionIn(last, &window).y() + last->height(), window.height()) << code;
+    }
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ TEST(Restart, UnknownExecutableIsOneErrorLineAndStatusTwo) {
     EXPECT_EQ(fp.console.outText(), "");
 }
 
+TEST(Restart, AnExecutableAnotherUserCouldHaveChangedIsNotStarted) {
+    FakePlatform fp;
+    fp.launcher.executable = Result<std::string>::success("/home/them/quorvane");
+    fp.files.untrusted["/home/them/quorvane"] = std::string("/home/them/quorvane: ") + kUntrustedFileText;
+
+    EXPECT_EQ(restartStatus(fp), 2);
+    EXPECT_TRUE(fp.launcher.starts.empty());
+    EXPECT_EQ(fp.console.errText(), std::string("not restarted: /home/them/quorvane: ") + kUntrustedFileText + "\n");
+}
+
 TEST(Restart, FailedStartIsOneErrorLineAndStatusTwo) {
     FakePlatform fp;
     fp.launcher.failingPrograms["/opt/quorvane/quorvane"] = "fork/exec /opt/quorvane/quorvane:\npermission denied\n";

@@ -47,6 +47,11 @@ Settings with(bool optimize, bool overlay, bool reopen, std::vector<int> alerts 
 }
 
 Settings withProfile(std::string profile) { return with(false, false, false, {20, 10, 5}, std::move(profile)); }
+Settings keptInTray(bool kept) {
+    Settings settings;
+    settings.keepRunningInTray = kept;
+    return settings;
+}
 
 class SettingsValues : public SettingsFileTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -67,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"OneOn", R"({"startOverlayWithAGame":true})", with(false, true, false)},
         ValueCase{"StringTrueIsNotASwitch", R"({"optimizeWhenAGameStarts":"true"})", with(false, false, false)},
         ValueCase{"NumberIsNotASwitch", R"({"reopenWhenTheGameEnds":1})", with(false, false, false)},
+        ValueCase{"KeptInTray", R"({"keepRunningInTray":true})", keptInTray(true)},
+        ValueCase{"KeptInTrayAsTextIsNotASwitch", R"({"keepRunningInTray":"yes"})", keptInTray(false)},
         ValueCase{"AlertsSortedHighestFirstWithoutRepeats", R"({"lowBatteryAlerts":[5,30,5,15]})",
                   with(false, false, false, {30, 15, 5})},
         ValueCase{"NoAlerts", R"({"lowBatteryAlerts":[]})", with(false, false, false, {})},
@@ -154,8 +161,8 @@ TEST_F(SettingsFileTest, WriteKeepsUnknownKeysAndWritesEveryKnownOne) {
     file() = R"({"theme":"dark","window":{"x":3},"reopenWhenTheGameEnds":true})";
     ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.optimizeWhenAGameStarts = true; }));
     EXPECT_EQ(file(),
-              R"({"gamePowerProfile":"","lowBatteryAlerts":[20,10,5],"optimizeWhenAGameStarts":true,)"
-              R"("reopenWhenTheGameEnds":true,)"
+              R"({"gamePowerProfile":"","keepRunningInTray":false,"lowBatteryAlerts":[20,10,5],)"
+              R"("optimizeWhenAGameStarts":true,"reopenWhenTheGameEnds":true,)"
               R"("startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
 }
 

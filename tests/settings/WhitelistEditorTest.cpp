@@ -52,7 +52,7 @@ TEST_F(WhitelistEditorTest, FailedMergeWriteIsSilentAndShowsTheNamesTheFileHeld)
     ASSERT_TRUE(editor);
     EXPECT_EQ(fp.console.outText() + fp.console.errText(), "");
     EXPECT_EQ(file(), R"({"A.exe":"true"})");
-    EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", "true"}}));
+    EXPECT_EQ(editor->entries(), (JsonObject{{"A.exe", "true"}}));
     EXPECT_TRUE(editor->startsTicked("A.exe"));
 }
 
@@ -116,7 +116,7 @@ TEST_P(BrokenWhitelist, IsBackedUpBeforeTheFirstWriteAndTheCandidatesShowUnticke
     EXPECT_EQ(fp.console.outText(),
               "O arquivo src/Configurations/whitelist.json não continha um objeto JSON; o conteúdo foi guardado em "
               "src/Configurations/whitelist.json.bak\n");
-    EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", false}, {"B.exe", false}}));
+    EXPECT_EQ(editor->entries(), (JsonObject{{"A.exe", false}, {"B.exe", false}}));
     EXPECT_FALSE(editor->startsTicked("A.exe"));
 
     // Later writes do not copy the (now valid) file over the backup.
@@ -138,7 +138,7 @@ TEST_F(WhitelistEditorTest, BrokenFileIsLeftAloneWhileItsBackupCannotBeWritten) 
     EXPECT_EQ(file(), "[1,2]");
     EXPECT_EQ(fp.files.files.count(kWhitelistBackupPath), 0u);
     EXPECT_NE(fp.console.outText().find("permission denied"), std::string::npos) << fp.console.outText();
-    EXPECT_EQ(editor->entries(), (WhitelistMap{{"A.exe", false}}));
+    EXPECT_EQ(editor->entries(), (JsonObject{{"A.exe", false}}));
 
     EXPECT_FALSE(editor->toggle("A.exe", true).ok());
     EXPECT_EQ(file(), "[1,2]");

@@ -71,6 +71,31 @@ TEST_P(ShippedTranslations, HoldEveryAddedKeyWithAText) {
     for (const char* key : kAddedKeys) EXPECT_FALSE(table.text(key).empty()) << GetParam() << " lacks \"" << key << "\"";
 }
 
+// Keys of the help page's lines on the features beyond optimizing, the Games dialog's
+// button, and the notices of the closed-programs record, of missing translations and of
+// Optimize's measurement.
+const char* const kFeatureKeys[] = {
+    "notice log not updated", "notice translations missing", "notice optimize measuring", "games close",
+    "optimizeSavedTip", "gamesTip", "alertsTip", "averageTip",
+};
+
+TEST_P(ShippedTranslations, HoldEveryFeatureKeyWithAText) {
+    TranslationTable table = loadShipped(GetParam());
+    for (const char* key : kFeatureKeys) EXPECT_FALSE(table.text(key).empty()) << GetParam() << " lacks \"" << key << "\"";
+}
+
+// The whitelist has one name in every language: its heading's, "White List:", a fixed
+// text the translations do not change.
+TEST_P(ShippedTranslations, NameTheWhitelistAsItsHeadingDoes) {
+    TranslationTable table = loadShipped(GetParam());
+    for (const char* key : {"dialog process", "dialog info process", "whitelistTip", "whitelistConfig",
+                            "notice whitelist write", "notice whitelist broken", "whitelist add listed"})
+        EXPECT_NE(table.text(key).find("White List"), std::string::npos) << GetParam() << " \"" << key << "\"";
+    for (const char* other : {"Lista Branca", "Lista Blanca", "Whitelist", "white list"})
+        for (const char* key : kAddedKeys)
+            EXPECT_EQ(table.text(key).find(other), std::string::npos) << GetParam() << " \"" << key << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedTranslations, ::testing::Values("pt", "en", "es"));
 
 TEST(ShippedTranslations, LayoutTextsAreExact) {

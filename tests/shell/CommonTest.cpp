@@ -6,7 +6,7 @@
 #include "Common/LoggedStop.hpp"
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/PeriodicLoop.hpp"
-#include "Platform/Utf8.hpp"
+#include "Shared/Utf8.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace quorvane {

@@ -197,6 +197,44 @@ TEST(FillDataTree, WithoutAReadableStampADifferingFileIsKept) {
     }
 }
 
+// A stamp lost or spoiled: a program file equal to a default of an earlier version is
+// brought up to date, and only one that is no default at all counts as the user's edit.
+TEST(FillDataTree, WithoutAReadableStampAnEarlierDefaultIsStillReplaced) {
+    EarlierDefaults earlier;
+    for (std::string_view file : shippedDataFiles())
+        earlier[std::string(file)].insert(contentHash("old:" + std::string(file)));
+    for (const char* stamp : {"", "not json", "{\"files\":[]}"}) {
+        MemoryFileSystem files = upgradedTree();
+        if (*stamp) files.files[inTree(kInstalledStamp)] = stamp;
+        else files.files.erase(inTree(kInstalledStamp));
+        files.files[inTree("src/Translations/es.json")] = "edited by the user";
+        TreeReport report = fillDataTree(kPerUser, files, "2", earlier);
+        EXPECT_EQ(files.files[inTree("src/Translations/en.json")], "new:src/Translations/en.json") << stamp;
+        EXPECT_EQ(files.files[inTree("assets/Dragon.png")], "new:assets/Dragon.png") << stamp;
+        EXPECT_EQ(files.files[inTree("src/Translations/es.json")], "edited by the user") << stamp;
+        ASSERT_EQ(report.notice.parts.size(), 1u) << stamp;
+        EXPECT_EQ(report.notice.parts[0].detail, "src/Translations/es.json") << stamp;
+        // And the upgrade after it still follows the defaults.
+        shipTree(files, kPerUser.defaults, "newer");
+        fillDataTree(kPerUser, files, "3", earlier);
+        EXPECT_EQ(files.files[inTree("src/Translations/en.json")], "newer:src/Translations/en.json") << stamp;
+    }
+}
+
+// The built-in list names every program file; its hashes are FNV-1a's, as the stamp's.
+TEST(EarlierDefaults, HoldEveryProgramFileAndUseTheStampsHash) {
+    const EarlierDefaults& earlier = earlierDefaults();
+    for (std::string_view file : shippedDataFiles()) {
+        if (isUsersFile(file)) continue;
+        const auto known = earlier.find(file);
+        ASSERT_NE(known, earlier.end()) << file;
+        EXPECT_FALSE(known->second.empty()) << file;
+    }
+    EXPECT_EQ(contentHash(""), "cbf29ce484222325");
+    EXPECT_EQ(contentHash("a"), "af63dc4c8601ec8c");
+    EXPECT_EQ(contentHash("foobar"), "85944171f73967e8");
+}
+
 TEST(FillDataTree, AFailureIsReportedAndTheRestStillDone) {
     struct Case {
         const char* what;

@@ -1,5 +1,11 @@
 #include <QPushButton>
 
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Gui/WindowGeometry.hpp"
 #include "Informations/InformationsPage.hpp"
 #include "support/MainScreenFixture.hpp"
 
@@ -68,6 +74,52 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, HelpPageWarning,
                                            WarningCase{"spanish_without_accent", "- ATENCION: ", 110},
                                            WarningCase{"empty", "", 110}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A translation file of the source tree, as shipped.
+std::unordered_map<std::string, std::string> shippedTexts(const char* code) {
+    std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
+    std::stringstream content;
+    content << file.rdbuf();
+    std::unordered_map<std::string, std::string> texts;
+    const nlohmann::json parsed = nlohmann::json::parse(content.str());
+    for (const auto& [key, text] : parsed.items()) texts[key] = text.get<std::string>();
+    return texts;
+}
+
+// The lines on games and sessions, alerts, the averaged time, the draining warning and
+// what Optimize saved: in every language each is there, inside the page, above the
+// notice line's strip, and clear of the lines around it.
+TEST_F(HelpPage, TheFeatureLinesFitThePageInEveryLanguage) {
+    const char* const added[] = {"TextHelp5", "textFeatures1", "textFeatures2", "textFeatures3"};
+    for (const char* code : {"pt", "en", "es"}) {
+        build(shippedTexts(code));
+        QWidget* page = open();
+        saveScreenshot(window.get(), std::string("help-") + code);
+        QWidget* content = child(page, "content");
+        std::vector<QRect> drawn;
+        for (auto* label : content->findChildren<QLabel*>()) {
+            const QRect inPage(positionIn(label, page),
+                               QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+            EXPECT_LE(inPage.right(), page->width()) << code << " " << label->objectName().toStdString();
+            EXPECT_LE(inPage.bottom(), page->height() - gui::kNoticeLineHeight)
+                << code << " " << label->objectName().toStdString();
+            if (!label->text().isEmpty()) drawn.push_back(inPage);
+        }
+        for (const char* name : added) {
+            auto* label = child<QLabel>(content, name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_FALSE(label->text().isEmpty()) << code << " " << name;
+            const QRect mine(positionIn(label, page), label->size());
+            for (const QRect& other : drawn)
+                if (other.topLeft() != mine.topLeft()) {
+                    EXPECT_FALSE(other.adjusted(0, 2, 0, -2).intersects(mine.adjusted(0, 2, 0, -2)))
+                        << code << " " << name;
+                }
+        }
+        child<QPushButton>(page, "backButton")->click();
+        QApplication::processEvents();
+    }
+}
 
 TEST_F(HelpPage, EmptyTableShowsOnlyTheBackButton) {
     build({});

@@ -34,7 +34,6 @@ TEST_F(MainWindow, IsAFixed1200By700WindowTitledQuorvane) {
     EXPECT_EQ(window->minimumSize(), QSize(1200, 700));
     EXPECT_EQ(window->maximumSize(), QSize(1200, 700));
     EXPECT_EQ(window->content(), mainScreen);
-    EXPECT_EQ(context->mainContent, mainScreen);
 }
 
 TEST_F(MainWindow, StacksTheSevenPiecesInDrawingOrder) {

@@ -10,6 +10,7 @@
 
 #include "Platform/PipeName.hpp"
 #include "Shell/SingleInstance.hpp"
+#include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/TempFolder.hpp"
 
@@ -110,6 +111,24 @@ TEST_F(SingleInstanceClaim, ALaterClaimantAsksTheHolderToComeForward) {
     EXPECT_EQ(second.claim(), Outcome::AnotherRuns) << second.failure();
     EXPECT_TRUE(quorvane::testing::waitUntil([&] { return raises == 1; }));
     EXPECT_TRUE(onGuiThread);
+}
+
+// Thousands of connections before the GUI thread turns once (a same-user flood): one raise
+// waits, not one per connection, and a start after it still gets its own.
+TEST(SingleInstanceFlood, ConnectionsWhileARaiseWaitsAreOneRequest) {
+    quorvane::testing::TempFolder folder;
+    quorvane::testing::FakePipeClient client;
+    quorvane::testing::FakePipeServer server;
+    SingleInstance holder(InstanceAddress{folder.file("flood.lock"), "flood"}, client, server);
+    ASSERT_EQ(holder.claim(), Outcome::First) << holder.failure();
+    int raises = 0;
+    QObject::connect(&holder, &SingleInstance::raiseRequested, [&] { ++raises; });
+    for (int i = 0; i < 20000; ++i) ASSERT_TRUE(server.connect("flood"));
+    ASSERT_TRUE(quorvane::testing::waitUntil([&] { return raises > 0; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(raises, 1);
+    ASSERT_TRUE(server.connect("flood"));
+    EXPECT_TRUE(quorvane::testing::waitUntil([&] { return raises == 2; }));
 }
 
 TEST_F(SingleInstanceClaim, AReleasedClaimPassesToTheNextClaimant) {

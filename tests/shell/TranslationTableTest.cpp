@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Translations/Notice.hpp"
 #include "Translations/TranslationTable.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -83,6 +84,69 @@ TEST(LoadResourceFile, ACodeWithoutItsFileFallsBackOnEnglishAndSaysWhich) {
 
     fp.files.files[kLanguageFilePath] = "en";
     EXPECT_EQ(LoadResourceFile(fp.ports()).value.unknownCode, std::nullopt);
+}
+
+// A kept, edited translation file of an older version lacks the newer keys: each comes
+// from the installed file of the same language, else from English, and is named once.
+TEST(LoadResourceFile, AKeyTheFileLacksComesFromTheInstalledFileThenEnglish) {
+    struct FallbackCase {
+        const char* name;
+        std::string installedDefaults;
+        std::map<std::string, std::string> files;
+        std::map<std::string, std::string> expectedTexts;
+        std::vector<std::string> expectedMissing;
+    };
+    const std::string kPt = "src/Translations/pt.json";
+    const std::string kEdited = R"({"back":"Voltar!","games":""})";
+    const FallbackCase cases[] = {
+        {"installed file of the language",
+         "/usr/share/quorvane",
+         {{kPt, kEdited},
+          {"/usr/share/quorvane/" + kPt, R"({"back":"Voltar","save alerts":"Salvar alertas","games":"Jogos"})"},
+          {kEnPath, R"({"back":"Back","save alerts":"Save alerts"})"}},
+         {{"back", "Voltar!"}, {"save alerts", "Salvar alertas"}, {"games", ""}},
+         {"save alerts"}},
+        {"English where the installed file lacks it too",
+         "/usr/share/quorvane",
+         {{kPt, kEdited},
+          {"/usr/share/quorvane/" + kPt, R"({"back":"Voltar"})"},
+          {kEnPath, R"({"back":"Back","save alerts":"Save alerts","games ok":"Games"})"}},
+         {{"back", "Voltar!"}, {"save alerts", "Save alerts"}, {"games ok", "Games"}},
+         {"games ok", "save alerts"}},
+        {"a tree without installed defaults",
+         "",
+         {{kPt, kEdited}, {kEnPath, R"({"save alerts":"Save alerts"})"}},
+         {{"save alerts", "Save alerts"}},
+         {"save alerts"}},
+        {"a broken English file is no fallback",
+         "",
+         {{kPt, kEdited}, {kEnPath, R"({"save alerts":)"}},
+         {{"back", "Voltar!"}, {"save alerts", ""}},
+         {}},
+        {"a complete file",
+         "/usr/share/quorvane",
+         {{kPt, R"({"back":"Voltar!","save alerts":"Salvar"})"},
+          {"/usr/share/quorvane/" + kPt, R"({"back":"Voltar","save alerts":"Salvar alertas"})"},
+          {kEnPath, R"({"back":"Back","save alerts":"Save alerts"})"}},
+         {{"save alerts", "Salvar"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fp;
+        fp.files.files[kLanguageFilePath] = "pt";
+        for (const auto& [path, content] : c.files) fp.files.files[path] = content;
+        auto loaded = LoadResourceFile(fp.ports(), c.installedDefaults);
+        ASSERT_TRUE(loaded.ok()) << c.name;
+        EXPECT_FALSE(loaded.value.error) << c.name;
+        for (const auto& [key, text] : c.expectedTexts) EXPECT_EQ(loaded.value.table.text(key), text) << c.name;
+        EXPECT_EQ(loaded.value.missingKeys, c.expectedMissing) << c.name;
+        const Notice notice = missingKeysNotice(loaded.value.missingKeys);
+        EXPECT_EQ(notice.parts.size(), c.expectedMissing.empty() ? 0u : 1u) << c.name;
+    }
+    const TranslationTable texts(
+        std::unordered_map<std::string, std::string>{{"notice translations missing", "Taken from the installed texts"}});
+    EXPECT_EQ(noticeText(missingKeysNotice({"games ok", "save alerts"}), texts),
+              "Taken from the installed texts: games ok, save alerts");
 }
 
 TEST(LoadResourceFile, UnreadableLanguageFileFailsWithTheStopsMessage) {

@@ -365,6 +365,17 @@ public:
         files[path] = content;
         return std::nullopt;
     }
+    // Paths another user could have changed, with the refusal's text.
+    std::map<std::string, std::string> untrusted;
+    Error changedOnlyByTrusted(const std::string& path) const override {
+        if (auto bad = untrusted.find(path); bad != untrusted.end()) return bad->second;
+        return std::nullopt;
+    }
+    Result<unsigned> writtenFileMode(const std::string& path) override {
+        if (auto bad = unwritable.find(path); bad != unwritable.end()) return Result<unsigned>::failure(bad->second, 0);
+        auto found = permissions.find(path);
+        return Result<unsigned>::success(files.count(path) && found != permissions.end() ? found->second : 0644);
+    }
     Result<FileStatus> status(const std::string& path) const override {
         if (auto bad = unstatable.find(path); bad != unstatable.end())
             return Result<FileStatus>::failure(bad->second, FileStatus::Unknown);
@@ -450,8 +461,10 @@ public:
     }
     std::tm localNow() const override { return now; }
     std::int64_t secondsSinceEpoch() const override { return epochSeconds; }
+    std::int64_t monotonicSeconds() const override { return steadySeconds; }
     // 2026-12-30 09:05:07 UTC.
     std::atomic<std::int64_t> epochSeconds{1798621507};
+    std::atomic<std::int64_t> steadySeconds{5000};
 };
 
 class FakeProcessExit final : public ProcessExit {

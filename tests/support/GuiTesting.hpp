@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace quorvane::testing {
 
@@ -35,6 +36,14 @@ inline QImage grab(QWidget* widget) { return widget->grab().toImage().convertToF
 // direct write kept, not a fresh rendering.
 inline QImage shownOnScreen(QWidget* window) {
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// With QUORVANE_SCREENSHOT_DIR set, saves the widget as it is drawn to <dir>/<name>.png:
+// the pictures of the views docs/screenshots holds come from the tests that check them.
+inline void saveScreenshot(QWidget* widget, const std::string& name) {
+    const QByteArray folder = qgetenv("QUORVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    widget->grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
 }
 
 // Position of `widget` relative to `ancestor`.

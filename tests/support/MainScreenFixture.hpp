@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "Shell/AppContext.hpp"
 #include "MainScreen.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
@@ -16,14 +15,16 @@ protected:
     void build(std::unordered_map<std::string, std::string> texts) {
         table = TranslationTable(std::move(texts));
         window = std::make_unique<gui::AppWindow>();
-        context = std::make_unique<gui::AppContext>(*window, fp.ports(), table);
-        mainScreen = gui::buildMainScreen(*context);
+        services = std::make_unique<gui::Services>(*window, fp.ports(), table);
+        screen = std::make_unique<gui::MainScreen>(*services);
+        mainScreen = screen->root();
         window->show();
         QApplication::processEvents();
     }
     void TearDown() override {
-        context.reset();
+        screen.reset();
         window.reset();
+        services.reset();
     }
 
     QPushButton* button(const char* name) { return child<QPushButton>(window.get(), name); }
@@ -31,7 +32,8 @@ protected:
     FakePlatform fp;
     TranslationTable table;
     std::unique_ptr<gui::AppWindow> window;
-    std::unique_ptr<gui::AppContext> context;
+    std::unique_ptr<gui::Services> services;
+    std::unique_ptr<gui::MainScreen> screen;
     QWidget* mainScreen = nullptr;
 };
 

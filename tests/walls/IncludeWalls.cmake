@@ -1,7 +1,8 @@
 # Checks the include walls of the tree at SOURCE_DIR and fails, naming every breach:
-#   the folders at the bottom of src/ include only the folders below them: src/Platform
-#   only itself, src/Common only src/Platform, the widget toolbox src/Gui only
-#   src/Platform, src/Common and src/Translations;
+#   the folders at the bottom of src/ include only the folders below them: src/Shared
+#   only itself, src/Platform only src/Shared, src/Common only src/Platform and
+#   src/Shared, the widget toolbox src/Gui only src/Shared, src/Platform, src/Common and
+#   src/Translations;
 #   core code (src/ but src/Platform and the gui side) includes no gui-side header;
 #   nothing in src/ includes the shell (main/) or the overlay program (overlay/);
 #   overlay/ includes from src/ only the shared wire, the pipe name, the termination
@@ -16,20 +17,23 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(overlay_may_include
-    src/Platform/OverlayWire.hpp
+    src/Shared/OverlayWire.hpp
     src/Platform/PipeName.hpp
     src/Platform/TerminationSignal.hpp
     src/Translations/TranslationTable.hpp
-    src/BatteryWatch/LowBatteryAlerts.hpp)
+    src/BatteryWatch/LowBatteryAlerts.hpp
+    src/Platform/FileSystem.hpp
+    src/Platform/OsPlatform.hpp)
 
 # What each bottom folder may include besides itself.
-set(below_Platform "")
-set(below_Common Platform)
-set(below_Gui Platform Common Translations)
+set(below_Shared "")
+set(below_Platform Shared)
+set(below_Common Platform Shared)
+set(below_Gui Shared Platform Common Translations)
 
 function(layer_of path out)
     get_filename_component(stem "${path}" NAME_WE)
-    if(path MATCHES "^src/Platform/")
+    if(path MATCHES "^src/(Shared|Platform)/")
         set(${out} platform PARENT_SCOPE)
     elseif(path MATCHES "^main/")
         set(${out} shell PARENT_SCOPE)
@@ -75,7 +79,7 @@ foreach(file IN LISTS files)
         endif()
         list(APPEND edges "${target}")
         layer_of("${target}" to)
-        if(file MATCHES "^src/(Platform|Common|Gui)/")
+        if(file MATCHES "^src/(Shared|Platform|Common|Gui)/")
             set(bottom "${CMAKE_MATCH_1}")
             set(allowed ${bottom} ${below_${bottom}})
             if(NOT target MATCHES "^src/([^/]+)/" OR NOT CMAKE_MATCH_1 IN_LIST allowed)

@@ -5,9 +5,9 @@ set(check "${CMAKE_CURRENT_LIST_DIR}/IncludeWalls.cmake")
 
 # Files every planted tree has, each including nothing.
 set(base_files
-    src/Platform/PipeName.hpp src/Platform/OverlayWire.hpp src/Common/LoggedStop.hpp
+    src/Platform/PipeName.hpp src/Shared/OverlayWire.hpp src/Common/LoggedStop.hpp
     src/Translations/TranslationTable.hpp src/Foo/Logic.hpp src/Foo/FooPage.hpp src/Gui/Theme.hpp
-    src/Shell/AppContext.hpp main/MainScreen.hpp overlay/OverlayWindow.hpp)
+    src/Shell/Services.hpp main/MainScreen.hpp overlay/OverlayWindow.hpp)
 
 # plant(NAME EXPECT <text or "">  FILES <path> <include> [<path> <include> ...])
 set(failures "")
@@ -35,20 +35,22 @@ function(plant name expected)
     endif()
 endfunction()
 
-plant(platform_reaches_out "src/Platform/PipeName.hpp: src/Platform includes src/Common/LoggedStop.hpp"
+plant(platform_reaches_out "src/Platform/PipeName.hpp: src/Platform includes src/Common/LoggedStop.hpp, outside src/Platform, src/Shared"
     src/Platform/PipeName.hpp Common/LoggedStop.hpp)
+plant(shared_reaches_out "src/Shared/OverlayWire.hpp: src/Shared includes src/Platform/PipeName.hpp, outside src/Shared"
+    src/Shared/OverlayWire.hpp Platform/PipeName.hpp)
 plant(common_includes_a_feature
-    "src/Common/LoggedStop.hpp: src/Common includes src/Translations/TranslationTable.hpp, outside src/Common, src/Platform"
+    "src/Common/LoggedStop.hpp: src/Common includes src/Translations/TranslationTable.hpp, outside src/Common, src/Platform, src/Shared"
     src/Common/LoggedStop.hpp Translations/TranslationTable.hpp)
-plant(common_includes_the_shell_state "src/Common includes src/Shell/AppContext.hpp, outside src/Common, src/Platform"
-    src/Common/LoggedStop.hpp Shell/AppContext.hpp)
+plant(common_includes_the_shell_state "src/Common includes src/Shell/Services.hpp, outside src/Common, src/Platform, src/Shared"
+    src/Common/LoggedStop.hpp Shell/Services.hpp)
 plant(gui_toolbox_includes_a_feature
-    "src/Gui/Theme.hpp: src/Gui includes src/Foo/Logic.hpp, outside src/Gui, src/Platform, src/Common, src/Translations"
+    "src/Gui/Theme.hpp: src/Gui includes src/Foo/Logic.hpp, outside src/Gui, src/Shared, src/Platform, src/Common, src/Translations"
     src/Gui/Theme.hpp Foo/Logic.hpp)
-plant(gui_toolbox_includes_the_shell_state "src/Gui includes src/Shell/AppContext.hpp, outside src/Gui"
-    src/Gui/Theme.hpp Shell/AppContext.hpp)
-plant(core_includes_the_shell_state "src/Foo/Logic.hpp: core code includes the gui side's src/Shell/AppContext.hpp"
-    src/Foo/Logic.hpp Shell/AppContext.hpp)
+plant(gui_toolbox_includes_the_shell_state "src/Gui includes src/Shell/Services.hpp, outside src/Gui"
+    src/Gui/Theme.hpp Shell/Services.hpp)
+plant(core_includes_the_shell_state "src/Foo/Logic.hpp: core code includes the gui side's src/Shell/Services.hpp"
+    src/Foo/Logic.hpp Shell/Services.hpp)
 plant(core_includes_a_page "src/Foo/Logic.hpp: core code includes the gui side's src/Foo/FooPage.hpp"
     src/Foo/Logic.hpp Foo/FooPage.hpp)
 plant(core_includes_the_gui_folder "core code includes the gui side's src/Gui/Theme.hpp"
@@ -65,10 +67,10 @@ plant(circle "include circle: src/Common/LoggedStop.hpp -> src/Foo/Logic.hpp -> 
     src/Foo/Logic.hpp Common/LoggedStop.hpp src/Common/LoggedStop.hpp Foo/Logic.hpp)
 plant(walls_kept ""
     src/Foo/Logic.hpp Platform/PipeName.hpp src/Foo/FooPage.hpp Foo/Logic.hpp src/Foo/FooPage.hpp Gui/Theme.hpp
-    main/MainScreen.hpp Foo/FooPage.hpp overlay/OverlayWindow.hpp Platform/OverlayWire.hpp
+    main/MainScreen.hpp Foo/FooPage.hpp overlay/OverlayWindow.hpp Shared/OverlayWire.hpp
     src/Common/LoggedStop.hpp Platform/PipeName.hpp src/Gui/Theme.hpp Common/LoggedStop.hpp
-    src/Gui/Theme.hpp Translations/TranslationTable.hpp src/Shell/AppContext.hpp Gui/Theme.hpp
-    src/Shell/AppContext.hpp Foo/Logic.hpp src/Foo/FooPage.hpp Shell/AppContext.hpp main/MainScreen.hpp Shell/AppContext.hpp
+    src/Gui/Theme.hpp Translations/TranslationTable.hpp src/Shell/Services.hpp Gui/Theme.hpp
+    src/Shell/Services.hpp Foo/Logic.hpp src/Foo/FooPage.hpp Shell/Services.hpp main/MainScreen.hpp Shell/Services.hpp
     overlay/OverlayWindow.hpp Translations/TranslationTable.hpp)
 
 if(failures)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BatteryInfo/BatteryInfoTexts.hpp"
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "Platform/RawBatteryList.hpp"
 #include "Platform/Windows/BatteryConversion.hpp"
 

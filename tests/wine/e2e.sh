@@ -15,7 +15,9 @@ set -euo pipefail
 windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
 zip=${3:+$(realpath "$3")}
-set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+QUORVANE_BIN="$windows_build/quorvane.exe"
+SOURCE_DIR=$source_tree
+BUILD_DIR=$windows_build
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
@@ -57,6 +59,7 @@ text_columns() {
 }
 air="34,39,47"
 liquid="20,200,110"
+e2e_step "the main screen"
 # The first frames: the gauge's liquid is drawn once the window has settled.
 main_drawn() { e2e_still_screenshot "$window" main.png && [ "$(e2e_pixel main.png 355 380)" = "$liquid" ]; }
 e2e_wait_until 20 main_drawn || true  # the checks below say what is wrong
@@ -80,6 +83,7 @@ columns=$(text_columns main.png state)
 [ "$columns" -gt 45 ] || e2e_fail "the state does not read \"No Battery\" ($columns columns of text)"
 e2e_crop main.png lower_buttons main-buttons.png
 
+e2e_step "the pages open and go back"
 # Each page opens over the main screen from its button $1, and back brings it again.
 open_and_back() {
     e2e_tap "$window" "$1"
@@ -98,6 +102,7 @@ open_and_back advanced
 open_and_back configurations
 open_and_back informations
 
+e2e_step "starting the overlay"
 # Start Overlay: Overlay.exe starts, is fed the desktop record through its pipe and
 # shows it in two lines (a title and the note) in the screen's corner.
 e2e_tap "$window" overlay
@@ -119,6 +124,7 @@ shows_two_lines() {
 }
 e2e_wait_until 10 shows_two_lines || e2e_fail "the overlay does not show the record's two lines"
 
+e2e_step "stopping the overlay"
 # The second tap stops it.
 e2e_tap "$window" overlay
 overlay_gone() { ! overlay_listed; }
@@ -126,6 +132,7 @@ e2e_wait_until 20 overlay_gone || e2e_fail "Overlay.exe still runs after the sec
 grep -Eq '^Processo com PID [0-9]+ encerrado com sucesso\.' out.txt || e2e_fail "no stop message: $(cat out.txt)"
 if xdotool search --onlyvisible --name '^Quorvane overlay$' >/dev/null 2>&1; then e2e_fail "the overlay window is still shown"; fi
 
+e2e_step "a second start through another spelling"
 # Two spellings of one folder are one instance: a start through the program's path in
 # capitals, from a folder without a data tree, finds the running one and ends with 0.
 if [ -n "$zip" ]; then
@@ -135,15 +142,16 @@ if [ -n "$zip" ]; then
     second=$!
     E2E_PIDS+=("$second")
     e2e_wait_exit "$second" 60 || e2e_fail "a start through $shouted runs beside the first"
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "a start through $shouted ended with $E2E_STATUS: $(cat "$E2E_WORK/aside/err.txt")"
+    e2e_expect_same "a start through $shouted ended with: $(cat "$E2E_WORK/aside/err.txt")" 0 "$E2E_STATUS"
     windows=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | wc -l)
-    [ "$windows" = 1 ] || e2e_fail "$windows windows after a start through $shouted"
+    e2e_expect_same "windows after a start through $shouted" 1 "$windows"
 fi
 
+e2e_step "closing the window"
 # Closing the window as its close button does ends Quorvane with status 0.
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 
 # A folder the user may write stays portable: the Settings page wrote its whitelist
 # there, and no per-user tree was made.
@@ -154,6 +162,7 @@ if [ -n "$zip" ]; then
     fi
 fi
 
+e2e_step "a start from another folder"
 # Started by a double-click from elsewhere, the package finds the data tree beside
 # quorvane.exe: without it, Quorvane would stop at once on the missing language file.
 if [ -n "$zip" ]; then
@@ -164,6 +173,6 @@ if [ -n "$zip" ]; then
     e2e_wait_window Quorvane 60 >/dev/null || e2e_fail "no window when started from another folder: $(cat "$E2E_WORK/elsewhere/err.txt")"
     wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
     e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS when started from another folder"
+    e2e_expect_same "exit status when started from another folder" 0 "$E2E_STATUS"
 fi
 echo "wine e2e${zip:+ (package $(basename "$zip"))}: passed"

@@ -11,7 +11,9 @@
 set -euo pipefail
 windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
-set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+QUORVANE_BIN="$windows_build/quorvane.exe"
+SOURCE_DIR=$source_tree
+BUILD_DIR=$windows_build
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
@@ -54,7 +56,7 @@ notice_shown() {
     [ "$(e2e_differing_pixels before.png after.png 10 notice_line)" -gt 2000 ] 2>/dev/null
 }
 e2e_wait_until 10 notice_shown || e2e_fail "the notice line did not change after the refusal: $(cat out.txt)"
-[ "$(overlays)" = 1 ] || e2e_fail "$(overlays) overlays run after the first tap"
+e2e_expect_same "overlays running after the first tap" 1 "$(overlays)"
 e2e_wait_window "Quorvane overlay" 30 >/dev/null || e2e_fail "the overlay shows no window"
 [ ! -s "$overlay_log" ] || e2e_fail "the overlay received: $(cat "$overlay_log")"
 
@@ -63,7 +65,7 @@ no_overlay() { [ "$(overlays)" = 0 ]; }
 e2e_wait_until 20 no_overlay || e2e_fail "$(overlays) overlays run after the second tap"
 grep -Eq '^Processo com PID [0-9]+ encerrado com sucesso\.' out.txt || e2e_fail "no stop message: $(cat out.txt)"
 if xdotool search --onlyvisible --name '^Quorvane overlay$' >/dev/null 2>&1; then e2e_fail "an overlay window is still shown"; fi
-[ "$(grep -c '^Erro ao abrir o pipe nomeado' out.txt)" = 1 ] || e2e_fail "more than one connection: $(cat out.txt)"
+e2e_expect_same "more than one connection: $(cat out.txt)" 1 "$(grep -c '^Erro ao abrir o pipe nomeado' out.txt)"
 
 # Each answer within a few seconds even on a loaded machine: no tap waits on the feed.
 for answer in "$first_answer" "$second_answer"; do
@@ -72,7 +74,7 @@ done
 
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after closing the window: $(cat err.txt)"
+e2e_expect_same "exit status after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
 echo "answers after the taps: $first_answer ms, $second_answer ms; refusal printed $told_ms ms after the first tap"
 echo "refusal: $(grep '^Erro ao abrir o pipe nomeado' out.txt)"
 echo "wine pipe squatter: passed"

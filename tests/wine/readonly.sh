@@ -10,7 +10,9 @@ set -euo pipefail
 windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
 zip=$(realpath "$3")
-set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+QUORVANE_BIN="$windows_build/quorvane.exe"
+SOURCE_DIR=$source_tree
+BUILD_DIR=$windows_build
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
@@ -40,7 +42,6 @@ readonly_cleanup() {
 trap readonly_cleanup EXIT
 mount -o remount,bind,ro "$folder"
 if touch "$folder/probe" 2>/dev/null; then e2e_fail "the folder is writable"; fi
-wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # A program the Settings page offers: a waiting copy of WineTool under a name no list
 # protects, in a folder of its own.
@@ -90,5 +91,5 @@ e2e_wait_until 30 overlay_gone || e2e_fail "Overlay.exe still runs after the sec
 
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 e2e_wait_exit "$E2E_PID" 30 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(tail -n 5 err.txt)"
+e2e_expect_same "exit status: $(tail -n 5 err.txt)" 0 "$E2E_STATUS"
 echo "wine read-only folder: passed"

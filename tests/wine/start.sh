@@ -13,7 +13,9 @@ set -euo pipefail
 windows_build=$(cd "$1" && pwd)
 source_tree=$(cd "$2" && pwd)
 zip=${3:+$(realpath "$3")}
-set -- "$windows_build/quorvane.exe" "$source_tree" "$windows_build"
+QUORVANE_BIN="$windows_build/quorvane.exe"
+SOURCE_DIR=$source_tree
+BUILD_DIR=$windows_build
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 # shellcheck source=lib.sh
@@ -39,7 +41,6 @@ E2E_SCREEN="${screen_width}x${screen_height}x24" e2e_xvfb
 # Windows 11's height.
 xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $screen_width, $((screen_height - 48))"
 wine_start
-wine_tool() { wine "$windows_build/WineTool.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
     wine reg add "$key" /v LogPixels /t REG_DWORD /d 120 /f </dev/null >/dev/null 2>&1 || e2e_fail "cannot set LogPixels"
 done
@@ -72,7 +73,7 @@ if [ $((x - centre_x)) -lt -8 ] || [ $((x - centre_x)) -gt 8 ]; then e2e_fail "$
 # The window as Windows shows it (title bar and inner area), inside the work area of its
 # monitor, in its middle, and as large as fits.
 read -r -d '' -a place < <(wine_tool place Quorvane) || true
-[ "${#place[@]}" = 8 ] || e2e_fail "no place for the window: '${place[*]}'"
+e2e_expect_same "no place for the window: '${place[*]}'" 8 "${#place[@]}"
 shown="${place[0]},${place[1]} to ${place[2]},${place[3]}" work="${place[4]},${place[5]} to ${place[6]},${place[7]}"
 what="$what, shown $shown in the work area $work"
 if [ "${place[0]}" -lt "${place[4]}" ] || [ "${place[1]}" -lt "${place[5]}" ] || [ "${place[2]}" -gt "${place[6]}" ] \
@@ -105,12 +106,16 @@ e2e_wait_until 30 help_shown || e2e_fail "$what: a tap on Help did not open its 
 # /wait waits for it); the first window stays the only one.
 second=0
 timeout 90 wine start /wait /unix "$program" </dev/null >/dev/null 2>&1 || second=$?
-[ "$second" = 0 ] || e2e_fail "the second start ended with $second instead of handing over to the first"
-[ "$(wine_tool images | grep -cix quorvane.exe)" = 1 ] || e2e_fail "not one quorvane.exe after the second start"
-[ "$(xdotool search --onlyvisible --name '^Quorvane$' | wc -l)" = 1 ] || e2e_fail "a second window appeared"
+e2e_expect_same "the second start's exit status (it hands over to the first)" 0 "$second"
+e2e_expect_same "not one quorvane.exe after the second start" 1 "$(wine_tool images | grep -cix quorvane.exe)"
+e2e_expect_same "a second window appeared" 1 "$(xdotool search --onlyvisible --name '^Quorvane$' | wc -l)"
 
 wine_tool close Quorvane || e2e_fail "cannot ask the window to close"
 wait_ended || e2e_fail "quorvane.exe still runs after its window was closed"
+# On a loaded machine the X window can outlive the process for a moment: the message box
+# looked for next must not be that window.
+window_gone() { ! xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1; }
+e2e_wait_until 30 window_gone || e2e_fail "the closed window is still shown"
 
 # A stop at start-up: no language file. With no standard error, the message goes to a box.
 rm src/Translations/language.txt

@@ -6,6 +6,7 @@
 
 #include "Contents/BatteryMainContent/BatteryPanelLayout.hpp"
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
+#include "Gui/DrawSwitch.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
 #include "Gui/Widgets.hpp"
@@ -82,11 +83,17 @@ void show(const PanelValues& values, const PanelTexts& texts, const TranslationT
         setFittedText(values.timeCaption, timeCaption, 20, kFrameInnerRight - batterypanel::kTimeCaption.x);
 }
 
+// GUI thread only: whether the window is shown, and what came while it was not.
+struct PanelDrawing {
+    bool shown = true;
+    std::optional<PanelTexts> pending;
+};
+
 }  // namespace
 
 QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
                         const TranslationTable& resourceLanguage, BatteryHistory* history, NoticeSink notices,
-                        BatteryWatch* watch, NoticeSink desktop) {
+                        BatteryWatch* watch, NoticeSink desktop, PanelListener listener) {
     QWidget* panel = makeFreeContainer(nullptr);
     const PanelValues values = buildPanel(panel, resourceLanguage);
     const LaptopCheck check = LaptopVerifier_function(platform);
@@ -100,9 +107,11 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     const TranslationTable* table = &resourceLanguage;
     // The loop thread only passes the pointers on; the GUI thread dereferences them.
     auto shown = std::make_shared<const PanelValues>(values);
+    auto drawing = std::make_shared<PanelDrawing>();
     loop->start(
         std::chrono::seconds(1),
-        [platform, table, shown, loop, history, notices, watch, desktop, posted = std::optional<PanelTexts>(),
+        [platform, table, shown, drawing, listener, loop, history, notices, watch, desktop,
+         posted = std::optional<PanelTexts>(),
          missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             const std::int64_t now = platform.clock.secondsSinceEpoch();
@@ -110,17 +119,27 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
                 const Error failed = history->observe(list, now);
                 if (failed && notices) notices(failureNotice("notice history write", *failed));
             }
-            if (watch != nullptr) tell(watch->observe(list, now), notices, desktop);
+            if (watch != nullptr) tell(watch->observe(list, now, platform.clock.monotonicSeconds()), notices, desktop);
             if (list.error && notices) notices(failureNotice("notice battery read", *list.error));
             missingRate.observe(list, platform.console, notices);
             auto texts = panelTextsOf(platform, list, *table);
             // The same four texts again would change no pixel; the GUI thread sleeps on.
             if (!texts || texts == posted) return true;
             posted = texts;
-            postToGui(loop, [shown, table, texts = std::move(*texts)] { show(*shown, texts, *table); });
+            PanelReading reading{std::move(*texts), combinedCharge(list), anyCharging(list)};
+            postToGui(loop, [shown, drawing, listener, table, reading = std::move(reading)] {
+                if (listener) listener(reading);
+                if (drawing->shown) show(*shown, reading.texts, *table);
+                else drawing->pending = reading.texts;
+            });
             return true;
         },
         encerrarMain);
+    new DrawSwitch(panel, [shown, drawing, table](bool shownNow) {
+        drawing->shown = shownNow;
+        if (shownNow && drawing->pending) show(*shown, *drawing->pending, *table);
+        drawing->pending.reset();
+    });
     return panel;
 }
 

@@ -1,6 +1,8 @@
 #include "Contents/BatteryMainContent/BatteryPanelTexts.hpp"
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include <algorithm>
+
+#include "Battery/BatteryFigures.hpp"
 #include "LaptopVerifier/LaptopVerifier.hpp"
 
 namespace quorvane {
@@ -40,5 +42,10 @@ std::optional<PanelTexts> panelTextsOf(const Platform& platform, const BatteryLi
 }
 
 int headingX(const std::string& batteryInfoText) { return batteryInfoText == "Battery Info" ? 700 : 650; }
+
+bool anyCharging(const BatteryList& list) {
+    return std::any_of(list.readings.begin(), list.readings.end(),
+                       [](const auto& reading) { return reading && reading->State == BatteryState::Charging; });
+}
 
 }  // namespace quorvane

@@ -28,6 +28,9 @@ PanelTexts panelTexts(const std::vector<std::optional<BatteryReading>>& readings
 // The texts of one read of the batteries; a failed read prints its line and gives none.
 std::optional<PanelTexts> panelTextsOf(const Platform& platform, const BatteryList& list,
                                        const TranslationTable& resourceLanguage);
+// True when any battery charges.
+bool anyCharging(const BatteryList& list);
+
 // One read of the batteries and its texts.
 std::optional<PanelTexts> readPanelTexts(const Platform& platform, const TranslationTable& resourceLanguage);
 

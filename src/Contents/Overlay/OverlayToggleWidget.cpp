@@ -1,7 +1,5 @@
 #include "Contents/Overlay/OverlayToggleWidget.hpp"
 
-#include <atomic>
-#include <memory>
 #include <string>
 
 #include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
@@ -12,20 +10,7 @@
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
-
-void attachOverlayToggle(QPushButton* button, AppContext& context) { attachOverlayToggle(button, context, {}); }
-
 namespace {
-
-const std::shared_ptr<OverlayStarts>& overlayStartsShared(AppContext& context) {
-    if (!context.overlayStarts) context.overlayStarts = std::make_shared<OverlayStarts>();
-    return context.overlayStarts;
-}
-
-const std::shared_ptr<OverlayTimeField>& overlayTimeFieldShared(AppContext& context) {
-    if (!context.overlayTimeField) context.overlayTimeField = std::make_shared<OverlayTimeField>();
-    return context.overlayTimeField;
-}
 
 const char* failureKey(LinkFailure::Step step) {
     switch (step) {
@@ -47,32 +32,31 @@ LinkFailureSink linkFailureNotices(NoticeSink notices, std::shared_ptr<const std
 
 }  // namespace
 
-OverlayStarts& overlayStartsOf(AppContext& context) { return *overlayStartsShared(context); }
-
-OverlayTimeField& overlayTimeFieldOf(AppContext& context) { return *overlayTimeFieldShared(context); }
-
-void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings) {
-    // Whether the last tap asked for an overlay; read by the connection threads.
-    auto wanted = std::make_shared<std::atomic<bool>>(false);
-    // Owned by the connection, so the feeds are stopped and joined with the button.
-    auto link = std::make_shared<OverlayLink>(context.platform, timings,
-                                              linkFailureNotices(context.window.notices().sink(), wanted),
-                                              overlayStartsShared(context), overlayTimeFieldShared(context));
-    QObject::connect(button, &QPushButton::clicked, button, [button, &context, link, wanted] {
-        const std::string_view captionKey = flipOverlayFlag(context.overlayRunning);
-        wanted->store(context.overlayRunning);
-        button->setText(literalCaption(context.resourceLanguage.text(captionKey)));
-        button->repaint();
-        if (Error failure = toggleOverlayProcess(context.platform, *link))
-            context.window.notices().show(failureNotice("notice overlay start", *failure));
-    });
+OverlayToggle::OverlayToggle(const Services& services, QPushButton* button, const OverlayTimings& timings)
+    : QObject(button),
+      services_(services),
+      button_(button),
+      wanted_(std::make_shared<std::atomic<bool>>(false)),
+      starts_(std::make_shared<OverlayStarts>()),
+      timeField_(std::make_shared<OverlayTimeField>()),
+      link_(std::make_unique<OverlayLink>(services.platform, timings, linkFailureNotices(services.notices(), wanted_),
+                                          starts_, timeField_)) {
+    connect(button, &QPushButton::clicked, this, [this] { onTap(); });
 }
 
-void installOverlayCloseHook(AppContext& context) {
-    context.window.setCloseHook([&context] {
-        if (context.beforeClose) context.beforeClose();
-        if (auto stop = closeOverlaysOnExit(context.platform, context.overlayRunning, overlayStartsOf(context))) stopProcess(context.platform, *stop);
-    });
+OverlayToggle::~OverlayToggle() = default;
+
+void OverlayToggle::onTap() {
+    const std::string_view captionKey = flipOverlayFlag(running_);
+    wanted_->store(running_);
+    button_->setText(literalCaption(services_.texts.text(captionKey)));
+    button_->repaint();
+    if (Error failure = toggleOverlayProcess(services_.platform, *link_))
+        services_.window.notices().show(failureNotice("notice overlay start", *failure));
+}
+
+void OverlayToggle::stopAtExit() {
+    if (auto stop = closeOverlaysOnExit(services_.platform, running_, *starts_)) stopProcess(services_.platform, *stop);
 }
 
 }  // namespace quorvane::gui

@@ -1,25 +1,51 @@
 #pragma once
+#include <QObject>
 #include <QPushButton>
+
+#include <atomic>
+#include <memory>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
-#include "Shell/AppContext.hpp"
+#include "Shell/Services.hpp"
+
+namespace quorvane {
+class OverlayLink;
+}
 
 namespace quorvane::gui {
 
-// Wires the main screen's overlay button: flips `overlayRunning` and the caption at
-// once, then starts or stops the overlay program. The wait for a started overlay and
-// its feed run in the background, so the window keeps answering.
-void attachOverlayToggle(QPushButton* button, AppContext& context);
-// The same with other pauses (tests).
-void attachOverlayToggle(QPushButton* button, AppContext& context, const OverlayTimings& timings);
+// The main screen's overlay button and what its taps decided: a tap flips the caption and
+// `running()` at once, then starts or stops the overlay program. The wait for a started
+// overlay and its feed run in the background, so the window keeps answering. Lives as
+// long as its button; the feeds are stopped and joined with it.
+class OverlayToggle : public QObject {
+public:
+    OverlayToggle(const Services& services, QPushButton* button, const OverlayTimings& timings = {});
+    ~OverlayToggle() override;
 
-// The overlays started from `context`'s toggle (made on first use).
-OverlayStarts& overlayStartsOf(AppContext& context);
-// The time field a game session gives the toggle's feeds (made on first use).
-OverlayTimeField& overlayTimeFieldOf(AppContext& context);
+    // Whether the last tap asked for an overlay.
+    bool running() const { return running_; }
+    // Taps the button, as the game sessions and the tray menu do.
+    void tap() { button_->click(); }
+    // The overlays this toggle started: taken for the overlay even when their executable
+    // can no longer be compared.
+    const OverlayStarts& starts() const { return *starts_; }
+    // The program is ending: ends the overlay when the last tap asked for one.
+    void stopAtExit();
+    // The time field a game session gives this toggle's feeds.
+    OverlayTimeField& timeField() const { return *timeField_; }
 
-// Installs the window-close hook that ends the overlay when `overlayRunning` is set.
-void installOverlayCloseHook(AppContext& context);
+private:
+    void onTap();
+
+    const Services& services_;
+    QPushButton* button_;
+    bool running_ = false;
+    std::shared_ptr<std::atomic<bool>> wanted_;
+    std::shared_ptr<OverlayStarts> starts_;
+    std::shared_ptr<OverlayTimeField> timeField_;
+    std::unique_ptr<OverlayLink> link_;
+};
 
 }  // namespace quorvane::gui

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 namespace quorvane {
 

@@ -142,21 +142,28 @@ void readEnergyFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int
     setField(b, F::Design, b.reading.Design, folder.integer(P::EnergyFullDesign), 1e-3);
 }
 
+// Charge counters become energies at the present voltage, the one the rate and every
+// figure divide by, so the shown mA/h are the battery's own counters and the time left is
+// its charge over its current. The design voltage stands in only when no present one reads.
 void readChargeFamily(RawBattery& b, SupplyFolder& folder, const Result<std::int64_t>& chargeNow,
                       const Result<std::int64_t>& voltageNow) {
-    auto designVolts = folder.integer(P::VoltageMinDesign);
-    if (!designVolts.ok()) designVolts = voltageNow;
-    setProduct(b, F::Current, b.reading.Current, chargeNow, designVolts);
-    setProduct(b, F::Full, b.reading.Full, folder.integer(P::ChargeFull), designVolts);
-    setProduct(b, F::Design, b.reading.Design, folder.integer(P::ChargeFullDesign), designVolts);
+    auto volts = voltageNow;
+    if (!volts.ok()) {
+        auto designVolts = folder.integer(P::VoltageMinDesign);
+        if (designVolts.ok()) volts = designVolts;
+    }
+    setProduct(b, F::Current, b.reading.Current, chargeNow, volts);
+    setProduct(b, F::Full, b.reading.Full, folder.integer(P::ChargeFull), volts);
+    setProduct(b, F::Design, b.reading.Design, folder.integer(P::ChargeFullDesign), volts);
 }
 
 // No current flows through a battery that is full or held from charging.
 bool atRest(std::string_view status) { return status == "Full" || status == "Not charging"; }
 
 // The battery's figures; its state is Undefined when it waits for the external supplies.
-RawBattery readBattery(SupplyFolder& folder, bool withDetail) {
+RawBattery readBattery(SupplyFolder& folder, std::string_view name, bool withDetail) {
     RawBattery b;
+    b.reading.Identity = std::string(name);
     const auto state = readState(folder);
     b.reading.State = state.value.value_or(BatteryState::Undefined);
     b.fieldErrors[F::State] = state.error;
@@ -209,7 +216,7 @@ BatteryList LinuxBatteryReader::read(bool withDetail) const {
             return;
         }
         if (type.value != "Battery" || !isSystemBattery(folder)) return;
-        batteries.add(readBattery(folder, withDetail));
+        batteries.add(readBattery(folder, name, withDetail));
     });
     // A battery whose state waited for the external supplies: full while one is online,
     // and then at rest, so a rate it does not report is 0.

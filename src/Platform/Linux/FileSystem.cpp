@@ -102,6 +102,7 @@ int openFolder(int at, const char* name) { return ::openat(at, name, O_PATH | O_
 struct Spot {
     FileDescriptor folder{};
     std::string name;  // "." when the folder itself was asked for
+    bool throughLink = false;
 };
 
 // What the last part of a path names: a file (a link to one followed where allowed),
@@ -128,6 +129,7 @@ Result<Spot> locate(const std::string& path, Leaf leaf) {
             if (::fstat(spot.folder.get(), &folder) != 0) return failure(errnoText("stat", path, errno));
             if (!mayFollow(folder, entry)) return failure(refusedLink(path, part));
             if (++hops > kMaxLinkHops) return failure(errnoText("open", path, ELOOP));
+            spot.throughLink = true;
             char target[PATH_MAX];
             const ssize_t length = ::readlinkat(spot.folder.get(), part.c_str(), target, sizeof target);
             if (length < 0) return failure(errnoText("readlink", path, errno));
@@ -303,6 +305,63 @@ Error LinuxFileSystem::replaceWhole(const std::string& path, const std::string& 
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return errnoText("create temp file in", folderOf(path), errno);
     return replaceThroughNamedTemp(spot.value, path, content, mode);
+}
+
+Result<unsigned> LinuxFileSystem::writtenFileMode(const std::string& path) {
+    auto spot = locate(path, Leaf::File);
+    if (!spot.ok()) return Result<unsigned>::failure(*reported(spot.error), 0);
+    struct stat existing {};
+    existing.st_mode = S_IFREG | kNewFileMode;
+    existing.st_uid = ::geteuid();
+    if (Error refused = acceptsWrite(spot.value, path, &existing)) return Result<unsigned>::failure(*refused, 0);
+    if (spot.value.throughLink && existing.st_uid != ::geteuid())
+        return Result<unsigned>::failure(path + ": the file its link leads to belongs to another user", 0);
+    return Result<unsigned>::success(existing.st_mode & 07777);
+}
+
+namespace {
+
+// One step of the way to a file to be run: owned by this user or root, and writable by
+// nobody else (a sticky folder only lets owners rename or remove its entries; a link's
+// own bits mean nothing).
+Error trustedStep(const std::string& asked, const std::string& step, bool isTheFile) {
+    struct stat info {};
+    if (::lstat(step.c_str(), &info) != 0) return errnoText("stat", step, errno);
+    const std::string untrusted = asked + ": " + kUntrustedFileText;
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return untrusted + " (" + step + " belongs to user " + std::to_string(info.st_uid) + ")";
+    const bool othersWrite = !S_ISLNK(info.st_mode) && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool stickyFolder = !isTheFile && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+    if (othersWrite && !stickyFolder) return untrusted + " (others may write to " + step + ")";
+    return std::nullopt;
+}
+
+// Every step of the absolute path `file`, from the root down.
+Error trustedWay(const std::string& asked, const std::string& file) {
+    if (Error refused = trustedStep(asked, "/", file.find_first_not_of('/') == std::string::npos)) return refused;
+    for (std::size_t at = file.find_first_not_of('/'); at != std::string::npos; at = file.find_first_not_of('/', at)) {
+        at = file.find('/', at);
+        const bool isTheFile = file.find_first_not_of('/', at) == std::string::npos;
+        if (Error refused = trustedStep(asked, file.substr(0, at), isTheFile)) return refused;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Error LinuxFileSystem::changedOnlyByTrusted(const std::string& path) const {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return errnoText("resolve", path, errno);
+    // The way as spelled, whose links another user must not be able to turn elsewhere
+    // later, and the way to the file they lead to.
+    std::string spelled = path;
+    if (!path.starts_with('/')) {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here) == nullptr) return errnoText("getcwd", path, errno);
+        spelled = std::string(here) + "/" + path;
+    }
+    if (Error refused = trustedWay(path, spelled)) return refused;
+    return trustedWay(path, resolved);
 }
 
 Result<FileStatus> LinuxFileSystem::status(const std::string& path) const {

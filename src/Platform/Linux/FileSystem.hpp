@@ -18,6 +18,8 @@ public:
 
     Result<std::string> readWhole(const std::string& path) const override;
     Error replaceWhole(const std::string& path, const std::string& content) override;
+    Result<unsigned> writtenFileMode(const std::string& path) override;
+    Error changedOnlyByTrusted(const std::string& path) const override;
     Result<FileStatus> status(const std::string& path) const override;
     Error createEmpty(const std::string& path, unsigned permissions) override;
     Error rename(const std::string& from, const std::string& to) override;

@@ -37,4 +37,6 @@ private:
 
 std::unique_ptr<OsPlatform> makeOsPlatform() { return std::make_unique<LinuxPlatform>(); }
 
+std::unique_ptr<FileSystem> makeOsFileSystem() { return std::make_unique<LinuxFileSystem>(); }
+
 }  // namespace quorvane

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
 
 namespace quorvane {

@@ -12,6 +12,17 @@ struct Queried {
     bool pathGone = false;
 };
 
+// A device interface path is ASCII (bus, hardware id, instance, class GUID); anything
+// else is kept as its code, so two paths never give one identity.
+std::string identityOf(const std::wstring& path) {
+    std::string identity;
+    for (const wchar_t c : path) {
+        if (c > 0 && c < 0x80) identity.push_back(static_cast<char>(c));
+        else identity += "\\u" + std::to_string(static_cast<unsigned long>(c)) + ";";
+    }
+    return identity;
+}
+
 Queried queryAll(const BatteryDevices& devices, const std::vector<BatteryInterface>& interfaces, bool withDetail) {
     Queried queried;
     for (const BatteryInterface& interface : interfaces) {
@@ -23,7 +34,9 @@ Queried queryAll(const BatteryDevices& devices, const std::vector<BatteryInterfa
             queried.pathGone = queried.pathGone || queries.openFailed;
         }
         // A UPS or another short-term supply does not make this machine a laptop.
-        if (isSystemBattery(queries)) queried.batteries.push_back(toRawBattery(queries));
+        if (!isSystemBattery(queries)) continue;
+        queried.batteries.push_back(toRawBattery(queries));
+        queried.batteries.back().reading.Identity = identityOf(interface.path);
     }
     return queried;
 }

@@ -23,4 +23,7 @@ std::tm WindowsClock::localNow() const {
 
 std::int64_t WindowsClock::secondsSinceEpoch() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+// The tick count goes on during sleep and is never set back.
+std::int64_t WindowsClock::monotonicSeconds() const { return static_cast<std::int64_t>(GetTickCount64() / 1000); }
+
 }  // namespace quorvane

@@ -131,6 +131,18 @@ Error WindowsFileSystem::replaceWhole(const std::string& linkOrPath, const std::
     return std::nullopt;
 }
 
+Result<unsigned> WindowsFileSystem::writtenFileMode(const std::string& path) {
+    if (auto wide = widePath("replace", path); !wide.ok()) return Result<unsigned>::failure(*wide.error, 0);
+    return Result<unsigned>::success(0644);
+}
+
+Error WindowsFileSystem::changedOnlyByTrusted(const std::string& path) const {
+    auto wide = widePath("open", path);
+    if (!wide.ok()) return wide.error;
+    if (GetFileAttributesW(wide.value.c_str()) == INVALID_FILE_ATTRIBUTES) return failure("open", path);
+    return std::nullopt;
+}
+
 Result<FileStatus> WindowsFileSystem::status(const std::string& path) const {
     auto wide = widePath("stat", path);
     if (!wide.ok()) return Result<FileStatus>::failure(*wide.error, FileStatus::Unknown);

@@ -1,6 +1,6 @@
 #include "Platform/Windows/ImageName.hpp"
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 namespace quorvane::windows {
 

@@ -42,4 +42,6 @@ private:
 
 std::unique_ptr<OsPlatform> makeOsPlatform() { return std::make_unique<WindowsPlatform>(); }
 
+std::unique_ptr<FileSystem> makeOsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
 }  // namespace quorvane

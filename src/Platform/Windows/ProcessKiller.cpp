@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 #include "Platform/Windows/ChildProcess.hpp"
 #include "Platform/Windows/ImageName.hpp"
 #include "Platform/Windows/ProcessOwner.hpp"

@@ -1,6 +1,6 @@
 #include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 namespace quorvane {
 

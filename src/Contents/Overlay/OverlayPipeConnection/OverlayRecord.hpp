@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Platform/BatteryReader.hpp"
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 
 namespace quorvane {
 

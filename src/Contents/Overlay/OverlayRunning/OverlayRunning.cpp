@@ -1,6 +1,6 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 namespace quorvane {
 

@@ -36,7 +36,14 @@ std::string overlayProgramPath(const Platform& platform) {
 }
 
 Error Start(const Platform& platform, OverlayStarts& starts, const std::function<void()>& connect) {
-    auto started = platform.launcher.startDetachedIdentified(overlayProgramPath(platform), {});
+    const std::string program = overlayProgramPath(platform);
+    // Another user's overlay is never run, by root least of all.
+    if (Error refused = platform.files.changedOnlyByTrusted(program);
+        refused && refused->find(kUntrustedFileText) != std::string::npos) {
+        platform.console.err("Overlay not started: " + *refused + "\n");
+        return refused;
+    }
+    auto started = platform.launcher.startDetachedIdentified(program, {});
     if (!started.ok()) {
         platform.console.out("Erro ao iniciar o processo: " + *started.error + "\n");
         return started.error;

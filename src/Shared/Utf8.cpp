@@ -1,4 +1,4 @@
-#include "Platform/Utf8.hpp"
+#include "Shared/Utf8.hpp"
 
 namespace quorvane {
 

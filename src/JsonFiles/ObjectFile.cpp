@@ -1,4 +1,4 @@
-#include "Configurations/ObjectFile.hpp"
+#include "JsonFiles/ObjectFile.hpp"
 
 #include "Common/FileBackup.hpp"
 
@@ -11,7 +11,7 @@ ObjectFileContent readObjectFile(const Platform& platform, const std::string& pa
     auto text = platform.files.readWhole(path);
     if (!text.ok()) {
         content.unreadable = text.error;
-    } else if (auto parsed = parseWhitelist(text.value)) {
+    } else if (auto parsed = parseJsonObject(text.value)) {
         content.members = std::move(*parsed);
     } else if (!text.value.empty()) {
         content.broken = std::move(text.value);
@@ -20,14 +20,14 @@ ObjectFileContent readObjectFile(const Platform& platform, const std::string& pa
 }
 
 Error changeObjectFile(const Platform& platform, const std::string& path,
-                       const std::function<void(WhitelistMap&)>& edit) {
+                       const std::function<void(JsonObject&)>& edit) {
     ObjectFileContent content = readObjectFile(platform, path);
     if (content.unreadable) return content.unreadable;
     if (content.broken) {
         if (auto failure = backUpBrokenContent(platform, path, *content.broken)) return failure;
     }
     edit(content.members);
-    return platform.files.replaceWhole(path, serializeWhitelist(content.members));
+    return platform.files.replaceWhole(path, serializeJsonObject(content.members));
 }
 
 }  // namespace quorvane

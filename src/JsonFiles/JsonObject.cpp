@@ -1,8 +1,8 @@
-#include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "JsonFiles/JsonObject.hpp"
 
 #include <cstdint>
 
-#include "Platform/Utf8.hpp"
+#include "Shared/Utf8.hpp"
 
 namespace quorvane {
 namespace {
@@ -101,15 +101,15 @@ void appendValue(std::string& out, const nlohmann::json& value) {
 
 }  // namespace
 
-std::string serializeWhitelist(const WhitelistMap& entries) {
+std::string serializeJsonObject(const JsonObject& entries) {
     std::string out;
     appendObject(out, entries);
     return out;
 }
 
-std::optional<WhitelistMap> parseWhitelist(std::string_view content) {
+std::optional<JsonObject> parseJsonObject(std::string_view content) {
     // The writer recurses into nested values; a file nested deeper than any real
-    // whitelist counts as broken rather than overflowing the stack.
+    // data file counts as broken rather than overflowing the stack.
     bool tooDeep = false;
     auto watchDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
         if (depth > kMaxNesting) tooDeep = true;
@@ -117,12 +117,10 @@ std::optional<WhitelistMap> parseWhitelist(std::string_view content) {
     };
     nlohmann::json document = nlohmann::json::parse(content, watchDepth, /*allow_exceptions=*/false);
     if (tooDeep || !document.is_object()) return std::nullopt;
-    WhitelistMap entries;
+    JsonObject entries;
     for (auto member = document.begin(); member != document.end(); ++member)
         entries.emplace(member.key(), std::move(member.value()));
     return entries;
 }
-
-bool isWhitelisted(const nlohmann::json& value) { return value.is_string() && value.get_ref<const std::string&>() == "true"; }
 
 }  // namespace quorvane

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Optmizer/Whitelist/WhitelistJson.hpp"
+#include "JsonFiles/JsonObject.hpp"
 
 namespace quorvane {
 namespace {
@@ -9,16 +9,16 @@ using nlohmann::json;
 
 struct WriteCase {
     const char* what;
-    WhitelistMap entries;
+    JsonObject entries;
     std::string expected;
 };
 
-class WhitelistWriter : public ::testing::TestWithParam<WriteCase> {};
+class JsonObjectWriter : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(WhitelistWriter, WritesTheExactBytes) { EXPECT_EQ(serializeWhitelist(GetParam().entries), GetParam().expected); }
+TEST_P(JsonObjectWriter, WritesTheExactBytes) { EXPECT_EQ(serializeJsonObject(GetParam().entries), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WhitelistWriter,
+    Cases, JsonObjectWriter,
     ::testing::Values(
         WriteCase{"empty object", {}, "{}"},
         WriteCase{"the three value kinds stay apart",
@@ -51,44 +51,44 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(WhitelistReader, ReadsBackWhatTheWriterWrote) {
-    const WhitelistMap entries{{"<&>\xE2\x80\xA8.exe", "true"},
+TEST(JsonObjectReader, ReadsBackWhatTheWriterWrote) {
+    const JsonObject entries{{"<&>\xE2\x80\xA8.exe", "true"},
                                {std::string("tab\there\x01", 9), false},
                                {"\xC3\xA9l\xC3\xA8ve.exe", "false"},
                                {"nested", json{{"k", json::array({nullptr, 2.5})}}}};
-    auto parsed = parseWhitelist(serializeWhitelist(entries));
+    auto parsed = parseJsonObject(serializeJsonObject(entries));
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(*parsed, entries);
 }
 
-TEST(WhitelistReader, KeepsTheLastValueOfARepeatedKey) {
-    auto parsed = parseWhitelist(R"({"a.exe":"true","a.exe":false})");
+TEST(JsonObjectReader, KeepsTheLastValueOfARepeatedKey) {
+    auto parsed = parseJsonObject(R"({"a.exe":"true","a.exe":false})");
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->at("a.exe"), json(false));
     EXPECT_EQ(parsed->size(), 1u);
 }
 
-TEST(WhitelistReader, RejectsContentThatHoldsNoObject) {
+TEST(JsonObjectReader, RejectsContentThatHoldsNoObject) {
     for (const char* content : {"", "\n", "{", "{\"a\":}", "[]", "[{\"a\":\"true\"}]", "null", "\"true\"", "1",
                                 "{} {}"}) {
-        EXPECT_FALSE(parseWhitelist(content).has_value()) << '"' << content << '"';
+        EXPECT_FALSE(parseJsonObject(content).has_value()) << '"' << content << '"';
     }
 }
 
-TEST(WhitelistReader, TakesAbsurdNestingForBrokenContent) {
+TEST(JsonObjectReader, TakesAbsurdNestingForBrokenContent) {
     const std::string deep = "{\"a.exe\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    EXPECT_FALSE(parseWhitelist(deep).has_value());
+    EXPECT_FALSE(parseJsonObject(deep).has_value());
     const std::string shallow = "{\"a.exe\":" + std::string(100, '[') + std::string(100, ']') + "}";
-    auto parsed = parseWhitelist(shallow);
+    auto parsed = parseJsonObject(shallow);
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(serializeWhitelist(*parsed), shallow);
+    EXPECT_EQ(serializeJsonObject(*parsed), shallow);
 }
 
-TEST(WhitelistValue, OnlyTheStringTrueWhitelists) {
-    EXPECT_TRUE(isWhitelisted(json("true")));
+TEST(ListedValue, OnlyTheStringTrueLists) {
+    EXPECT_TRUE(isListed(json("true")));
     for (const json& value : {json(true), json("True"), json("false"), json(false), json(1), json(nullptr),
                               json::array({"true"}), json{{"true", "true"}}, json("true "), json("")}) {
-        EXPECT_FALSE(isWhitelisted(value)) << value.dump();
+        EXPECT_FALSE(isListed(value)) << value.dump();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "LaptopVerifier/BatteryFigures.hpp"
+#include "Battery/BatteryFigures.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "Platform/CaseFolding.hpp"
+#include "Shared/CaseFolding.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "Platform/Utf8.hpp"
+#include "Shared/Utf8.hpp"
 
 namespace quorvane {
 namespace {

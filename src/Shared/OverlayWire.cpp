@@ -1,4 +1,4 @@
-#include "Platform/OverlayWire.hpp"
+#include "Shared/OverlayWire.hpp"
 
 namespace quorvane {
 namespace {
