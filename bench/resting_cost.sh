@@ -71,15 +71,8 @@ if [ "$SCREEN" = floor ] || [ "$SCREEN" = hidden-floor ]; then
 fi
 window=
 if [ "$SCREEN" = hidden ]; then
-    [ -x "$BUILD_DIR/StatusNotifierWatcher" ] || e2e_fail "no StatusNotifierWatcher beside $BIN (configure with -DQUORVANE_TESTS=ON)"
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_until 10 test -s bus.txt || e2e_fail "the private session bus did not start"
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus.txt)
-    export DBUS_SESSION_BUS_ADDRESS
-    "$BUILD_DIR/StatusNotifierWatcher" "$E2E_WORK/items.txt" >watcher.txt 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_until 10 grep -q ready watcher.txt || e2e_fail "the watcher did not start: $(cat watcher.txt)"
+    e2e_private_session_bus
+    e2e_status_notifier_watcher "$E2E_WORK/items.txt"
     "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$BIN" --background >out.txt 2>err.txt &
     pid=$!
     E2E_PIDS+=("$pid")

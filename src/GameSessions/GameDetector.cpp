@@ -4,19 +4,13 @@
 #include <utility>
 
 namespace quorvane {
-namespace {
-
-constexpr int kNameReads = 2;
-
-}  // namespace
 
 GameDetector::GameDetector(const ProcessReader& processes, ImageNameRule sameName)
     : processes_(processes), sameName_(std::move(sameName)) {}
 
 void GameDetector::setGames(std::vector<std::string> games) {
     games_ = std::move(games);
-    for (auto& [start, seen] : seen_) seen.game = isGame(seen.name);
-    gamesChanged_ = true;
+    wholeTable_ = true;
 }
 
 bool GameDetector::isGame(const std::string& name) const {
@@ -24,39 +18,70 @@ bool GameDetector::isGame(const std::string& name) const {
     return std::any_of(games_.begin(), games_.end(), [&](const std::string& game) { return sameName_(name, game); });
 }
 
-std::optional<std::string> GameDetector::firstGame() const {
-    for (const auto& [start, seen] : seen_)
-        if (seen.game) return seen.name;
+Error GameDetector::takeSightings() {
+    const auto which = wholeTable_ ? Sightings::Matching : Sightings::New;
+    auto sighted = processes_.ListNewProcesses(which, [this](const std::string& name) { return isGame(name); });
+    if (!sighted.ok()) return sighted.error;
+    if (wholeTable_) {
+        // Every game process of the table is among these: those of names taken off the
+        // list are no longer games.
+        gameProcesses_.clear();
+        wholeTable_ = false;
+    }
+    for (auto& seen : sighted.value) {
+        if (isGame(seen.name)) {
+            watched_.erase(seen.start);
+            gameProcesses_.insert_or_assign(seen.start, std::move(seen.name));
+        } else if (which == Sightings::New && processes_.imagesChangeInPlace()) {
+            // Just forked, it may still bear its parent's name until it runs its program.
+            watched_.emplace(seen.start, kWatchedPolls);
+        }
+    }
     return std::nullopt;
 }
 
-DetectorChange GameDetector::poll() {
-    // At rest nothing new can start a session; during one the list tells its end.
-    if (!inSession_ && !gamesChanged_ && !processes_.mayHaveNewProcesses()) return {};
-    gamesChanged_ = false;
-    auto listed = processes_.ListProcessStarts();
-    if (!listed.ok()) return {DetectorChange::Kind::None, {}, listed.error};
-    ++generation_;
-    for (const auto& start : listed.value) {
-        Seen& seen = seen_[start];
-        seen.generation = generation_;
-        if (seen.sightings < kNameReads) {
-            // A process that ends meanwhile has no name and is no game.
-            auto name = processes_.QueryName({start.pid});
-            seen.name = name.ok() ? std::move(name.value) : std::string();
-            seen.game = isGame(seen.name);
-            ++seen.sightings;
+void GameDetector::lookAtWatched() {
+    for (auto it = watched_.begin(); it != watched_.end();) {
+        auto name = processes_.QueryName({it->first.pid});
+        const bool gone = !name.ok();
+        if (!gone && isGame(name.value)) {
+            // The name alone may be a later process's under the id, or a zombie's.
+            if (auto running = processes_.QueryRunningName(it->first); running && isGame(*running))
+                gameProcesses_.insert_or_assign(it->first, std::move(*running));
+            it = watched_.erase(it);
+        } else if (gone || --it->second <= 0) {
+            it = watched_.erase(it);
+        } else {
+            ++it;
         }
     }
-    std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
+}
 
-    const auto game = firstGame();
-    if (!inSession_ && game) {
-        inSession_ = true;
-        sessionGame_ = *game;
-        return {DetectorChange::Kind::Started, *game, std::nullopt};
+void GameDetector::lookAtGames() {
+    for (auto it = gameProcesses_.begin(); it != gameProcesses_.end();) {
+        auto running = processes_.QueryRunningName(it->first);
+        if (running && isGame(*running)) {
+            it->second = std::move(*running);
+            ++it;
+        } else {
+            it = gameProcesses_.erase(it);
+        }
     }
-    if (inSession_ && !game) {
+}
+
+DetectorChange GameDetector::poll() {
+    const bool lookedAtWhole = wholeTable_;
+    if (auto error = takeSightings()) return {DetectorChange::Kind::None, {}, error};
+    lookAtWatched();
+    // Those of a whole listing were found running just now.
+    if (!lookedAtWhole) lookAtGames();
+
+    if (!inSession_ && !gameProcesses_.empty()) {
+        inSession_ = true;
+        sessionGame_ = gameProcesses_.begin()->second;
+        return {DetectorChange::Kind::Started, sessionGame_, std::nullopt};
+    }
+    if (inSession_ && gameProcesses_.empty()) {
         inSession_ = false;
         return {DetectorChange::Kind::Ended, std::exchange(sessionGame_, {}), std::nullopt};
     }

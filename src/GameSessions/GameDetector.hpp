@@ -1,7 +1,9 @@
 #pragma once
 // Noticing when a listed game starts and when the last of its processes is gone, from
-// a poll cheap enough to run every second: each poll lists the processes with their
-// start times and reads the name only of a process it has not seen before.
+// a poll cheap enough to run every second: each poll takes only the processes made
+// since the last one, looks again at the names of the recent ones (a launcher or a
+// wrapper runs the game in its own process, by exec, often seconds after its start),
+// and asks after the game's own processes alone.
 #include <functional>
 #include <map>
 #include <optional>
@@ -27,40 +29,38 @@ struct DetectorChange {
 
 class GameDetector {
 public:
+    // Polls during which a new process's name is read again; a process that runs a
+    // game's program by then is taken for the game.
+    static constexpr int kWatchedPolls = 30;
+
     // `sameName` compares an image name with a name of the list.
     GameDetector(const ProcessReader& processes, ImageNameRule sameName);
 
-    // The names to watch for; processes seen before are matched against them anew.
+    // The names to watch for; the next poll looks at the whole table for them.
     void setGames(std::vector<std::string> games);
     const std::vector<std::string>& games() const { return games_; }
 
     // One poll. A session starts when a game process appears and ends when no game
-    // process is left; a game that appears during a session joins it. Outside a session
-    // the list is not read when the reader knows that no process was made since.
+    // process is left (a zombie has ended); a game that appears during a session joins it.
     DetectorChange poll();
 
     bool inSession() const { return inSession_; }
 
 private:
-    struct Seen {
-        std::string name;
-        // Polls that listed it; a process just forked still bears its parent's name
-        // until it runs its own program, so the name is read on the first two.
-        int sightings = 0;
-        bool game = false;
-        // The poll that listed it last.
-        std::uint64_t generation = 0;
-    };
     bool isGame(const std::string& name) const;
-    std::optional<std::string> firstGame() const;
+    Error takeSightings();
+    void lookAtWatched();
+    void lookAtGames();
 
     const ProcessReader& processes_;
     ImageNameRule sameName_;
     std::vector<std::string> games_;
-    std::map<ProcessStart, Seen> seen_;
-    std::uint64_t generation_ = 0;
-    // The next poll looks at the list whatever the reader says: the names matched anew.
-    bool gamesChanged_ = false;
+    // The running processes of a game, with their names.
+    std::map<ProcessStart, std::string> gameProcesses_;
+    // Recent processes that may yet run a game, with the polls left to look at them.
+    std::map<ProcessStart, int> watched_;
+    // The next poll looks at the whole table: the list changed, or nothing was seen yet.
+    bool wholeTable_ = true;
     bool inSession_ = false;
     // The game that began the running session.
     std::string sessionGame_;

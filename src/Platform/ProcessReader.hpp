@@ -1,6 +1,9 @@
 #pragma once
+#include <cmath>
 #include <compare>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,39 @@ struct ProcessStart {
     std::uint64_t startTime = 0;
 
     auto operator<=>(const ProcessStart&) const = default;
+};
+
+// A process ListNewProcesses found, with its image name then.
+struct ProcessSighting {
+    ProcessStart start;
+    std::string name;
+
+    bool operator==(const ProcessSighting&) const = default;
+};
+
+// Which processes ListNewProcesses reports.
+enum class Sightings {
+    // The whole table's, those whose image name the filter takes; the names of the rest
+    // are read and nothing more. Starts the count of new processes afresh.
+    Matching,
+    // Those made since the previous call, each once, whatever their names; the cost
+    // follows what is new, not the table. The first call counts as Matching.
+    New,
+};
+
+using NameFilter = std::function<bool(const std::string&)>;
+
+// A process of the current user busy enough for the survey, with the answers of the
+// name, path and user queries (empty where one failed; the user a lone backslash when
+// only its name lookup failed).
+struct BusyProcess {
+    std::int32_t pid = 0;
+    std::string name;
+    std::string exePath;
+    double cpu = 0;
+    std::string user;
+
+    bool operator==(const BusyProcess&) const = default;
 };
 
 class ProcessReader {
@@ -48,20 +84,43 @@ public:
     virtual Result<double> QueryCPUUsage(ProcessHandle process) const = 0;
     // "DOMAIN\account"; a single backslash with an error when only the name lookup fails.
     virtual Result<std::string> QueryUser(ProcessHandle process) const = 0;
-    // The current user's processes with their start times, ascending process id. Made
-    // to be asked every second: a process is reported from the second call that finds
-    // it, so one that lives less than the time between two calls costs only its entry
-    // in the system's list; its start time and owner are read once, and again only when
-    // that entry shows another process under the id. May be called from another thread
-    // than the queries above, one call at a time. Readers without it fail.
-    virtual Result<std::vector<ProcessStart>> ListProcessStarts() const {
-        return Result<std::vector<ProcessStart>>::failure("process start times are not available");
+    // The current user's processes whose CPU figure (QueryCPUUsage's) is finite and at
+    // least `minimumCpu`, ascending process id; fails as ListProcesses does. This
+    // default asks every query of every process; the OS readers read the CPU first.
+    virtual Result<std::vector<BusyProcess>> ListBusyProcesses(double minimumCpu) const {
+        auto listed = ListProcesses();
+        if (!listed.ok()) return Result<std::vector<BusyProcess>>::failure(*listed.error);
+        std::vector<BusyProcess> busy;
+        for (const auto& handle : listed.value) {
+            auto name = QueryName(handle);
+            auto path = QueryExePath(handle);
+            auto cpu = QueryCPUUsage(handle);
+            auto user = QueryUser(handle);
+            if (!cpu.ok() || !std::isfinite(cpu.value) || cpu.value < minimumCpu) continue;
+            busy.push_back({handle.pid, std::move(name.value), std::move(path.value), cpu.value, std::move(user.value)});
+        }
+        return Result<std::vector<BusyProcess>>::success(std::move(busy));
     }
-    // False only when, for certain, no process has been created since the last
-    // ListProcessStarts and that call reported every process it found, so a new one
-    // would list nothing new; a check far cheaper than the listing. Readers that cannot
-    // tell say true.
-    virtual bool mayHaveNewProcesses() const { return true; }
+    // The current user's running processes with their start times and image names, for
+    // a poll made every second (see Sightings). May be called from another thread than
+    // the queries above, one call at a time. Readers without it fail.
+    virtual Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const {
+        (void)which;
+        (void)wanted;
+        return Result<std::vector<ProcessSighting>>::failure("process start times are not available");
+    }
+    // Whether a running process can come to run another program under its id (exec on
+    // Linux); a Windows process keeps its image for life.
+    virtual bool imagesChangeInPlace() const { return true; }
+    // The image name of the process while it runs; nothing once it has ended (a zombie
+    // has) or when its id has gone to a later process.
+    virtual std::optional<std::string> QueryRunningName(ProcessStart process) const {
+        auto started = QueryStartTime({process.pid});
+        if (!started.ok() || started.value != process.startTime) return std::nullopt;
+        auto name = QueryName({process.pid});
+        if (!name.ok()) return std::nullopt;
+        return name.value;
+    }
 };
 
 }  // namespace quorvane

@@ -41,6 +41,10 @@
 #   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
 #   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
 #   e2e_enter_mount_namespace ARGS...  re-runs the script with ARGS in a private mount namespace
+#   e2e_private_session_bus   starts a session bus of the script's own, in E2E_WORK (or
+#                             the current folder), and exports DBUS_SESSION_BUS_ADDRESS
+#   e2e_status_notifier_watcher FILE  on that bus, the tests' tray host: it writes the
+#                             icons it is told of, and what they say, to FILE
 # Pictures (X, Y of e2e_pixel are the content's, as MainScreen.cpp places things):
 #   e2e_screenshot WINDOW FILE
 #   e2e_still_screenshot WINDOW FILE      the pointer away, the lower buttons settled
@@ -224,6 +228,22 @@ e2e_xvfb() {
 # Runs "$@" in the background with its output in out.txt and err.txt and waits (at most
 # 30 s) for its window "Quorvane"; sets E2E_PID and E2E_WINDOW. A start that ends
 # without a window fails at once, with its exit status.
+e2e_private_session_bus() {
+    command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/lib/packages.bash lists it)"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 test -s bus.txt || e2e_fail "the private session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus.txt)
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+e2e_status_notifier_watcher() {
+    [ -x "$BUILD_DIR/StatusNotifierWatcher" ] || e2e_fail "no StatusNotifierWatcher in $BUILD_DIR (configure with -DQUORVANE_TESTS=ON)"
+    "$BUILD_DIR/StatusNotifierWatcher" "$1" >watcher.txt 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 grep -q ready watcher.txt || e2e_fail "the watcher did not start: $(cat watcher.txt)"
+}
+
 e2e_launch() {
     "$@" >out.txt 2>err.txt &
     E2E_PID=$!

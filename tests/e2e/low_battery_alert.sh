@@ -19,16 +19,9 @@ battery() {
 battery 5400000
 
 e2e_xvfb
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait_until 10 test -s bus.txt || e2e_fail "the private session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus.txt)
-export DBUS_SESSION_BUS_ADDRESS
+e2e_private_session_bus
 
-# Each step says where the script is, so a run that times out shows which step hung.
-step() { echo "low_battery_alert: $*" >&2; }
-
-step "no notification server"
+e2e_step "no notification server"
 e2e_launch_on_fake_supplies "$fake" "$QUORVANE_BIN"
 e2e_wait_until 30 grep -q "notificação" err.txt || e2e_fail "nothing said of the missing server: $(cat err.txt)"
 e2e_alive "$E2E_PID" || e2e_fail "the program ended without a notification server"
@@ -36,7 +29,7 @@ e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
 e2e_expect_same "exit status without a notification server: $(cat err.txt)" 0 "$E2E_STATUS"
 
-step "a notification server"
+e2e_step "a notification server"
 "$BUILD_DIR/NotificationServer" "$E2E_WORK/notifications.txt" >server.txt 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_until 10 grep -q ready server.txt || e2e_fail "the notification server did not start: $(cat server.txt)"
@@ -46,7 +39,7 @@ e2e_wait_until 30 test -s notifications.txt || e2e_fail "no notification came: $
 grep -qxF "$(printf 'Quorvane\tBattery low: 9%% left, plug in the charger')" notifications.txt ||
     e2e_fail "not the alert expected: $(cat notifications.txt)"
 
-step "the charge falls on"
+e2e_step "the charge falls on"
 # The charge falls on to 8.5 %: once the panel shows it, the program has read past the
 # alert, which is not sent again.
 battery 5100000
@@ -62,7 +55,7 @@ shown() {
 }
 shown || e2e_fail "the panel did not follow the charge to 8.50 % (kept: $(e2e_keep panel.png))"
 e2e_expect_same "not exactly one notification: $(cat notifications.txt)" 1 "$(wc -l <notifications.txt)"
-step "closing"
+e2e_step "closing"
 
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"

@@ -28,19 +28,12 @@ mkdir -p "$HOME"
 entry="$XDG_CONFIG_HOME/autostart/io.github.quorvane.Quorvane.desktop"
 
 e2e_xvfb
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait_until 10 test -s bus.txt || e2e_fail "the private session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus.txt)
-export DBUS_SESSION_BUS_ADDRESS
-"$BUILD_DIR/StatusNotifierWatcher" "$E2E_WORK/items.txt" >watcher.txt 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait_until 10 grep -q ready watcher.txt || e2e_fail "the watcher did not start: $(cat watcher.txt)"
+e2e_private_session_bus
+e2e_status_notifier_watcher "$E2E_WORK/items.txt"
 "$BUILD_DIR/NotificationServer" "$E2E_WORK/notifications.txt" >server.txt 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_until 10 grep -q ready server.txt || e2e_fail "the notification server did not start: $(cat server.txt)"
 
-step() { echo "tray: $*" >&2; }
 # The icon's properties and methods, on the item's own service.
 item() { gdbus call --session --dest "$service" --object-path /StatusNotifierItem "$@"; }
 tool_tip() { item --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip 2>/dev/null; }
@@ -59,7 +52,7 @@ click_menu() {
         "$id" clicked '<0>' 0 >/dev/null
 }
 
-step "--background registers an icon and shows no window"
+e2e_step "--background registers an icon and shows no window"
 "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$QUORVANE_BIN" --background --no-such-option >out.txt 2>err.txt &
 pid=$!
 E2E_PIDS+=("$pid")
@@ -67,29 +60,29 @@ e2e_wait_until 30 test -s items.txt || e2e_fail "no icon was registered: $(tail 
 service=$(head -n 1 items.txt)
 grep -qF 'unknown argument "--no-such-option" ignored' err.txt || e2e_fail "nothing said of the unknown argument: $(cat err.txt)"
 
-step "the tool tip names the charge"
+e2e_step "the tool tip names the charge"
 e2e_wait_until 30 sh -c "$(declare -f item tool_tip); service='$service'; tool_tip | grep -q '62.00 %'" ||
     e2e_fail "the tool tip does not name 62.00 %: $(tool_tip || true)"
 # By now the panel has read the battery: a window that was to be shown is shown.
 [ -z "$(shown_window)" ] || e2e_fail "a window is shown in the background"
 
-step "activating the icon shows the window"
+e2e_step "activating the icon shows the window"
 item --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
 window=$(e2e_wait_window Quorvane 30 "$pid") || e2e_fail "activating the icon showed no window"
 
-step "closing the window keeps the program and its icon"
+e2e_step "closing the window keeps the program and its icon"
 e2e_close_window "$window"
 e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Quorvane\$' >/dev/null 2>&1" ||
     e2e_fail "the window stayed after its close"
 e2e_alive "$pid" || e2e_fail "the program ended on the window's close"
 has_owner "$service" || e2e_fail "the icon went with the window"
 
-step "hidden, a low-battery alert reaches the desktop"
+e2e_step "hidden, a low-battery alert reaches the desktop"
 battery 5400000
 e2e_wait_until 30 test -s notifications.txt || e2e_fail "no notification came while hidden: $(tail -n 20 err.txt)"
 grep -qF "Battery low: 9% left" notifications.txt || e2e_fail "not the alert expected: $(cat notifications.txt)"
 
-step "a second start shows the hidden window"
+e2e_step "a second start shows the hidden window"
 "${E2E_ON_FAKE_SUPPLIES[@]}" "$fake" "$QUORVANE_BIN" >second-out.txt 2>second-err.txt &
 second=$!
 E2E_PIDS+=("$second")
@@ -100,7 +93,7 @@ e2e_close_window "$window"
 e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Quorvane\$' >/dev/null 2>&1" ||
     e2e_fail "the window stayed after its second close"
 
-step "Start at sign-in writes a valid entry, and unticked it is gone"
+e2e_step "Start at sign-in writes a valid entry, and unticked it is gone"
 click_menu "Start at sign-in"
 e2e_wait_until 10 test -f "$entry" || e2e_fail "no autostart entry at $entry"
 desktop-file-validate "$entry" || e2e_fail "the autostart entry is not valid: $(cat "$entry")"
@@ -108,7 +101,7 @@ grep -qxF "Exec=\"$QUORVANE_BIN\" --background" "$entry" || e2e_fail "the entry 
 click_menu "Start at sign-in"
 e2e_wait_until 10 test ! -e "$entry" || e2e_fail "the entry stayed once unticked"
 
-step "Quit ends the program and takes its icon away"
+e2e_step "Quit ends the program and takes its icon away"
 click_menu "Quit"
 e2e_wait_exit "$pid" 30 || e2e_fail "still running after Quit"
 e2e_expect_same "exit status after Quit: $(tail -n 20 err.txt)" 0 "$E2E_STATUS"

@@ -21,6 +21,7 @@ struct Running {
     std::int32_t pid;
     std::uint64_t start;
     std::string name;
+    bool zombie = false;
 };
 
 // One poll: the process table at that moment and the change it must give.
@@ -42,6 +43,7 @@ FakeProcess process(const Running& running) {
     p.pid = running.pid;
     p.startTime = running.start;
     p.name = Result<std::string>::success(running.name);
+    p.zombie = running.zombie;
     return p;
 }
 
@@ -106,10 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {{{300, 14, "second"}}, Kind::None},
                       {{}, Kind::Ended, "first"},
                       {{{300, 60, "second"}}, Kind::Started, "second"}}},
-        DetectorCase{"ANameReadBeforeTheProgramRanIsReadOnceMore",
+        DetectorCase{"ANewProcessThatRunsAGameByExecIsTheGame",
                      {"game"},
                      exactBytes,
-                     {{{{200, 9, "bash"}}, Kind::None}, {{{200, 9, "game"}}, Kind::Started, "game"}}},
+                     {{{kShell}, Kind::None},
+                      {{kShell, {200, 9, "wrapper"}}, Kind::None},
+                      {{kShell, {200, 9, "wrapper"}}, Kind::None},
+                      {{kShell, {200, 9, "wrapper"}}, Kind::None},
+                      {{kShell, {200, 9, "game"}}, Kind::Started, "game"},
+                      {{kShell}, Kind::Ended, "game"}}},
+        DetectorCase{"AGameThatRunsAnotherProgramByExecHasEnded",
+                     {"game"},
+                     exactBytes,
+                     {{{{200, 9, "game"}}, Kind::Started, "game"}, {{{200, 9, "crash-reporter"}}, Kind::Ended, "game"}}},
+        DetectorCase{"AZombieGameHasEnded",
+                     {"game"},
+                     exactBytes,
+                     {{{{200, 9, "game"}}, Kind::Started, "game"},
+                      {{{200, 9, "game", true}}, Kind::Ended, "game"},
+                      {{{200, 9, "game", true}}, Kind::None},
+                      {{{201, 12, "game", true}}, Kind::None}}},
         DetectorCase{"LinuxNamesDifferingInCaseAreOtherPrograms",
                      {"Game.exe"},
                      exactBytes,
@@ -127,19 +145,53 @@ TEST(GameDetector, ThisPlatformsRuleIsTheOneOfItsFileNames) {
     EXPECT_EQ(sameImageName("GAME.EXE", "game.exe"), kNamesIgnoreCase);
 }
 
-TEST(GameDetector, ReadsTheNamesOfNewProcessesOnly) {
+// What a poll asks of the reader, beside the one listing: nothing for a quiet table, a
+// name a poll for a new process until it has been watched long enough, and the running
+// name of each game process during a session.
+TEST(GameDetector, APollsQueriesFollowWhatIsNewNotTheTable) {
     FakeProcessReader reader;
     for (int pid = 1; pid <= 1000; ++pid) reader.processes.push_back(process({pid, 7, std::to_string(pid) + ".exe"}));
     GameDetector detector(reader, exactBytes);
     detector.setGames({"game"});
+    for (int poll = 0; poll < 3; ++poll) detector.poll();
+    EXPECT_EQ(reader.nameQueries + reader.runningNameQueries, 0);
+    EXPECT_EQ(reader.listings, 3);
+    reader.processes.push_back(process({1001, 8, "launcher"}));
+    for (int poll = 0; poll < GameDetector::kWatchedPolls + 5; ++poll) detector.poll();
+    EXPECT_EQ(reader.nameQueries, GameDetector::kWatchedPolls);
+    EXPECT_EQ(reader.runningNameQueries, 0);
+    reader.processes.push_back(process({1002, 9, "game"}));
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    for (int poll = 0; poll < 4; ++poll) detector.poll();
+    EXPECT_EQ(reader.nameQueries, GameDetector::kWatchedPolls) << "a game found is not watched";
+    EXPECT_EQ(reader.runningNameQueries, 5);
+}
+
+TEST(GameDetector, WhereNoProcessChangesItsImageNewOnesAreNotWatched) {
+    FakeProcessReader reader;
+    reader.imagesChange = false;
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
     detector.poll();
-    detector.poll();
-    EXPECT_EQ(reader.nameQueries, 2000);
-    detector.poll();
-    EXPECT_EQ(reader.nameQueries, 2000);
-    reader.processes.push_back(process({1001, 8, "game"}));
+    reader.processes.push_back(process({300, 8, "launcher"}));
+    for (int poll = 0; poll < 3; ++poll) detector.poll();
+    EXPECT_EQ(reader.nameQueries, 0);
+    reader.processes.push_back(process({301, 9, "game"}));
     EXPECT_EQ(detector.poll().kind, Kind::Started);
-    EXPECT_EQ(reader.nameQueries, 2001);
+}
+
+TEST(GameDetector, AProcessRenamedAfterItsWatchIsNotTakenForAGame) {
+    FakeProcessReader reader;
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    detector.poll();
+    reader.processes.push_back(process({300, 8, "launcher"}));
+    for (int poll = 0; poll < GameDetector::kWatchedPolls; ++poll) ASSERT_EQ(detector.poll().kind, Kind::None);
+    reader.processes.back().name = Result<std::string>::success("game");
+    EXPECT_EQ(detector.poll().kind, Kind::None);
+    // A list given anew looks at the whole table.
+    detector.setGames({"game"});
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
 }
 
 TEST(GameDetector, AListAddedLaterMatchesWhatRunsAlready) {
@@ -151,27 +203,14 @@ TEST(GameDetector, AListAddedLaterMatchesWhatRunsAlready) {
     EXPECT_EQ(detector.poll().kind, Kind::Started);
 }
 
-TEST(GameDetector, AtRestTheListIsReadOnlyWhenAProcessMayHaveStarted) {
+TEST(GameDetector, AListTakenAwayEndsTheSessionAtTheNextPoll) {
     FakeProcessReader reader;
-    reader.processes.push_back(process({200, 9, "editor"}));
+    reader.processes.push_back(process({200, 9, "game"}));
     GameDetector detector(reader, exactBytes);
     detector.setGames({"game"});
-    EXPECT_EQ(detector.poll().kind, Kind::None);
-    EXPECT_EQ(reader.listings, 1) << "a changed list is looked at whatever the reader says";
-    reader.quiet = true;
-    detector.poll();
-    detector.poll();
-    EXPECT_EQ(reader.listings, 1);
-    detector.setGames({"editor"});
-    EXPECT_EQ(detector.poll().kind, Kind::Started);
-    EXPECT_EQ(reader.listings, 2);
-    // During a session every poll lists: only the list tells that the game has gone.
-    reader.processes.clear();
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    detector.setGames({"other"});
     EXPECT_EQ(detector.poll().kind, Kind::Ended);
-    EXPECT_EQ(reader.listings, 3);
-    reader.quiet = false;
-    reader.processes.push_back(process({300, 12, "editor"}));
-    EXPECT_EQ(detector.poll().kind, Kind::Started);
 }
 
 TEST(GameDetector, AFailedListingChangesNothing) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <vector>
 
+#include "Platform/Linux/PidListing.hpp"
+#include "Platform/Linux/ProcFiles.hpp"
 #include "Platform/Linux/ProcessReader.hpp"
 #include "ProcTree.hpp"
 
@@ -67,64 +71,121 @@ TEST_F(FakeProc, ListsOnlyTheOwnersProcesses) {
     EXPECT_EQ(theirs.value[0].pid, 3);
 }
 
-TEST_F(FakeProc, StartTimesOfTheOwnersProcessesFromTheSecondListingOn) {
-    addProcess(2, "mine", 10, 1, 0);
-    addProcess(3, "theirs", 10, 1, 4242);
-    addProcess(40, "later", 4, 1, 0);
-    auto first = reader.ListProcessStarts();
-    ASSERT_TRUE(first.ok()) << *first.error;
-    EXPECT_TRUE(first.value.empty()) << "a process is looked at once a second listing still shows it";
-    auto listed = reader.ListProcessStarts();
-    ASSERT_TRUE(listed.ok()) << *listed.error;
-    const auto start = [](double age) { return static_cast<std::uint64_t>((1000.0 - age) * static_cast<double>(ticks())); };
-    EXPECT_EQ(listed.value, (std::vector<ProcessStart>{{2, start(10)}, {40, start(4)}}));
+std::uint64_t startOf(double age) { return static_cast<std::uint64_t>((1000.0 - age) * static_cast<double>(ticks())); }
+
+NameFilter takes(std::set<std::string> names) {
+    return [names = std::move(names)](const std::string& name) { return names.count(name) != 0; };
 }
 
-// The kernel gives an id's folder a new inode when the id goes to another process: a
-// folder made anew is read anew, one left in place is not read again.
-TEST_F(FakeProc, AStartTimeIsReadAgainOnlyForAFolderMadeAnew) {
+std::string withState(std::string stat, char state) {
+    stat[stat.find(") S ") + 2] = state;
+    return stat;
+}
+
+TEST_F(FakeProc, AMatchingListingReportsTheOwnersRunningProcessesOfTheNamesTaken) {
+    addProcess(2, "mine", 10, 1, 0);
+    addProcess(3, "game", 10, 1, 4242);
+    addProcess(40, "game", 4, 1, 0);
+    addProcess(41, "game", 4, 1, 0);
+    root.write("41/stat", withState(statLine(41, "game", 0, 0, 7), 'Z'));
+    addProcess(42, "game", 4, 1, 0);
+    root.write("42/stat", statLine(42, "game", 0, 0, 7, 0x00200000));
+    // Its name not taken, only its comm is read.
+    root.write("43/comm", "bash\n");
+    auto listed = reader.ListNewProcesses(Sightings::Matching, takes({"mine", "game"}));
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    EXPECT_EQ(listed.value, (std::vector<ProcessSighting>{{{2, startOf(10)}, "mine"}, {{40, startOf(4)}, "game"}}));
+}
+
+// The kernel's count of ids given out, as loadavg shows it.
+void givenOut(const TempFolder& root, int lastPid) {
+    root.write("loadavg", "0.50 0.40 0.30 1/80 " + std::to_string(lastPid) + "\n");
+}
+
+TEST_F(FakeProc, ANewListingReportsEachOwnRunningProcessMadeSinceOnce) {
     addProcess(2, "first", 10, 1);
-    addProcess(3, "steady", 10, 1);
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
-    ASSERT_EQ(reader.ListProcessStarts().value.size(), 2u);
-    // Made while the old folder still holds its inode, as the kernel's never reuse one.
-    addProcess(20000, "second", 3, 1);
+    givenOut(root, 4242);
+    ASSERT_TRUE(reader.ListNewProcesses(Sightings::Matching, takes({})).ok());
+    addProcess(50, "later", 1, 0);
+    addProcess(51, "theirs", 1, 0, 4242);
+    addProcess(52, "ended", 1, 0);
+    root.write("52/stat", withState(statLine(52, "ended", 0, 0, 7), 'Z'));
+    auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    EXPECT_TRUE(listed.value.empty()) << "no id was given out since: nothing is listed";
+    givenOut(root, 4245);
+    listed = reader.ListNewProcesses(Sightings::New, takes({}));
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    EXPECT_EQ(listed.value, (std::vector<ProcessSighting>{{{50, startOf(1)}, "later"}}));
+    givenOut(root, 4246);
+    EXPECT_TRUE(reader.ListNewProcesses(Sightings::New, takes({})).value.empty());
+}
+
+TEST_F(FakeProc, AFolderMadeAnewIsTheSameProcessWhileItsIdHasNotWrapped) {
+    addProcess(2, "first", 10, 1);
+    givenOut(root, 300);
+    ASSERT_EQ(reader.ListNewProcesses(Sightings::Matching, takes({"first"})).value.size(), 1u);
+    addProcess(20000, "first", 10, 1);
     std::filesystem::remove_all(root.path() / "2");
     std::filesystem::rename(root.path() / "20000", root.path() / "2");
-    // Changed in place: not looked at, since the same process keeps its start time.
-    root.write("3/stat", statLine(3, "steady", 0, 0, 12345));
-    auto listed = reader.ListProcessStarts();
-    ASSERT_TRUE(listed.ok()) << *listed.error;
-    ASSERT_EQ(listed.value.size(), 1u) << "the new folder waits for the next listing";
-    listed = reader.ListProcessStarts();
-    ASSERT_EQ(listed.value.size(), 2u);
-    EXPECT_EQ(listed.value[0].startTime, static_cast<std::uint64_t>(997 * ticks()));
-    EXPECT_EQ(listed.value[1].startTime, static_cast<std::uint64_t>(990 * ticks()));
+    givenOut(root, 301);
+    EXPECT_TRUE(reader.ListNewProcesses(Sightings::New, takes({})).value.empty());
+    EXPECT_EQ(reader.QueryRunningName({2, startOf(10)}), "first");
+    // After a wrap the id may be another process's: its start tells.
+    std::filesystem::remove_all(root.path() / "2");
+    addProcess(2, "second", 3, 1);
+    givenOut(root, 200);
+    auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
+    EXPECT_EQ(listed.value, (std::vector<ProcessSighting>{{{2, startOf(3)}, "second"}}));
 }
 
-TEST_F(FakeProc, NewProcessesAreRuledOutOnlyByAnUnmovedLastPidWithNothingPending) {
-    addProcess(2, "first", 10, 1);
-    EXPECT_TRUE(reader.mayHaveNewProcesses()) << "nothing listed yet";
-    root.write("loadavg", "0.50 0.40 0.30 1/80 4242\n");
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
-    EXPECT_TRUE(reader.mayHaveNewProcesses()) << "the first listing left its process to report";
-    ASSERT_EQ(reader.ListProcessStarts().value.size(), 1u);
-    EXPECT_FALSE(reader.mayHaveNewProcesses());
-    root.write("loadavg", "0.50 0.40 0.30 1/81 4243\n");
-    EXPECT_TRUE(reader.mayHaveNewProcesses());
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
-    EXPECT_FALSE(reader.mayHaveNewProcesses());
-    root.write("loadavg", "garbled");
-    EXPECT_TRUE(reader.mayHaveNewProcesses());
-}
-
-TEST_F(FakeProc, AProcessGoneBeforeItsStartIsReadIsLeftOut) {
+TEST_F(FakeProc, AProcessGoneBeforeItsStatIsReadIsLeftOut) {
+    givenOut(root, 100);
+    ASSERT_TRUE(reader.ListNewProcesses(Sightings::Matching, takes({})).ok());
     addProcess(2, "gone", 10, 1);
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
     std::filesystem::remove(root.path() / "2/stat");
-    auto listed = reader.ListProcessStarts();
+    givenOut(root, 101);
+    auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
     ASSERT_TRUE(listed.ok()) << *listed.error;
     EXPECT_TRUE(listed.value.empty());
+}
+
+TEST_F(FakeProc, ARunningNameIsOnlyOfTheSameProcessWhileItRuns) {
+    addProcess(2, "game", 10, 1);
+    addProcess(3, "zombie", 10, 1);
+    root.write("3/stat", withState(statLine(3, "zombie", 0, 0, static_cast<long>(startOf(10))), 'Z'));
+    addProcess(4, "a-rather-long-n", 10, 1);
+    root.write("4/cmdline", std::string("/opt/a-rather-long-name.exe\0", 28));
+    struct Case {
+        ProcessStart process;
+        std::optional<std::string> name;
+    };
+    for (const Case& c : {Case{{2, startOf(10)}, "game"}, Case{{2, startOf(9)}, std::nullopt},
+                          Case{{3, startOf(10)}, std::nullopt}, Case{{5, startOf(10)}, std::nullopt},
+                          Case{{4, startOf(10)}, "a-rather-long-name.exe"}})
+        EXPECT_EQ(reader.QueryRunningName(c.process), c.name) << c.process.pid << " started " << c.process.startTime;
+}
+
+// The survey reads the stat files first and the rest only for the busy: the same
+// processes and answers as asking every query of every process.
+TEST_F(FakeProc, TheBusyProcessesAreWhatEveryQueryOfEveryProcessGives) {
+    addProcess(2, "busy", 10, 5);
+    addProcess(3, "idle", 1000, 1);
+    addProcess(4, "theirs", 10, 5, 4242);
+    addProcess(5, "at-the-line", 100, 0.5);
+    addProcess(6, "a-rather-long-n", 10, 2);
+    root.write("6/cmdline", std::string("/opt/a-rather-long-name\0", 24));
+    addProcess(7, "just-started", 0, 0);
+    addProcess(8, "ended", 10, 5);
+    std::filesystem::remove(root.path() / "8/stat");
+    const auto busy = reader.ListBusyProcesses(0.5);
+    const auto everyQuery = reader.ProcessReader::ListBusyProcesses(0.5);
+    ASSERT_TRUE(busy.ok()) << *busy.error;
+    ASSERT_TRUE(everyQuery.ok()) << *everyQuery.error;
+    EXPECT_EQ(busy.value, everyQuery.value);
+    std::vector<std::string> names;
+    for (const auto& process : busy.value) names.push_back(process.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"busy", "at-the-line", "a-rather-long-name"}));
 }
 
 TEST(ProcReader, MissingRootFailsWithTheListingText) {
@@ -251,9 +312,10 @@ TEST(RealProc, ReadsNameAndPathOfAChildWithALongName) {
     ASSERT_GT(child.pid(), 0);
     LinuxProcessReader reader;
     Result<std::string> name;
-    for (int attempt = 0; attempt < 100; ++attempt) {  // until the child has exec'd
+    // Until the child has exec'd: its comm changes before its new command line is in place.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         name = reader.QueryName({child.pid()});
-        if (name.ok() && name.value != "optimizer_platform") break;
+        if (name.ok() && name.value != "optimizer_platform" && procfs::commandLine("/proc", child.pid()).ok()) break;
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(name.value, "quorvane-sleeper-with-a-long-name");
@@ -339,24 +401,57 @@ TEST(RealProc, ABusyChildsFigureIsItsOwnCpuTimeOverItsLife) {
 TEST(RealProc, AChildIsListedWithTheStartTimeOfItsOwnAccounting) {
     Child child({"/bin/sleep", "30"});
     ASSERT_GT(child.pid(), 0);
+    const auto sleeping = [&] { return procfs::statFacts("/proc", child.pid()); };
+    for (int attempt = 0; attempt < 5000 && sleeping().value.command != "sleep"; ++attempt)
+        std::this_thread::sleep_for(1ms);
     LinuxProcessReader reader;
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
-    auto listed = reader.ListProcessStarts();
+    auto listed = reader.ListNewProcesses(Sightings::Matching, takes({"sleep"}));
     ASSERT_TRUE(listed.ok()) << *listed.error;
     auto found = std::find_if(listed.value.begin(), listed.value.end(),
-                              [&](const ProcessStart& s) { return s.pid == child.pid(); });
+                              [&](const ProcessSighting& s) { return s.start.pid == child.pid(); });
     ASSERT_NE(found, listed.value.end());
     const double startTicks = accountingOf(child.pid()).startSeconds * static_cast<double>(ticks());
-    EXPECT_EQ(found->startTime, static_cast<std::uint64_t>(std::llround(startTicks)));
+    EXPECT_EQ(found->start.startTime, static_cast<std::uint64_t>(std::llround(startTicks)));
 }
 
-TEST(RealProc, AChildStartedAfterAListingIsNoticed) {
+TEST(RealProc, AChildStartedAfterAListingIsReportedOnceByTheNewListingsThatFollow) {
     LinuxProcessReader reader;
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
-    ASSERT_TRUE(reader.ListProcessStarts().ok());
+    ASSERT_TRUE(reader.ListNewProcesses(Sightings::Matching, takes({})).ok());
     Child child({"/bin/sleep", "30"});
     ASSERT_GT(child.pid(), 0);
-    EXPECT_TRUE(reader.mayHaveNewProcesses());
+    int sightings = 0;
+    for (int listing = 0; listing < 3; ++listing) {
+        auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
+        ASSERT_TRUE(listed.ok()) << *listed.error;
+        sightings += static_cast<int>(std::count_if(listed.value.begin(), listed.value.end(),
+                                                    [&](const ProcessSighting& s) { return s.start.pid == child.pid(); }));
+        EXPECT_EQ(sightings, 1) << "listing " << listing;
+    }
+}
+
+TEST(RealProc, TheKernelsFoldersAreListedFromAnIdUp) {
+    Child child({"/bin/sleep", "30"});
+    ASSERT_GT(child.pid(), 0);
+    auto whole = procfs::listPidFolders("/proc");
+    ASSERT_TRUE(whole.ok()) << *whole.error;
+    ASSERT_TRUE(whole.value.positionOffset.has_value());
+    const long offset = *whole.value.positionOffset;
+    auto alone = procfs::listPidFoldersBetween("/proc", child.pid(), child.pid(), offset);
+    ASSERT_TRUE(alone.ok()) << *alone.error;
+    EXPECT_EQ(alone.value, (std::vector<std::int32_t>{child.pid()}));
+    auto above = procfs::listPidFoldersBetween("/proc", child.pid() + 1, INT32_MAX, offset);
+    ASSERT_TRUE(above.ok()) << *above.error;
+    EXPECT_TRUE(std::none_of(above.value.begin(), above.value.end(), [&](std::int32_t pid) { return pid <= child.pid(); }));
+    auto one = procfs::listPidFoldersBetween("/proc", 1, 1, offset);
+    EXPECT_EQ(one.value, (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(FakeProc, AFolderOfFilesIsOnlyListedWhole) {
+    for (int pid : {2, 3, 4, 5}) addProcess(pid, "p", 10, 1);
+    auto whole = procfs::listPidFolders(root.path().string());
+    ASSERT_TRUE(whole.ok()) << *whole.error;
+    EXPECT_EQ(whole.value.pids, (std::vector<std::int32_t>{2, 3, 4, 5}));
+    EXPECT_FALSE(whole.value.positionOffset.has_value());
 }
 
 TEST(RealProc, SleepingChildIsNearZero) {

@@ -54,6 +54,8 @@ struct FakeProcess {
     Result<double> cpu;
     Result<std::string> user;
     std::uint64_t startTime = 0;
+    // Ended, not yet reaped: still in the table.
+    bool zombie = false;
 };
 
 class FakeProcessReader final : public ProcessReader {
@@ -67,23 +69,42 @@ public:
         for (const auto& p : processes) handles.push_back({p.pid});
         return Result<std::vector<ProcessHandle>>::success(handles);
     }
+    // Fails, as for a process that has ended, for an id not in the table.
     Result<std::string> QueryName(ProcessHandle h) const override {
         ++nameQueries;
-        return find(h).name;
+        for (const auto& p : processes)
+            if (p.pid == h.pid) return p.name;
+        return Result<std::string>::failure("no process " + std::to_string(h.pid));
     }
-    Result<std::vector<ProcessStart>> ListProcessStarts() const override {
+    // The table's processes not in the previous call's table count as new.
+    Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override {
         ++listings;
-        if (listError) return Result<std::vector<ProcessStart>>::failure(*listError);
-        std::vector<ProcessStart> starts;
-        for (const auto& p : processes) starts.push_back({p.pid, p.startTime});
-        return Result<std::vector<ProcessStart>>::success(starts);
+        if (listError) return Result<std::vector<ProcessSighting>>::failure(*listError);
+        const bool whole = which == Sightings::Matching || !primed_;
+        std::set<ProcessStart> table;
+        std::vector<ProcessSighting> found;
+        for (const auto& p : processes) {
+            const ProcessStart start{p.pid, p.startTime};
+            table.insert(start);
+            if (p.zombie || !p.name.ok()) continue;
+            if (whole ? wanted(p.name.value) : sighted_.count(start) == 0) found.push_back({start, p.name.value});
+        }
+        sighted_ = std::move(table);
+        primed_ = true;
+        return Result<std::vector<ProcessSighting>>::success(found);
     }
-    bool mayHaveNewProcesses() const override { return !quiet; }
-    // QueryName and ListProcessStarts calls so far.
+    bool imagesChangeInPlace() const override { return imagesChange; }
+    bool imagesChange = true;
+    std::optional<std::string> QueryRunningName(ProcessStart start) const override {
+        ++runningNameQueries;
+        for (const auto& p : processes)
+            if (p.pid == start.pid && p.startTime == start.startTime && !p.zombie && p.name.ok()) return p.name.value;
+        return std::nullopt;
+    }
+    // QueryName, QueryRunningName and ListNewProcesses calls so far.
     mutable int nameQueries = 0;
+    mutable int runningNameQueries = 0;
     mutable int listings = 0;
-    // Says that no process was made since the last listing.
-    bool quiet = false;
     Result<std::string> QueryExePath(ProcessHandle h) const override { return find(h).exePath; }
     // Fails, as for a process that has ended, for an id not in the table.
     Result<std::uint64_t> QueryStartTime(ProcessHandle h) const override {
@@ -95,6 +116,8 @@ public:
     Result<std::string> QueryUser(ProcessHandle h) const override { return find(h).user; }
 
 private:
+    mutable std::set<ProcessStart> sighted_;
+    mutable bool primed_ = false;
     const FakeProcess& find(ProcessHandle h) const {
         for (const auto& p : processes)
             if (p.pid == h.pid) return p;

@@ -1,7 +1,6 @@
 #include "Optmizer/ProcessVerifier/ProcessVerifier.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_set>
 
 namespace quorvane {
@@ -9,19 +8,12 @@ namespace {
 
 constexpr double kMinimumCpuPercent = 0.5;
 
-// All four queries are always asked; only a failed CPU query leaves the process out.
-std::vector<ProcessInfo> queryAll(const ProcessReader& reader, const std::vector<ProcessHandle>& handles) {
+std::vector<ProcessInfo> infosOf(std::vector<BusyProcess> busy) {
     std::vector<ProcessInfo> infos;
-    infos.reserve(handles.size());
-    for (const auto& handle : handles) {
-        auto name = reader.QueryName(handle);
-        auto path = reader.QueryExePath(handle);
-        auto cpu = reader.QueryCPUUsage(handle);
-        auto user = reader.QueryUser(handle);
-        // A figure that is not finite cannot be ordered; it counts as a failed query.
-        if (!cpu.ok() || !std::isfinite(cpu.value)) continue;
-        infos.push_back({handle.pid, std::move(name.value), std::move(path.value), cpu.value, std::move(user.value)});
-    }
+    infos.reserve(busy.size());
+    for (auto& process : busy)
+        infos.push_back({process.pid, std::move(process.name), std::move(process.exePath), process.cpu,
+                         std::move(process.user)});
     return infos;
 }
 
@@ -41,12 +33,14 @@ std::vector<ProcessInfo> busiestPerName(std::vector<ProcessInfo> infos) {
 }  // namespace
 
 Result<std::vector<ProcessInfo>> ProcessVerifier_function(const Platform& platform) {
-    auto listed = platform.processes.ListProcesses();
+    // Only a process at the threshold can be kept: the others' names, paths and users
+    // are never asked for.
+    auto listed = platform.processes.ListBusyProcesses(kMinimumCpuPercent);
     if (!listed.ok()) {
         platform.console.out("Erro ao listar processos: " + *listed.error + "\n");
         return Result<std::vector<ProcessInfo>>::failure(*listed.error);
     }
-    return Result<std::vector<ProcessInfo>>::success(busiestPerName(queryAll(platform.processes, listed.value)));
+    return Result<std::vector<ProcessInfo>>::success(busiestPerName(infosOf(std::move(listed.value))));
 }
 
 }  // namespace quorvane

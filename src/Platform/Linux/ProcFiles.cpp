@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -86,11 +88,31 @@ Result<std::string> imageName(const std::string& root, std::int32_t pid) {
     if (!comm.ok()) return comm;
     std::string name = std::move(comm.value);
     if (!name.empty() && name.back() == '\n') name.pop_back();
-    if (name.size() == kCommLimit) {
-        auto cmdline = readFile(pidFolder(root, pid) + "/cmdline");
-        if (cmdline.ok()) name = extendCutName(name, cmdline.value);
-    }
-    return Result<std::string>::success(std::move(name));
+    return Result<std::string>::success(completeImageName(root, pid, std::move(name)));
+}
+
+bool readComm(const std::string& root, std::int32_t pid, std::string& name) {
+    char path[PATH_MAX];
+    const int length = std::snprintf(path, sizeof path, "%s/%d/comm", root.c_str(), pid);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[64];
+    ssize_t got = 0;
+    do got = ::read(fd, buffer, sizeof buffer);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got <= 0) return false;
+    auto size = static_cast<std::size_t>(got);
+    if (buffer[size - 1] == '\n') --size;
+    name.assign(buffer, size);
+    return true;
+}
+
+std::string completeImageName(const std::string& root, std::int32_t pid, std::string comm) {
+    if (comm.size() != kCommLimit) return comm;
+    auto cmdline = readFile(pidFolder(root, pid) + "/cmdline");
+    return cmdline.ok() ? extendCutName(comm, cmdline.value) : comm;
 }
 
 namespace {
@@ -150,6 +172,38 @@ Result<StatMarks> statMarks(const std::string& root, std::int32_t pid) {
         if (error == std::errc{} && end == started.data() + started.size()) return Result<StatMarks>::success(marks);
     }
     return Result<StatMarks>::failure("malformed stat of " + std::to_string(pid));
+}
+
+Result<StatFacts> parseStatLine(std::string_view line) {
+    // Counted from the state, 0-based.
+    constexpr std::size_t kFlagsField = 6, kUtimeField = 11, kStimeField = 12, kStarttimeField = 19;
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    const auto fields = statFieldsAfterCommand(line);
+    if (open == std::string_view::npos || close < open || fields.size() <= kStarttimeField || fields[0].empty())
+        return Result<StatFacts>::failure("malformed stat");
+    StatFacts facts;
+    facts.command = std::string(line.substr(open + 1, close - open - 1));
+    facts.state = fields[0].front();
+    const auto number = [&](std::size_t index, auto& value) {
+        const auto field = fields[index];
+        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        return error == std::errc{} && end == field.data() + field.size();
+    };
+    std::uint64_t user = 0, system = 0;
+    if (!number(kFlagsField, facts.flags) || !number(kUtimeField, user) || !number(kStimeField, system) ||
+        !number(kStarttimeField, facts.started))
+        return Result<StatFacts>::failure("malformed stat");
+    facts.busyTicks = user + system;
+    return Result<StatFacts>::success(std::move(facts));
+}
+
+Result<StatFacts> statFacts(const std::string& root, std::int32_t pid) {
+    auto stat = readFile(pidFolder(root, pid) + "/stat");
+    if (!stat.ok()) return Result<StatFacts>::failure(*stat.error);
+    auto facts = parseStatLine(stat.value);
+    if (!facts.ok()) return Result<StatFacts>::failure(*facts.error + " of " + std::to_string(pid));
+    return facts;
 }
 
 Result<std::vector<std::string>> commandLine(const std::string& root, std::int32_t pid) {

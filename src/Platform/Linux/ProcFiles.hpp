@@ -37,6 +37,11 @@ Result<std::uint64_t> startTime(const std::string& root, std::int32_t pid);
 
 // `comm`, extended to the first word of `cmdline` when the kernel cut it at 15 bytes.
 Result<std::string> imageName(const std::string& root, std::int32_t pid);
+// `comm` without its newline, read with no allocation but the name's; false when the
+// process has gone. For a look at every process of the table.
+bool readComm(const std::string& root, std::int32_t pid, std::string& name);
+// The same from a `comm` already read (`cmdline` is read only for a cut one).
+std::string completeImageName(const std::string& root, std::int32_t pid, std::string comm);
 
 // The real uid from the `Uid:` line of `status`.
 Result<uid_t> realUid(const std::string& root, std::int32_t pid);
@@ -54,6 +59,24 @@ struct StatMarks {
     std::uint64_t started = 0;
 };
 Result<StatMarks> statMarks(const std::string& root, std::int32_t pid);
+
+// What one `stat` line tells.
+struct StatFacts {
+    // Between the parentheses: the name `comm` holds.
+    std::string command;
+    char state = '?';
+    unsigned long flags = 0;
+    // utime + stime, clock ticks.
+    std::uint64_t busyTicks = 0;
+    // Clock ticks since boot.
+    std::uint64_t started = 0;
+
+    // A zombie (or a process being torn down) has ended, whatever is left of it.
+    bool ended() const { return state == 'Z' || state == 'X' || state == 'x'; }
+    bool kernelThread() const { return (flags & 0x00200000) != 0; }  // PF_KTHREAD
+};
+Result<StatFacts> parseStatLine(std::string_view line);
+Result<StatFacts> statFacts(const std::string& root, std::int32_t pid);
 
 // The words of `cmdline` (separated by NUL bytes) and the target of the `cwd` link.
 Result<std::vector<std::string>> commandLine(const std::string& root, std::int32_t pid);

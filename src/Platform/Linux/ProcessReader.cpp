@@ -12,37 +12,21 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "Platform/Linux/PidListing.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
 
 namespace quorvane {
 namespace {
 
-// Fields of /proc/PID/stat counted from the one after the command's closing parenthesis
-// (field 3, the state), since the command itself may hold blanks and parentheses.
-constexpr int kUtimeField = 11;
-constexpr int kStimeField = 12;
-constexpr int kStarttimeField = 19;
-
-struct CpuTicks {
-    double busy = 0;   // utime + stime
-    double start = 0;  // since boot
-};
-
-Result<CpuTicks> parseStat(std::string_view text) {
-    const auto fields = procfs::statFieldsAfterCommand(text);
-    if (fields.size() <= kStarttimeField) return Result<CpuTicks>::failure("malformed stat");
-    CpuTicks ticks;
-    for (int index : {kUtimeField, kStimeField, kStarttimeField}) {
-        const auto field = fields[static_cast<std::size_t>(index)];
-        unsigned long long value = 0;
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-        if (error != std::errc{}) return Result<CpuTicks>::failure("malformed stat");
-        if (index == kStarttimeField) ticks.start = static_cast<double>(value);
-        else ticks.busy += static_cast<double>(value);
-    }
-    return Result<CpuTicks>::success(ticks);
+// 100 x CPU seconds / seconds alive, from a stat line's ticks and the boot clock.
+double cpuPercent(const procfs::StatFacts& facts, double secondsSinceBoot, long ticksPerSecond) {
+    const double perSecond = static_cast<double>(ticksPerSecond);
+    const double elapsed = secondsSinceBoot - static_cast<double>(facts.started) / perSecond;
+    if (!(elapsed > 0)) return 0;
+    return 100.0 * (static_cast<double>(facts.busyTicks) / perSecond) / elapsed;
 }
 
 std::string hostName() {
@@ -87,52 +71,111 @@ Result<std::vector<ProcessHandle>> LinuxProcessReader::ListProcesses() const {
     return Result<std::vector<ProcessHandle>>::success(std::move(handles));
 }
 
-bool LinuxProcessReader::mayHaveNewProcesses() const {
-    std::lock_guard lock(startsMutex_);
-    if (startsPending_ || !lastPidBeforeListing_) return true;
-    const auto lastPid = procfs::lastPidGivenOut(root_);
-    return !lastPid.ok() || lastPid.value != *lastPidBeforeListing_;
+std::uint64_t LinuxProcessReader::ticksNow() const {
+    const auto now = bootClock_();
+    if (!now.ok() || !std::isfinite(now.value) || now.value < 0) return 0;
+    return static_cast<std::uint64_t>(now.value * static_cast<double>(ticksPerSecond_));
 }
 
-Result<std::vector<ProcessStart>> LinuxProcessReader::ListProcessStarts() const {
-    using Starts = Result<std::vector<ProcessStart>>;
-    // Read first: a process made during the listing then counts as made after it.
-    const auto lastPid = procfs::lastPidGivenOut(root_);
-    auto entries = procfs::listPidEntries(root_);
-    if (!entries.ok()) return Starts::failure(*entries.error);
-    std::lock_guard lock(startsMutex_);
-    lastPidBeforeListing_ = lastPid.ok() ? std::optional<std::int64_t>(lastPid.value) : std::nullopt;
-    startsPending_ = false;
-    ++startsGeneration_;
-    std::vector<ProcessStart> starts;
-    starts.reserve(entries.value.size());
-    for (const auto& entry : entries.value) {
-        auto [known, isNew] = starts_.try_emplace(entry.pid);
-        KnownStart& start = known->second;
-        if (isNew || start.inode != entry.inode) {
-            // First listed now: looked at only if the next listing still shows it.
-            start = {entry.inode, 0, false, false, startsGeneration_};
-            startsPending_ = true;
+std::optional<ProcessSighting> LinuxProcessReader::sighting(std::int32_t pid) const {
+    auto facts = procfs::statFacts(root_, pid);
+    if (!facts.ok()) return std::nullopt;
+    latestStarts_[pid] = facts.value.started;
+    if (facts.value.ended() || facts.value.kernelThread()) return std::nullopt;
+    auto owner = procfs::realUid(root_, pid);
+    if (!owner.ok() || owner.value != ownerUid_) return std::nullopt;
+    return ProcessSighting{{pid, facts.value.started},
+                           procfs::completeImageName(root_, pid, std::move(facts.value.command))};
+}
+
+Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const NameFilter& wanted,
+                                                                     std::optional<std::int64_t> lastPid) const {
+    using Sighted = Result<std::vector<ProcessSighting>>;
+    auto listed = procfs::listPidFolders(root_);
+    if (!listed.ok()) return Sighted::failure(*listed.error);
+    const std::uint64_t listedAt = ticksNow();
+    latestStarts_.clear();
+    latestStarts_.reserve(listed.value.pids.size());
+    std::vector<ProcessSighting> found;
+    std::string comm;
+    for (const auto pid : listed.value.pids) {
+        // One that ends meanwhile has no name and is left out.
+        if (!procfs::readComm(root_, pid, comm)) continue;
+        latestStarts_[pid] = listedAt;
+        if (!wanted(procfs::completeImageName(root_, pid, comm))) continue;
+        if (auto seen = sighting(pid)) found.push_back(std::move(*seen));
+    }
+    primed_ = true;
+    lastPid_ = lastPidBefore_ = lastPid;
+    positionOffset_ = listed.value.positionOffset;
+    listingsSinceWhole_ = 0;
+    return Sighted::success(std::move(found));
+}
+
+Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewInWhole(std::optional<std::int64_t> lastPid,
+                                                                       bool wrapped) const {
+    using Sighted = Result<std::vector<ProcessSighting>>;
+    auto listed = procfs::listPidFolders(root_);
+    if (!listed.ok()) return Sighted::failure(*listed.error);
+    std::unordered_map<std::int32_t, std::uint64_t> before = std::move(latestStarts_);
+    latestStarts_.clear();
+    latestStarts_.reserve(listed.value.pids.size());
+    std::vector<ProcessSighting> found;
+    for (const auto pid : listed.value.pids) {
+        auto known = before.find(pid);
+        // After a wrap, an id at or below the last one given out may be another process's.
+        bool same = known != before.end();
+        if (same && wrapped && pid <= *lastPid) {
+            auto facts = procfs::statFacts(root_, pid);
+            same = facts.ok() && facts.value.started <= known->second;
+        }
+        if (same) {
+            latestStarts_.emplace(pid, known->second);
             continue;
         }
-        start.generation = startsGeneration_;
-        if (!start.read) {
-            // A process that ends meanwhile fails these reads and is left out.
-            auto time = procfs::startTime(root_, entry.pid);
-            auto owner = procfs::realUid(root_, entry.pid);
-            if (!time.ok() || !owner.ok()) {
-                starts_.erase(known);
-                continue;
-            }
-            start.startTime = time.value;
-            start.own = owner.value == ownerUid_;
-            start.read = true;
-        }
-        if (start.own) starts.push_back({entry.pid, start.startTime});
+        if (auto seen = sighting(pid)) found.push_back(std::move(*seen));
     }
-    std::erase_if(starts_, [this](const auto& known) { return known.second.generation != startsGeneration_; });
-    std::sort(starts.begin(), starts.end());
-    return Starts::success(std::move(starts));
+    lastPid_ = lastPidBefore_ = lastPid;
+    positionOffset_ = listed.value.positionOffset;
+    listingsSinceWhole_ = 0;
+    return Sighted::success(std::move(found));
+}
+
+Result<std::vector<ProcessSighting>> LinuxProcessReader::ListNewProcesses(Sightings which,
+                                                                         const NameFilter& wanted) const {
+    using Sighted = Result<std::vector<ProcessSighting>>;
+    // Read first: a process made during the listing then counts as made after it.
+    const auto read = procfs::lastPidGivenOut(root_);
+    const auto lastPid = read.ok() ? std::optional<std::int64_t>(read.value) : std::nullopt;
+    std::lock_guard lock(sightingsMutex_);
+    if (which == Sightings::Matching || !primed_) return listMatching(wanted, lastPid);
+    if (lastPid && lastPid == lastPid_) return Sighted::success({});
+    // Without the kernel's count every poll lists the whole folder; a wrap cannot be
+    // told then, and an id given out again is seen only for a game's own process.
+    const bool counted = lastPid && lastPid_;
+    const bool wrapped = counted && *lastPid < *lastPid_;
+    if (!counted || wrapped || !positionOffset_ || ++listingsSinceWhole_ >= kListingsPerWholePass)
+        return listNewInWhole(lastPid, wrapped);
+    // From the id after the one given out before the previous call: a process whose id
+    // was given out just before that call may have been listed only after it.
+    const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(1, *lastPidBefore_ + 1));
+    const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(*lastPid, INT32_MAX));
+    auto listed = procfs::listPidFoldersBetween(root_, first, last, *positionOffset_);
+    if (!listed.ok()) return listNewInWhole(lastPid, false);
+    std::vector<ProcessSighting> found;
+    for (const auto pid : listed.value) {
+        if (latestStarts_.count(pid) != 0) continue;
+        if (auto seen = sighting(pid)) found.push_back(std::move(*seen));
+    }
+    lastPidBefore_ = lastPid_;
+    lastPid_ = lastPid;
+    return Sighted::success(std::move(found));
+}
+
+std::optional<std::string> LinuxProcessReader::QueryRunningName(ProcessStart process) const {
+    auto facts = procfs::statFacts(root_, process.pid);
+    if (!facts.ok() || facts.value.started != process.startTime || facts.value.ended()) return std::nullopt;
+    return procfs::completeImageName(root_, process.pid, std::move(facts.value.command));
 }
 
 Result<std::string> LinuxProcessReader::QueryName(ProcessHandle process) const {
@@ -165,16 +208,11 @@ Result<std::uint64_t> LinuxProcessReader::QueryStartTime(ProcessHandle process) 
 }
 
 Result<double> LinuxProcessReader::QueryCPUUsage(ProcessHandle process) const {
-    auto stat = procfs::readFile(folder(process) + "/stat");
-    if (!stat.ok()) return Result<double>::failure(*stat.error);
-    auto ticks = parseStat(stat.value);
-    if (!ticks.ok()) return Result<double>::failure(*ticks.error + " of " + std::to_string(process.pid));
+    auto facts = procfs::statFacts(root_, process.pid);
+    if (!facts.ok()) return Result<double>::failure(*facts.error);
     auto now = bootClock_();
     if (!now.ok()) return Result<double>::failure(*now.error);
-    double perSecond = static_cast<double>(ticksPerSecond_);
-    double elapsed = now.value - ticks.value.start / perSecond;
-    if (!(elapsed > 0)) return Result<double>::success(0);
-    return Result<double>::success(100.0 * (ticks.value.busy / perSecond) / elapsed);
+    return Result<double>::success(cpuPercent(facts.value, now.value, ticksPerSecond_));
 }
 
 Result<std::string> LinuxProcessReader::accountName(uid_t uid) const {
@@ -191,13 +229,40 @@ Result<std::string> LinuxProcessReader::accountName(uid_t uid) const {
     return Result<std::string>::success(accounts_[uid] = entry.pw_name);
 }
 
+Result<std::string> LinuxProcessReader::userText(uid_t uid, const std::string& host) const {
+    auto account = accountName(uid);
+    // Only the name lookup failed: a lone backslash, as the port promises.
+    if (!account.ok()) return Result<std::string>::failure(*account.error, "\\");
+    return Result<std::string>::success(host + "\\" + account.value);
+}
+
 Result<std::string> LinuxProcessReader::QueryUser(ProcessHandle process) const {
     auto uid = procfs::realUid(root_, process.pid);
     if (!uid.ok()) return Result<std::string>::failure(*uid.error);
-    auto account = accountName(uid.value);
-    // Only the name lookup failed: a lone backslash, as the port promises.
-    if (!account.ok()) return Result<std::string>::failure(*account.error, "\\");
-    return Result<std::string>::success(hostName() + "\\" + account.value);
+    return userText(uid.value, hostName());
+}
+
+Result<std::vector<BusyProcess>> LinuxProcessReader::ListBusyProcesses(double minimumCpu) const {
+    using Busy = Result<std::vector<BusyProcess>>;
+    auto pids = procfs::listPids(root_);
+    if (!pids.ok()) return Busy::failure(*pids.error);
+    auto now = bootClock_();
+    if (!now.ok()) return Busy::success({});
+    const std::string host = hostName();
+    std::vector<BusyProcess> busy;
+    for (const auto pid : pids.value) {
+        // A process that ends meanwhile fails a read and is left out.
+        auto facts = procfs::statFacts(root_, pid);
+        if (!facts.ok()) continue;
+        const double cpu = cpuPercent(facts.value, now.value, ticksPerSecond_);
+        if (!std::isfinite(cpu) || cpu < minimumCpu) continue;
+        auto owner = procfs::realUid(root_, pid);
+        if (!owner.ok() || owner.value != ownerUid_) continue;
+        auto path = QueryExePath({pid});
+        busy.push_back({pid, procfs::completeImageName(root_, pid, std::move(facts.value.command)),
+                        std::move(path.value), cpu, userText(owner.value, host).value});
+    }
+    return Busy::success(std::move(busy));
 }
 
 }  // namespace quorvane

@@ -31,26 +31,32 @@ public:
     Result<std::uint64_t> QueryStartTime(ProcessHandle process) const override;
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
-    // One listing of the folder; the start time and owner of a process are read once,
-    // on the second listing that shows its folder (the same inode number under the id).
-    Result<std::vector<ProcessStart>> ListProcessStarts() const override;
-    // From the last process id the kernel gave out (the fifth field of loadavg in the
-    // root), compared with its value before the last listing.
-    bool mayHaveNewProcesses() const override;
+    // Only the stat file of each process first; the owner, name, path and user only of
+    // those busy enough, each file opened once.
+    Result<std::vector<BusyProcess>> ListBusyProcesses(double minimumCpu) const override;
+    // New: nothing but the last process id given out (the fifth field of loadavg) when
+    // it has not moved; otherwise the folders from the id given out before the previous
+    // call up, read from their place in the listing, with a whole listing on a wrap of
+    // the ids and every kListingsPerWholePass listings (ids missed by a race, and ended
+    // processes forgotten). Each new process's stat file is read, its status file only
+    // when it is running and no kernel thread. Matching reads only `comm` of a process
+    // whose name the filter does not take.
+    Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override;
+    // From the stat file alone (and cmdline for a cut name).
+    std::optional<std::string> QueryRunningName(ProcessStart process) const override;
+
+    static constexpr int kListingsPerWholePass = 300;
 
 private:
-    struct KnownStart {
-        std::uint64_t inode = 0;
-        std::uint64_t startTime = 0;
-        bool own = false;
-        // Start time and owner read (on the second listing that showed the folder).
-        bool read = false;
-        // The listing that saw it last.
-        std::uint64_t generation = 0;
-    };
-
     std::string folder(ProcessHandle process) const;
     Result<std::string> accountName(uid_t uid) const;
+    // "host\account" for the survey; a lone backslash when only the name lookup fails.
+    Result<std::string> userText(uid_t uid, const std::string& host) const;
+    std::uint64_t ticksNow() const;
+    Result<std::vector<ProcessSighting>> listMatching(const NameFilter& wanted, std::optional<std::int64_t> lastPid) const;
+    Result<std::vector<ProcessSighting>> listNewInWhole(std::optional<std::int64_t> lastPid, bool wrapped) const;
+    // A process first seen now, when it is ours and still running.
+    std::optional<ProcessSighting> sighting(std::int32_t pid) const;
 
     std::string root_;
     BootClock bootClock_;
@@ -59,14 +65,18 @@ private:
     // Account names do not change while we run; a survey asks for the same few many times.
     mutable std::mutex accountsMutex_;
     mutable std::map<uid_t, std::string> accounts_;
-    // What the last ListProcessStarts learned, by process id.
-    mutable std::mutex startsMutex_;
-    mutable std::unordered_map<std::int32_t, KnownStart> starts_;
-    mutable std::uint64_t startsGeneration_ = 0;
-    // The last process id given out before the last listing, and whether that listing
-    // left processes to report on the next one.
-    mutable std::optional<std::int64_t> lastPidBeforeListing_;
-    mutable bool startsPending_ = true;
+    // What the sightings learnt, for every process id listed: the start time read, or
+    // for one whose start was not read, the clock at the listing that found it (no
+    // earlier than its start), so a later process under the id tells itself by a later
+    // start.
+    mutable std::mutex sightingsMutex_;
+    mutable std::unordered_map<std::int32_t, std::uint64_t> latestStarts_;
+    mutable bool primed_ = false;
+    // The last process id given out at the last call and at the one before.
+    mutable std::optional<std::int64_t> lastPid_;
+    mutable std::optional<std::int64_t> lastPidBefore_;
+    mutable std::optional<long> positionOffset_;
+    mutable int listingsSinceWhole_ = 0;
 };
 
 }  // namespace quorvane

@@ -90,29 +90,38 @@ WindowsProcessReader::KnownStart WindowsProcessReader::learnStart(const windows:
     return start;
 }
 
-Result<std::vector<ProcessStart>> WindowsProcessReader::ListProcessStarts() const {
-    using Starts = Result<std::vector<ProcessStart>>;
+Result<std::vector<ProcessSighting>> WindowsProcessReader::ListNewProcesses(Sightings which,
+                                                                           const NameFilter& wanted) const {
+    using Sighted = Result<std::vector<ProcessSighting>>;
     auto own = windows::ownerSid(GetCurrentProcess());
-    if (!own.ok()) return Starts::failure("could not get Processes " + *own.error);
+    if (!own.ok()) return Sighted::failure("could not get Processes " + *own.error);
     auto table = names_.refresh();
-    if (!table.ok()) return Starts::failure("could not get Processes " + *table.error);
+    if (!table.ok()) return Sighted::failure("could not get Processes " + *table.error);
     std::lock_guard lock(startsMutex_);
+    const bool whole = which == Sightings::Matching || !primed_;
     std::unordered_map<std::int32_t, KnownStart> known;
     known.reserve(table.value.size());
-    std::vector<ProcessStart> starts;
+    std::vector<ProcessSighting> found;
     for (const auto& entry : table.value) {
         auto before = starts_.find(entry.pid);
         // The snapshot carries no start time; another name under a known id is another
-        // process, the same name is taken for the same one. A process is opened on the
-        // second snapshot that shows it.
-        KnownStart start{entry.name, 0, false, false};
-        if (before != starts_.end() && before->second.name == entry.name)
-            start = before->second.read ? before->second : learnStart(entry, own.value);
-        if (start.own) starts.push_back({entry.pid, start.startTime});
+        // process, the same name is taken for the same one.
+        const bool seen = before != starts_.end() && before->second.name == entry.name;
+        if (seen && !whole) {
+            known.emplace(entry.pid, before->second);
+            continue;
+        }
+        if (whole && !wanted(entry.name)) {
+            known.emplace(entry.pid, KnownStart{entry.name, 0, false, false});
+            continue;
+        }
+        KnownStart start = seen && before->second.read ? before->second : learnStart(entry, own.value);
+        if (start.own) found.push_back({{entry.pid, start.startTime}, entry.name});
         known.emplace(entry.pid, std::move(start));
     }
     starts_ = std::move(known);
-    return Starts::success(std::move(starts));
+    primed_ = true;
+    return Sighted::success(std::move(found));
 }
 
 Result<std::string> WindowsProcessReader::QueryName(ProcessHandle process) const { return names_.nameOf(process.pid); }

@@ -28,16 +28,17 @@ public:
     Result<double> QueryCPUUsage(ProcessHandle process) const override;
     Result<std::string> QueryUser(ProcessHandle process) const override;
     // One snapshot, kept for the name queries; a process is opened for its creation
-    // time and owner once, on the second snapshot that shows its id under the same
-    // image name.
-    Result<std::vector<ProcessStart>> ListProcessStarts() const override;
+    // time and owner once, on the first snapshot that shows its id under that image
+    // name (for Matching, only when the filter takes the name).
+    Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override;
+    bool imagesChangeInPlace() const override { return false; }
 
 private:
     struct KnownStart {
         std::string name;
         std::uint64_t startTime = 0;
         bool own = false;
-        // Opened for its start time and owner (on the second snapshot that showed it).
+        // Opened for its start time and owner.
         bool read = false;
     };
     Result<windows::Handle> openForQuery(ProcessHandle process) const;
@@ -47,6 +48,7 @@ private:
     mutable windows::ProcessNameCache names_;
     mutable std::mutex startsMutex_;
     mutable std::unordered_map<std::int32_t, KnownStart> starts_;
+    mutable bool primed_ = false;
 };
 
 }  // namespace quorvane

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A game reached by exec: a launcher script of this test's own waits three seconds and
+# then execs the listed game in its own process, as launchers and Wine wrappers do. The
+# session starts at the next polls (the program that is not whitelisted is closed), and
+# ends, recorded under the game's name, when the game does. Runs in a private pid
+# namespace with its own /proc, so Quorvane sees only this test's own processes.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
+    e2e_require_fake_supplies
+    e2e_require_root "the optimizer closes programs; it may only see this test's own"
+fi
+e2e_enter_pid_namespace
+[ -n "${E2E_TRACE:-}" ] && set -x
+
+running_named() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        [ "$(cat "$entry/comm" 2>/dev/null)" = "$1" ] || continue
+        [ "$(e2e_process_state "${entry#/proc/}")" = Z ] && continue
+        echo "${entry#/proc/}"
+    done
+}
+is_running() { [ -n "$(running_named "$1")" ]; }
+is_gone() { ! is_running "$1"; }
+
+e2e_data_tree
+e2e_xvfb
+supplies="$E2E_WORK/supplies"
+e2e_write_supply "$supplies/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+    energy_now 30000000 energy_full 50000000 energy_full_design 60000000 power_now 20000000 voltage_now 12000000
+e2e_write_supply "$supplies/AC" type Mains online 0
+
+mkdir bin
+for name in busyclose gamebusy; do cp "$(command -v yes)" "bin/$name"; done
+cat >bin/launcher <<LAUNCHER
+#!/bin/bash
+sleep 3
+date +%s%N >"$PWD/exec-at"
+exec "$PWD/bin/gamebusy" >/dev/null
+LAUNCHER
+chmod +x bin/launcher
+"$PWD/bin/busyclose" >/dev/null 2>&1 </dev/null &
+E2E_PIDS+=($!)
+printf '%s' '{"bash":"true","sleep":"true","date":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true","unshare":"true"}' \
+    > src/Configurations/whitelist.json
+printf '%s' '{"gamebusy":"true"}' > src/Configurations/games.json
+printf '%s' '{"optimizeWhenAGameStarts":true,"startOverlayWithAGame":false,"reopenWhenTheGameEnds":false}' \
+    > src/Configurations/settings.json
+e2e_wait_until 10 is_running busyclose || e2e_fail "busyclose did not start"
+
+e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
+app=$E2E_PID
+window=$E2E_WINDOW
+
+"$PWD/bin/launcher" </dev/null &
+launcher=$!
+E2E_PIDS+=("$launcher")
+e2e_wait_until 10 test -s exec-at || e2e_fail "the launcher did not reach its exec"
+is_running busyclose || e2e_fail "busyclose was closed before the game ran"
+e2e_wait_until 10 is_gone busyclose || e2e_fail "the game reached by exec started no session: $(cat out.txt)"
+echo "game reached by exec: session started $((($(date +%s%N) - $(cat exec-at)) / 1000000)) ms after the exec (at most)"
+e2e_alive "$launcher" || e2e_fail "the game was closed"
+e2e_expect_same "the launcher's process does not run the game" gamebusy "$(cat "/proc/$launcher/comm")"
+
+kill "$launcher"
+wait "$launcher" 2>/dev/null || true
+e2e_wait_until 10 test -s logs/gameSessions.tsv || e2e_fail "no session was recorded"
+IFS=$'\t' read -r _ _ name _ <<<"$(grep -v '^#' logs/gameSessions.tsv)"
+e2e_expect_same "the session names \"$name\"" gamebusy "$name"
+
+e2e_close_window "$window"
+e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"
+e2e_expect_same "exit status $E2E_STATUS after closing the window: $(cat err.txt)" 0 "$E2E_STATUS"
+echo "game exec: passed"

@@ -1,0 +1,106 @@
+// The game detection on the Linux reader over a fake /proc tree: what the kernel does to
+// a game's entry (exec, a folder made anew, a zombie, an id given out again) and what
+// the detector must make of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "GameSessions/GameDetector.hpp"
+#include "Platform/Linux/ProcessReader.hpp"
+#include "optimizer/ProcTree.hpp"
+#include "support/TempFolder.hpp"
+
+namespace quorvane {
+namespace {
+
+using Kind = DetectorChange::Kind;
+using testing::statLine;
+using testing::statusText;
+
+bool exactBytes(std::string_view a, std::string_view b) { return a == b; }
+
+struct LinuxDetection : ::testing::Test {
+    testing::TempFolder root;
+    std::int64_t lastPid = 100;
+    LinuxProcessReader reader{root.path().string(), [] { return Result<double>::success(1000.0); }, 0};
+    GameDetector detector{reader, exactBytes};
+
+    void SetUp() override {
+        run(1, "init", 1);
+        detector.setGames({"game"});
+    }
+    // The files of a process at `folder` (its id's, unless told otherwise).
+    void write(int pid, const std::string& comm, long start, char state = 'S', std::string folder = {}) {
+        if (folder.empty()) folder = std::to_string(pid);
+        std::string stat = statLine(pid, comm, 1, 1, start);
+        stat[stat.find(") S ") + 2] = state;
+        root.write(folder + "/comm", comm + "\n");
+        root.write(folder + "/stat", stat);
+        root.write(folder + "/status", statusText(comm, 0));
+        root.write(folder + "/cmdline", "/opt/" + comm + std::string(1, '\0'));
+    }
+    // A process made now: the kernel's last id given out moves.
+    void run(int pid, const std::string& comm, long start) {
+        write(pid, comm, start);
+        givenOut(++lastPid);
+    }
+    void givenOut(std::int64_t pid) {
+        lastPid = pid;
+        root.write("loadavg", "0.10 0.10 0.10 1/90 " + std::to_string(pid) + "\n");
+    }
+};
+
+TEST_F(LinuxDetection, AWrapperThatRunsTheGameSecondsAfterItsStartIsSeenAtTheNextPoll) {
+    ASSERT_EQ(detector.poll().kind, Kind::None);
+    run(300, "wrapper", 500);
+    for (int poll = 0; poll < 5; ++poll) ASSERT_EQ(detector.poll().kind, Kind::None) << "poll " << poll;
+    // exec: the same process, under its id and start, now runs the game.
+    write(300, "game", 500);
+    const DetectorChange change = detector.poll();
+    EXPECT_EQ(change.kind, Kind::Started);
+    EXPECT_EQ(change.game, "game");
+}
+
+TEST_F(LinuxDetection, AProcessFolderMadeAnewIsTheSameProcessAndKeepsTheSession) {
+    run(300, "game", 500);
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    // A fresh mount (or a reclaimed entry) gives the folder a new inode number.
+    write(300, "game", 500, 'S', "300.new");
+    std::filesystem::remove_all(root.path() / "300");
+    std::filesystem::rename(root.path() / "300.new", root.path() / "300");
+    run(301, "sh", 700);
+    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(detector.poll().kind, Kind::None) << "poll " << poll;
+    EXPECT_TRUE(detector.inSession());
+}
+
+TEST_F(LinuxDetection, AZombieGameHasEndedTheSession) {
+    run(300, "game", 500);
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    write(300, "game", 500, 'Z');
+    const DetectorChange change = detector.poll();
+    EXPECT_EQ(change.kind, Kind::Ended);
+    EXPECT_EQ(change.game, "game");
+}
+
+TEST_F(LinuxDetection, AGamesIdGivenToAnotherProcessAfterTheIdsWrappedEndsTheSession) {
+    run(300, "game", 500);
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    std::filesystem::remove_all(root.path() / "300");
+    write(300, "editor", 900);
+    givenOut(301);
+    givenOut(300);
+    EXPECT_EQ(detector.poll().kind, Kind::Ended);
+}
+
+TEST_F(LinuxDetection, AZombieIsNeverTakenForARunningGame) {
+    write(300, "game", 500, 'Z');
+    givenOut(300);
+    EXPECT_EQ(detector.poll().kind, Kind::None);
+    run(301, "game", 600);
+    write(301, "game", 600, 'Z');
+    EXPECT_EQ(detector.poll().kind, Kind::None);
+}
+
+}  // namespace
+}  // namespace quorvane
