@@ -1,39 +1,72 @@
-// Linux: the freedesktop notification service on the session bus, asked without waiting
-// for its answer, so a slow or hung server never holds the window up.
+// Linux: the freedesktop notification service on the session bus. The connection and the
+// call are made on a thread of the notifier's own, started with the first notification,
+// each after a bounded probe of the bus: a bus that stopped answering since the start
+// costs a line on standard error, never a frozen window.
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QFileInfo>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "Gui/DesktopNotifier.hpp"
+#include "Platform/SessionBus.hpp"
 
 namespace quorvane::gui {
 namespace {
 
 constexpr int kAnswerTimeoutMs = 10000;
 
-// The user's session bus: the address the session gives, else the user's bus socket in
-// the runtime folder. Never libdbus's own fallback, which would start a bus of its own
-// for the display (and leave it running).
-QDBusConnection sessionBus() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return QDBusConnection::sessionBus();
-    const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !QFileInfo::exists(socket))
-        return QDBusConnection(QStringLiteral("no session bus"));
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket, QStringLiteral("quorvane-session"));
-}
-
 class DbusNotifier final : public DesktopNotifier {
 public:
     using DesktopNotifier::DesktopNotifier;
+    DbusNotifier(const DbusNotifier&) = delete;
+    DbusNotifier& operator=(const DbusNotifier&) = delete;
+    ~DbusNotifier() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable()) worker_.join();
+    }
 
 protected:
     void send(const QString& title, const QString& body) override {
-        QDBusConnection bus = sessionBus();
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back({title, body});
+            if (!worker_.joinable()) worker_ = std::thread([this] { deliverInTurn(); });
+        }
+        wake_.notify_one();
+    }
+
+private:
+    struct Message {
+        QString title;
+        QString body;
+    };
+
+    void deliverInTurn() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_) return;
+            const Message message = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            deliver(message);
+            lock.lock();
+        }
+    }
+
+    void deliver(const Message& message) {
+        if (!sessionBusAnswers()) return reportFailure(QStringLiteral("the session bus does not answer"));
+        QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             const QString why = bus.lastError().isValid() ? bus.lastError().message() : QStringLiteral("no session bus");
             return reportFailure(why);
@@ -43,15 +76,17 @@ protected:
                                            QStringLiteral("/org/freedesktop/Notifications"),
                                            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
         // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's).
-        call << QStringLiteral("Quorvane") << 0u << QStringLiteral("battery-caution") << title << body
+        call << QStringLiteral("Quorvane") << 0u << QStringLiteral("battery-caution") << message.title << message.body
              << QStringList() << QVariantMap() << -1;
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
-            const QDBusPendingReply<uint> reply = *answered;
-            if (reply.isError()) reportFailure(reply.error().message());
-            answered->deleteLater();
-        });
+        const QDBusMessage reply = bus.call(call, QDBus::Block, kAnswerTimeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage) reportFailure(reply.errorMessage());
     }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Message> waiting_;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace

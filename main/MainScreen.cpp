@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cmath>
+
 #include "BatteryInfo/BatteryInfoPage.hpp"
 #include "Common/LoggedStop.hpp"
 #include "Configurations/ConfigurationsPage.hpp"
@@ -34,24 +36,27 @@ QWidget* placeFree(QWidget* container, QWidget* root, QPoint offset, bool passes
     return container;
 }
 
-// Read through the file port like every data file: a regular file of bounded size only.
-QLabel* makeDragon(QWidget* root, const Platform& platform) {
+QLabel* makeDragon(QWidget* root, const Platform& platform, MainPicture& picture) {
     auto* dragon = new QLabel(root);
     dragon->setObjectName("dragon");
     dragon->setGeometry(-70, -50, 750, 750);
     dragon->setScaledContents(true);
     dragon->setAttribute(Qt::WA_TransparentForMouseEvents);
     dragon->setAttribute(Qt::WA_TranslucentBackground);
-    constexpr const char* kPicturePath = "assets/Dragon.png";
-    auto bytes = platform.files.readWhole(kPicturePath);
-    QPixmap picture;
-    if (bytes.ok())
-        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.value.data()), static_cast<uint>(bytes.value.size()));
-    if (picture.isNull()) {
-        qWarning("Could not load the picture %s: %s", kPicturePath,
-                 bytes.ok() ? "not a picture" : bytes.error->c_str());
+    PictureRead read = picture.take(platform);
+    if (read.image.isNull()) {
+        qWarning("Could not load the picture %s: %s", kMainPicturePath, read.problem.c_str());
     } else {
-        dragon->setPixmap(picture);
+        // Only the part that shows is kept, drawn where it stands in the whole picture.
+        const double across = dragon->width() / static_cast<double>(read.fullSize.width());
+        const double down = dragon->height() / static_cast<double>(read.fullSize.height());
+        const QRect& kept = read.kept;
+        dragon->setContentsMargins(static_cast<int>(std::lround(kept.left() * across)),
+                                   static_cast<int>(std::lround(kept.top() * down)),
+                                   static_cast<int>(std::lround((read.fullSize.width() - 1 - kept.right()) * across)),
+                                   static_cast<int>(std::lround((read.fullSize.height() - 1 - kept.bottom()) * down)));
+        // Already in the screen's format: the pixmap takes the pixels as they are.
+        dragon->setPixmap(QPixmap::fromImage(std::move(read.image)));
     }
     return dragon;
 }
@@ -84,7 +89,8 @@ QWidget* buildTitle() {
 
 }  // namespace
 
-MainScreen::MainScreen(const Services& services, PanelListener panelReadings) : services_(services) {
+MainScreen::MainScreen(const Services& services, PanelListener panelReadings, MainPicture picture)
+    : services_(services) {
     auto* root = makeFreeContainer(nullptr);
     root->setObjectName("mainContent");
     root->resize(kContentSize);
@@ -108,7 +114,7 @@ MainScreen::MainScreen(const Services& services, PanelListener panelReadings) : 
 
     placeFree(gauge, root, {0, 0}, true);
     placeFree(ring, root, {150, 0}, true);
-    makeDragon(root, services.platform);
+    makeDragon(root, services.platform, picture);
     placeFree(panel, root, {mainscreen::kPanelLeft, 0}, true);
     placeFree(buttons, root, {0, mainscreen::kButtonsTop}, false);
     placeFree(title, root, {0, 0}, true);

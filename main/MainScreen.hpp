@@ -4,6 +4,7 @@
 
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
 #include "Shell/Services.hpp"
+#include "MainPicture.hpp"
 
 namespace quorvane::gui {
 
@@ -16,8 +17,9 @@ class OverlayToggle;
 // window's first content, which pages return to.
 class MainScreen {
 public:
-    // `panelReadings` hears of every change the battery panel shows (the tray).
-    explicit MainScreen(const Services& services, PanelListener panelReadings = {});
+    // `panelReadings` hears of every change the battery panel shows (the tray). The
+    // picture is read here unless its reading was started ahead.
+    explicit MainScreen(const Services& services, PanelListener panelReadings = {}, MainPicture picture = {});
     MainScreen(const MainScreen&) = delete;
     MainScreen& operator=(const MainScreen&) = delete;
 

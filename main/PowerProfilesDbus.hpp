@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "Platform/BusAddress.hpp"
+#include "Platform/SystemBus.hpp"
 #include "Platform/PowerProfileHolder.hpp"
 
 namespace quorvane::gui::profiles {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <QFont>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 #include <QStringList>
 #include <QThread>
@@ -25,6 +24,7 @@
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
 #include "Platform/OsPlatform.hpp"
+#include "Platform/SessionBus.hpp"
 #include "Platform/SignInEntry.hpp"
 #include "PowerProfiles.hpp"
 #include "Shell/Services.hpp"
@@ -38,13 +38,13 @@
 
 namespace {
 
-// The icon at 256 px, the largest a desktop draws a window icon at: Qt keeps the pixels of
-// every size it is given for the life of the process, and the 655 px picture held there
-// costs over 3 MiB of the resting footprint.
+// The icon at the sizes the executable carries, each drawn at its size, so nothing is
+// scaled at start. Qt keeps the pixels of every size it is given for the life of the
+// process: none is larger than the 256 px a desktop draws a window icon at.
 QIcon windowIcon() {
-    QImageReader reader(":/DragonIcon.png");
-    reader.setScaledSize(QSize(256, 256));
-    return QIcon(QPixmap::fromImage(reader.read()));
+    QIcon icon;
+    for (const char* file : {":/DragonIcon-64.png", ":/DragonIcon-256.png"}) icon.addFile(QString::fromLatin1(file));
+    return icon;
 }
 
 // Ends the process as the system's port does, once the tray icon is off the tray: on
@@ -81,24 +81,32 @@ int main(int argc, char** argv) {
     // wait for a round trip to the X server first; the gauge repaints the same band eight
     // times a second, so the band goes over the socket instead (16 KB a tick).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication application(argc, argv);
-    // Qt adopts the user's locale; figures, the pipe feed and data files always use a
-    // decimal point.
-    std::setlocale(LC_NUMERIC, "C");
-    application.setWindowIcon(windowIcon());
-    quorvane::gui::applyTheme(application);
-
+    // Before anything connects to the session bus (Qt's accessibility bridge does with
+    // the first window): a bus that does not answer is not used at all.
+    const quorvane::SessionBusVerdict sessionBus = quorvane::settleSessionBus();
     auto os = quorvane::makeOsPlatform();
     const quorvane::Platform osPorts = os->ports();
     ExitAfterTray exitPort(osPorts.processExit);
     const quorvane::Platform platform{osPorts.battery, osPorts.processes, osPorts.launcher, osPorts.killer,
                                       osPorts.pipe,    osPorts.pipeServer, osPorts.files,   osPorts.console,
                                       osPorts.clock,   exitPort};
+    if (!sessionBus.line.empty()) platform.console.err(sessionBus.line);
+    auto dataTree = quorvane::enterDataTree(platform);
+    if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
+    QApplication application(argc, argv);
+    // Decoded while the window is made; the main screen takes it when built. Not before
+    // the application exists: finding the image's reader while QApplication sets up the
+    // plugin paths crashed now and then.
+    auto mainPicture = quorvane::gui::MainPicture::readAhead(platform);
+    // Qt adopts the user's locale; figures, the pipe feed and data files always use a
+    // decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    application.setWindowIcon(windowIcon());
+    quorvane::gui::applyTheme(application);
     // Qt has taken its own options out already.
     const quorvane::StartArguments arguments = quorvane::readStartArguments(argumentsAfterTheProgram(application.arguments()));
     for (const auto& unknown : arguments.unknown) platform.console.err(quorvane::unknownArgumentLine(unknown));
-    auto dataTree = quorvane::enterDataTree(platform);
-    if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
+
     auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
     if (claim.anotherRuns) return 0;
     // Only now: another instance in this tree may be in the middle of a replace.
@@ -154,9 +162,11 @@ int main(int argc, char** argv) {
     services.signIn = &signIn;
     // Made after the main screen, whose panel's reads reach it from the event loop only.
     std::unique_ptr<quorvane::gui::TrayCompanion> tray;
-    quorvane::gui::MainScreen mainScreen(services, [&tray](const quorvane::gui::PanelReading& reading) {
-        if (tray) tray->update(reading);
-    });
+    quorvane::gui::MainScreen mainScreen(
+        services, [&tray](const quorvane::gui::PanelReading& reading) {
+            if (tray) tray->update(reading);
+        },
+        std::move(mainPicture));
     window.setCloseHook([&mainScreen] { mainScreen.closing(); });
     if (quorvane::gui::TrayCompanion::available()) {
         tray = std::make_unique<quorvane::gui::TrayCompanion>(services, mainScreen, shownWindow);

@@ -3,6 +3,8 @@
 #   assets/Dragon.png      750 x 750, 8-bit RGBA, fully transparent over the gauge
 #                          opening (radius 110 round (425, 405)) and for x >= 690
 #   assets/DragonIcon.png  655 x 655, 8-bit RGBA
+#   assets/icons/DragonIcon-SIZE.png  the window icon at the sizes the executable
+#                          carries (64 and 256), drawn at that size, 8-bit RGBA
 # Needs rsvg-convert (Debian librsvg2-bin) and ImageMagick. The build never runs this:
 # the PNGs are committed. Run it after editing an SVG, look at the result, commit both.
 #   assets/src/render.sh           render, then check
@@ -53,14 +55,22 @@ check_transparency() {
     [ "$worst" = 0 ] || fail "$png is not fully transparent over the gauge opening and the right strip (max alpha $worst)"
 }
 
+window_icon_sizes="64 256"
 need convert imagemagick
 if [ "${1:-}" != --check ]; then
     need rsvg-convert librsvg2-bin
     render "$here/Dragon.svg" "$assets/Dragon.png" 750
     render "$here/DragonIcon.svg" "$assets/DragonIcon.png" 655
+    mkdir -p "$assets/icons"
+    for size in $window_icon_sizes; do
+        render "$here/DragonIcon.svg" "$assets/icons/DragonIcon-$size.png" "$size"
+    done
 fi
 
 check_format "$assets/Dragon.png" 750
 check_transparency "$assets/Dragon.png"
 check_format "$assets/DragonIcon.png" 655
-echo "render.sh: Dragon.png and DragonIcon.png are fine"
+for size in $window_icon_sizes; do
+    check_format "$assets/icons/DragonIcon-$size.png" "$size"
+done
+echo "render.sh: Dragon.png, DragonIcon.png and the window icons are fine"

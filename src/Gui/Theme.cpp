@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QResource>
 #include <QStyleFactory>
 
 #include "Gui/Widgets.hpp"
@@ -11,9 +13,22 @@
 namespace quorvane::gui {
 namespace {
 
+// The font file's bytes where the program's own resource data holds them, which the
+// system maps from the executable: Qt keeps the bytes it is given for the life of the
+// process, and a copy of the two faces would cost 1.4 MiB of memory of our own.
+QByteArray builtInFontBytes(const char* file) {
+    const QResource resource(QString::fromLatin1(file));
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    QFile copy(QString::fromLatin1(file));
+    return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+}
+
 void addBuiltInFonts() {
     for (const char* file : kInterfaceFontFiles) {
-        if (QFontDatabase::addApplicationFont(file) < 0) qWarning("Quorvane: cannot load the built-in font %s", file);
+        if (QFontDatabase::addApplicationFontFromData(builtInFontBytes(file)) < 0)
+            qWarning("Quorvane: cannot load the built-in font %s", file);
     }
 }
 

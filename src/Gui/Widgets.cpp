@@ -5,7 +5,15 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace quorvane::gui {
+namespace {
+
+// Device rows per fill call: each row of an antialiased edge is a few spans.
+constexpr int kRowsPerBlendedFill = 16;
+
+}  // namespace
 
 RectangleItem::RectangleItem(QWidget* parent, QColor fill, Stroke stroke, int cornerRadius)
     : QWidget(parent), fill_(fill), stroke_(stroke), cornerRadius_(cornerRadius) {
@@ -35,10 +43,17 @@ void RectangleItem::paintEvent(QPaintEvent* event) {
     } else {
         painter.setPen(Qt::NoPen);
     }
-    if (cornerRadius_ > 0) {
-        painter.drawRoundedRect(box, cornerRadius_, cornerRadius_);
-    } else {
-        painter.drawRect(box);
+    // In bands a few rows high: Qt's raster engine hands a blended fill of more than
+    // about a hundred spans to a pool of threads, which then idle on in the process.
+    const int bandRows = std::max(1, static_cast<int>(kRowsPerBlendedFill / devicePixelRatioF()));
+    const QRect exposed = event->rect();
+    for (int top = exposed.top(); top <= exposed.bottom(); top += bandRows) {
+        painter.setClipRect(QRect(exposed.left(), top, exposed.width(), bandRows));
+        if (cornerRadius_ > 0) {
+            painter.drawRoundedRect(box, cornerRadius_, cornerRadius_);
+        } else {
+            painter.drawRect(box);
+        }
     }
 }
 

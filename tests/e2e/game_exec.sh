@@ -34,20 +34,17 @@ e2e_write_supply "$supplies/AC" type Mains online 0
 
 mkdir bin
 for name in busyclose gamebusy; do cp "$(command -v yes)" "bin/$name"; done
-# The launcher notes busyclose's state just before its exec: looked at from here, later,
-# a poll that came right after the exec could already have closed it.
 cat >bin/launcher <<LAUNCHER
 #!/bin/bash
 sleep 3
-read -r _ _ state _ </proc/\$1/stat
-echo "\$state" >"$PWD/busy-before-exec"
+# Told from here, just before the exec: looked at from the test, the game may already run.
+if pgrep -x busyclose >/dev/null; then echo running; else echo gone; fi >"$PWD/busyclose-before-exec"
 date +%s%N >"$PWD/exec-at"
 exec "$PWD/bin/gamebusy" >/dev/null
 LAUNCHER
 chmod +x bin/launcher
 "$PWD/bin/busyclose" >/dev/null 2>&1 </dev/null &
-busyclose=$!
-E2E_PIDS+=("$busyclose")
+E2E_PIDS+=($!)
 printf '%s' '{"bash":"true","sleep":"true","date":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true","unshare":"true"}' \
     > src/Configurations/whitelist.json
 printf '%s' '{"gamebusy":"true"}' > src/Configurations/games.json
@@ -59,11 +56,11 @@ e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
 
-"$PWD/bin/launcher" "$busyclose" </dev/null &
+"$PWD/bin/launcher" </dev/null &
 launcher=$!
 E2E_PIDS+=("$launcher")
 e2e_wait_until 10 test -s exec-at || e2e_fail "the launcher did not reach its exec"
-grep -qx '[RSD]' busy-before-exec || e2e_fail "busyclose was closed before the game ran (state \"$(cat busy-before-exec)\")"
+e2e_expect_same "busyclose just before the exec" running "$(cat busyclose-before-exec)"
 e2e_wait_until 10 is_gone busyclose || e2e_fail "the game reached by exec started no session: $(cat out.txt)"
 echo "game reached by exec: session started $((($(date +%s%N) - $(cat exec-at)) / 1000000)) ms after the exec (at most)"
 e2e_alive "$launcher" || e2e_fail "the game was closed"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "Platform/BusAddress.hpp"
+#include "Platform/SystemBus.hpp"
 #include "support/TempFolder.hpp"
 
 namespace quorvane {

@@ -106,6 +106,30 @@ std::string shippedPicture() {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// Only the showing part of the picture is kept: it is drawn exactly where, and as, the
+// whole picture would be.
+TEST_F(MainWindow, DrawsTheKeptPartWhereTheWholePictureWouldBe) {
+    fp.files.files["assets/Dragon.png"] = shippedPicture();
+    build(kEnglish);
+    auto* dragon = child<QLabel>(window.get(), "dragon");
+    ASSERT_FALSE(dragon->pixmap().isNull());
+    EXPECT_LT(dragon->pixmap().width(), 750);
+    QImage whole;
+    ASSERT_TRUE(whole.loadFromData(QByteArray::fromStdString(fp.files.files["assets/Dragon.png"])));
+    QLabel reference;
+    reference.resize(dragon->size());
+    reference.setScaledContents(true);
+    reference.setAttribute(Qt::WA_TranslucentBackground);
+    reference.setPixmap(QPixmap::fromImage(whole));
+    auto drawn = [](QWidget& label) {
+        QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    EXPECT_EQ(drawn(*dragon), drawn(reference));
+}
+
 TEST_F(MainWindow, MissingPictureLeavesEverythingElseAsItWas) {
     QImage withPicture, withoutPicture;
     fp.files.files["assets/Dragon.png"] = shippedPicture();

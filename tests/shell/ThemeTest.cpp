@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
+#include <QResource>
 
 #include <algorithm>
 
@@ -27,6 +28,16 @@ TEST(Theme, BuildsInTheRegularAndBoldInterfaceFont) {
     }
     std::sort(weights.begin(), weights.end());
     EXPECT_EQ(weights, (QList<int>{QFont::Normal, QFont::Bold}));
+}
+
+// Qt keeps the bytes of a font it is given for the life of the process: stored as they
+// are, they are read in place from the program's own mapped file, not copied.
+TEST(Theme, StoresTheFontsUncompressed) {
+    for (const char* file : kInterfaceFontFiles) {
+        const QResource resource(QString::fromLatin1(file));
+        ASSERT_TRUE(resource.isValid()) << file;
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << file;
+    }
 }
 
 TEST(Theme, GivesTheApplicationTheInterfaceFontAt14Pixels) {

@@ -1,4 +1,4 @@
-#include "Platform/BusAddress.hpp"
+#include "Platform/SystemBus.hpp"
 
 namespace quorvane {
 

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# What a start costs beside the least a Qt window costs. Quorvane and minimal_window (the
+# bench's own program: one fixed 1200 x 700 dark window) start in turns under one private
+# Xvfb with a private session bus, each timed by start_timer (an X client watching the
+# root window) from its start to the map of its window, and read two seconds later:
+# anonymous memory (smaps_rollup), RSS and threads. Quorvane runs in a temp copy of the
+# data tree on a fake two-battery tree bind-mounted over /sys/class/power_supply, all in
+# a private pid and mount namespace (root).
+#   bench/start_cost.sh [quorvane binary (build/quorvane)] [rounds (15)] [quiet|busy]
+# busy: one spinning process per core (the bench's own) for the whole run.
+# Prints each program's medians and Quorvane's ratios to the floor; exit 1 when the map
+# or the anonymous memory is over 1.5 times the floor's.
+set -euo pipefail
+SOURCE=$(cd "$(dirname "$0")/.." && pwd)
+BIN=${1:-$SOURCE/build/quorvane}
+ROUNDS=${2:-15}
+LOAD=${3:-quiet}
+BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
+[ -x "$BIN" ] || { echo "no binary at $BIN (build the Release tree first)" >&2; exit 2; }
+BUILD=$(dirname "$BIN")
+for tool in minimal_window start_timer; do
+    [ -x "$BUILD/$tool" ] || { echo "no $tool beside $BIN (configure with -DQUORVANE_BENCH=ON)" >&2; exit 2; }
+done
+TARGET=1.5
+SETTLE_SECONDS=2
+
+set -- "$BIN" "$SOURCE" "$BUILD"
+# shellcheck source=../tests/e2e/lib.sh
+source "$SOURCE/tests/e2e/lib.sh"
+e2e_require_fake_supplies
+command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing"
+if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
+    export QUORVANE_START_COST_ARGS="$ROUNDS $LOAD"
+fi
+e2e_enter_pid_namespace
+read -r ROUNDS LOAD <<<"$QUORVANE_START_COST_ARGS"
+
+e2e_data_tree
+fake=$(mktemp -d /dev/shm/quorvane-power_supply.XXXXXX)
+trap 'rm -rf "$fake"; e2e_cleanup' EXIT
+battery=(type Battery status Discharging present 1 capacity_level Normal technology Li-ion cycle_count 321
+    manufacturer Quorvane-Test model_name QB-1 energy_now 31000000 energy_full 50000000
+    energy_full_design 57000000 power_now 12500000 voltage_now 11900000)
+e2e_write_supply "$fake/BAT0" "${battery[@]}"
+e2e_write_supply "$fake/BAT1" "${battery[@]}"
+e2e_write_supply "$fake/AC" type Mains online 0
+# The namespace's mounts are private: the fake tree is seen by this script's programs only.
+mount --bind "$fake" /sys/class/power_supply
+
+mkdir -m 700 runtime
+export XDG_RUNTIME_DIR=$E2E_WORK/runtime
+unset DBUS_SESSION_BUS_ADDRESS
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+e2e_wait_until 10 test -S "$XDG_RUNTIME_DIR/bus" || e2e_fail "the private session bus did not start"
+
+if [ "$LOAD" = busy ]; then
+    for _ in $(seq 1 "$(nproc)"); do
+        bash -c 'while :; do :; done' &
+        E2E_PIDS+=("$!")
+    done
+fi
+
+# Quorvane draws its window without X shared memory (main.cpp says why), which puts the
+# window's backing store in its anonymous memory: the floor is run the same way.
+export QT_XCB_NO_MITSHM=1
+# One start of $2 (a program) timed into file $1.
+measure() { "$BUILD/start_timer" "$SETTLE_SECONDS" "$2" >>"$1" 2>>timer-err.txt; }
+: >floor.txt
+: >quorvane.txt
+for round in $(seq 1 "$ROUNDS"); do
+    # Turns change sides each round, so neither always starts on a warmer cache.
+    if [ $((round % 2)) = 0 ]; then
+        measure floor.txt "$BUILD/minimal_window"
+        measure quorvane.txt "$BIN"
+    else
+        measure quorvane.txt "$BIN"
+        measure floor.txt "$BUILD/minimal_window"
+    fi
+done
+
+# The median of column $2 of file $1.
+median() { awk -v c="$2" '{ print $c }' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+report() {
+    printf '%-9s map %7.2f ms   anonymous %6.1f MiB   RSS %6.1f MiB   threads %s\n' "$1" "$(median "$2" 1)" \
+        "$(awk -v k="$(median "$2" 2)" 'BEGIN { print k / 1024 }')" "$(awk -v k="$(median "$2" 3)" 'BEGIN { print k / 1024 }')" \
+        "$(median "$2" 4)"
+}
+echo "start cost, $LOAD, medians of $ROUNDS starts each (settled ${SETTLE_SECONDS} s after the map):"
+report floor floor.txt
+report quorvane quorvane.txt
+map_ratio=$(awk -v q="$(median quorvane.txt 1)" -v f="$(median floor.txt 1)" 'BEGIN { printf "%.2f", q / f }')
+anonymous_ratio=$(awk -v q="$(median quorvane.txt 2)" -v f="$(median floor.txt 2)" 'BEGIN { printf "%.2f", q / f }')
+echo "ratios to the floor: map ${map_ratio}x, anonymous memory ${anonymous_ratio}x (targets <= ${TARGET}x)"
+awk -v m="$map_ratio" -v a="$anonymous_ratio" -v t="$TARGET" 'BEGIN { exit !(m <= t && a <= t) }' ||
+    { echo "over target" >&2; exit 1; }
