@@ -34,8 +34,8 @@ TrayLevel trayLevelOf(const PanelReading& reading, std::optional<int> highestAle
     return level;
 }
 
-TrayCompanion::TrayCompanion(const Services& services, MainScreen& screen, QWidget& shownWindow)
-    : services_(services), screen_(screen), shownWindow_(shownWindow) {
+TrayCompanion::TrayCompanion(const Services& services, MainScreen& screen, ScreenFollower& window)
+    : services_(services), screen_(screen), window_(window) {
     icon_.setIcon(QIcon(QPixmap::fromImage(trayPicture({}, kPictureSize))));
     icon_.setToolTip(trayToolTip(nullptr, services.texts));
     buildMenu();
@@ -43,10 +43,12 @@ TrayCompanion::TrayCompanion(const Services& services, MainScreen& screen, QWidg
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) toggleWindow();
     });
-    shownWindow_.installEventFilter(this);
+    // On the application: the window that draws the program may be replaced by a scaled
+    // view, or the view by the window, while it runs.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-TrayCompanion::~TrayCompanion() { shownWindow_.removeEventFilter(this); }
+TrayCompanion::~TrayCompanion() { QCoreApplication::instance()->removeEventFilter(this); }
 
 void TrayCompanion::buildMenu() {
     const auto& t = services_.texts;
@@ -63,7 +65,7 @@ void TrayCompanion::buildMenu() {
         signIn_ = menu_.addAction(QString());
         signIn_->setCheckable(true);
         connect(signIn_, &QAction::triggered, this, [this] {
-            if (auto failure = services_.signIn->flip(&shownWindow_)) {
+            if (auto failure = services_.signIn->flip(&window_.shown())) {
                 showWindow();
                 services_.window.notices().show(*failure);
             }
@@ -97,20 +99,16 @@ void TrayCompanion::update(const PanelReading& reading) {
 }
 
 void TrayCompanion::toggleWindow() {
-    if (shownWindow_.isVisible() && !shownWindow_.isMinimized()) shownWindow_.hide();
+    QWidget& shown = window_.shown();
+    if (shown.isVisible() && !shown.isMinimized()) shown.hide();
     else showWindow();
 }
 
-void TrayCompanion::showWindow() {
-    shownWindow_.setWindowState((shownWindow_.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    shownWindow_.show();
-    shownWindow_.raise();
-    shownWindow_.activateWindow();
-}
+void TrayCompanion::showWindow() { window_.bringForward(); }
 
 void TrayCompanion::quit() {
     quitting_ = true;
-    shownWindow_.close();
+    window_.shown().close();
     removeIcon();
     QCoreApplication::quit();
 }
@@ -120,12 +118,12 @@ bool TrayCompanion::keepsRunning() const {
 }
 
 bool TrayCompanion::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &shownWindow_) return false;
+    if (watched != &window_.shown()) return false;
     switch (event->type()) {
         case QEvent::Close:
             if (quitting_ || !keepsRunning()) return false;
             event->ignore();
-            shownWindow_.hide();
+            window_.shown().hide();
             return true;
         case QEvent::Show: DrawSwitch::tellAll(services_.window, true); break;
         case QEvent::Hide: DrawSwitch::tellAll(services_.window, false); break;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Contents/BatteryMainContent/BatteryContent.hpp"
+#include "Gui/ScreenFollower.hpp"
 #include "MainScreen.hpp"
 #include "Shell/Services.hpp"
 #include "TrayPicture.hpp"
@@ -19,8 +20,9 @@ namespace quorvane::gui {
 // the window's close, as closing it does without the setting.
 class TrayCompanion : public QObject {
 public:
-    // `shownWindow` is the top-level window (the main window or its scaled view).
-    TrayCompanion(const Services& services, MainScreen& screen, QWidget& shownWindow);
+    // `window` tells which top-level window draws the program (the main window or its
+    // scaled view), which may change while it runs.
+    TrayCompanion(const Services& services, MainScreen& screen, ScreenFollower& window);
     ~TrayCompanion() override;
 
     static bool available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -48,7 +50,7 @@ private:
 
     const Services& services_;
     MainScreen& screen_;
-    QWidget& shownWindow_;
+    ScreenFollower& window_;
     QSystemTrayIcon icon_;
     QMenu menu_;
     QAction* overlay_ = nullptr;

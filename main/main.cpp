@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryUse/BatteryUse.hpp"
+#include "Common/PeriodicLoop.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "Common/LeftoverTempFiles.hpp"
 #include "Common/LoggedStop.hpp"
@@ -19,10 +21,11 @@
 #include "Gui/DesktopNotifier.hpp"
 #include "Gui/DrawSwitch.hpp"
 #include "Gui/NoticeLine.hpp"
-#include "Gui/ScaledWindow.hpp"
 #include "Gui/ScreenFit.hpp"
+#include "Gui/ScreenFollower.hpp"
 #include "Gui/Theme.hpp"
 #include "Platform/BatteryHistoryFolder.hpp"
+#include "Platform/ProcessSampler.hpp"
 #include "Platform/OsPlatform.hpp"
 #include "Platform/SessionBus.hpp"
 #include "Platform/SignInEntry.hpp"
@@ -115,12 +118,17 @@ int main(int argc, char** argv) {
     // Declared before the window so the main screen's loops, which read them, end first.
     quorvane::TranslationTable resourceLanguage;
     quorvane::BatteryHistory batteryHistory(platform.files, platform.console, quorvane::systemBatteryHistoryFolder());
-    // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen.
-    const quorvane::gui::WindowFit fit =
-        quorvane::gui::fitPixelRatioToScreen({quorvane::gui::AppWindow::kWidth, quorvane::gui::AppWindow::kHeight});
+    quorvane::gui::keepScreenRatiosPaintable();
     quorvane::BatteryWatch batteryWatch(&batteryHistory);
     // The main screen's loops' stop signal; nothing raises it before the process ends.
     std::stop_source mainLoops;
+    // What uses the battery, sampled cheaply in the background for Optimize's first figures.
+    const auto processSampler = quorvane::makeOsProcessSampler();
+    quorvane::BatteryUse batteryUse(*processSampler, batteryHistory.recentPower(), platform);
+    quorvane::PeriodicLoop batteryUseSamples(std::chrono::seconds(quorvane::BatteryUse::kBackgroundSeconds), [&] {
+        batteryUse.sample(platform.clock.secondsSinceEpoch());
+        return true;
+    });
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;
@@ -135,20 +143,20 @@ int main(int argc, char** argv) {
     for (auto& part : quorvane::missingKeysNotice(loaded.value.missingKeys).parts)
         dataTree.value.notice.parts.push_back(std::move(part));
 
-    // Smaller than Qt's widgets can paint: the window is shown through a scaled view.
-    std::unique_ptr<quorvane::gui::ScaledWindow> scaledWindow;
-    if (fit.drawScale) scaledWindow = std::make_unique<quorvane::gui::ScaledWindow>(window, *fit.drawScale);
-    QWidget& shownWindow = scaledWindow ? static_cast<QWidget&>(*scaledWindow) : window;
+    // A 1200 x 700 window scaled by the screen's DPI can be taller than a laptop's screen:
+    // where it does not fit, it is shown through a scaled view, on whichever screen it is.
+    quorvane::gui::ScreenFollower screenFit(window);
 
     const std::unique_ptr<quorvane::PowerProfileHolder> powerProfiles = quorvane::gui::makePowerProfileHolder();
     quorvane::gui::Services services{window, platform, resourceLanguage};
     services.powerProfiles = powerProfiles.get();
     if (claim.instance) {
-        quorvane::gui::raiseOnRequest(*claim.instance, shownWindow);
+        quorvane::gui::raiseOnRequest(*claim.instance, screenFit);
         services.releaseInstance = [&claim] { claim.instance->release(); };
     }
     services.history = &batteryHistory;
     services.watch = &batteryWatch;
+    services.batteryUse = &batteryUse;
     const quorvane::SettingsRead settings = quorvane::readSettings(platform);
     if (settings.notice) window.notices().show(*settings.notice);
     batteryWatch.setAlertPercents(settings.settings.lowBatteryAlerts);
@@ -169,16 +177,16 @@ int main(int argc, char** argv) {
         std::move(mainPicture));
     window.setCloseHook([&mainScreen] { mainScreen.closing(); });
     if (quorvane::gui::TrayCompanion::available()) {
-        tray = std::make_unique<quorvane::gui::TrayCompanion>(services, mainScreen, shownWindow);
+        tray = std::make_unique<quorvane::gui::TrayCompanion>(services, mainScreen, screenFit);
         tray->showIcon();
         exitPort.setTray(tray.get());
         desktopNotifier->useTrayIcon(&tray->icon());
     }
 
-    quorvane::gui::centreOnScreen(shownWindow, fit.frame);
-    // In the background only when the icon is there to bring the window back.
+    // In the background only when the icon is there to bring the window back; it is fitted
+    // to its screen when it is first shown.
     if (arguments.background && tray) quorvane::gui::DrawSwitch::tellAll(window, false);
-    else shownWindow.show();
+    else screenFit.showCentred();
     if (!dataTree.value.notice.parts.empty()) window.notices().show(dataTree.value.notice);
     application.exec();
     if (tray) tray->removeIcon();

@@ -3,8 +3,10 @@
 # scripts/build-qt-windows.sh (quorvane.exe, Overlay.exe and every test that runs on
 # Windows), runs the tests through CTest under Wine in a throw-away prefix (the widget
 # tests on Qt's windows platform on a private X server; the end-to-end run of the
-# program is one of them), packs the zip and runs the end-to-end run again on it,
-# unzipped into a fresh Wine prefix, and once more from a read-only folder.
+# program is one of them), packs the zip and the installer, installs, upgrades and
+# uninstalls with the installer in a fresh Wine prefix (tests/wine/installer.sh), runs
+# the end-to-end run again on the zip, unzipped into a fresh Wine prefix, and once more
+# from a read-only folder.
 # Exit status: non-zero when any step fails; 0 with a message when the tools are
 # missing and we are not root.
 set -euo pipefail
@@ -44,9 +46,15 @@ status=0
 step "running the tests under Wine"
 (cd "$build" && ctest --output-on-failure --timeout 300 -j "$jobs") || status=$?
 
-step "packing the zip"
-zip=$(QUORVANE_WINDOWS_BUILD="$build" "$root/scripts/package-windows.sh") || status=$?
-if [ -n "${zip:-}" ]; then
+step "packing the zip and the installer"
+packages=$(QUORVANE_WINDOWS_BUILD="$build" "$root/scripts/package-windows.sh") || status=$?
+zip=$(echo "${packages:-}" | grep '\.zip$' || true)
+setup=$(echo "${packages:-}" | grep -- '-setup\.exe$' || true)
+if [ -n "$setup" ]; then
+    step "installing, upgrading and uninstalling $(basename "$setup")"
+    bash "$root/tests/wine/installer.sh" "$build" "$root" "$setup" || status=$?
+fi
+if [ -n "$zip" ]; then
     step "the end-to-end run on $(basename "$zip")"
     bash "$root/tests/wine/e2e.sh" "$build" "$root" "$zip" || status=$?
     step "$(basename "$zip") in a read-only folder"

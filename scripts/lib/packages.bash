@@ -19,11 +19,11 @@ QUORVANE_TEST_PACKAGES=(
 QUORVANE_PACKAGE_PACKAGES=(
     dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin
 )
-# The Windows cross build, its tests under Wine and the zip.
+# The Windows cross build, its tests under Wine, the zip and the installer.
 QUORVANE_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix wine wine64 cmake ninja-build
     qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev googletest
-    zstd zip unzip xvfb xdotool x11-utils imagemagick util-linux
+    zstd zip unzip xvfb xdotool x11-utils imagemagick util-linux nsis
 )
 # Building that Qt from Debian's source package.
 QUORVANE_QT_SOURCE_BUILD_PACKAGES=(

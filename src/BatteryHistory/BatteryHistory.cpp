@@ -137,11 +137,13 @@ Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
     if (list.error) return std::nullopt;
     std::lock_guard lock(filesMutex_);
     newFailure_.reset();
+    bool first = true;
     for (std::size_t position = 0; position < list.readings.size(); ++position) {
         if (!list.readings[position]) continue;
         const auto sample = historySample(*list.readings[position], now);
         if (!sample) continue;
         const std::size_t index = fileOfLocked(batteryKey(*list.readings[position], position));
+        if (std::exchange(first, false) && firstFile_.exchange(index) != index) ++version_;
         Battery& battery = batteryAt(index, now);
         const auto& samples = battery.log.samples();
         if (!sampleDue(samples.empty() ? nullptr : &samples.back(), *sample)) continue;

@@ -60,6 +60,10 @@ public:
     // History file `battery`'s own recorded samples from `from` on, oldest first.
     std::vector<HistorySample> samplesSince(std::size_t battery, std::int64_t from, std::int64_t now);
 
+    // The history file of the first battery of the last read: the one the graph shows,
+    // so a battery taken out leaves the graph to the one that stays.
+    std::size_t firstBatteryFile() const { return firstFile_.load(); }
+
     // The power of every reading of the last minutes.
     const PowerWindow& recentPower() const { return power_; }
 
@@ -92,6 +96,7 @@ private:
     std::mutex filesMutex_;
     std::vector<std::unique_ptr<Battery>> batteries_;
     std::optional<std::map<std::string, std::size_t>> index_;  // identity -> file number
+    std::atomic<std::size_t> firstFile_{0};
     bool indexWritable_ = true;  // false: an index that could not be read is not added to
     Error newFailure_;  // the first failure that started during this observe
     // Held only to swap or copy a pointer: each battery's samples as last recorded.

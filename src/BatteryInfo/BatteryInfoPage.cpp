@@ -3,12 +3,15 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryInfo/BatteryInfoLayout.hpp"
 #include "BatteryInfo/BatteryInfoTexts.hpp"
 #include "BatteryWatch/BatteryWatch.hpp"
 #include "BatteryInfo/HistoryGraphWidget.hpp"
+#include "BatteryUse/BatteryUseView.hpp"
 #include "GameSessions/GameSessionsView.hpp"
 #include "GameSessions/GameTimeLeft.hpp"
 #include "Gui/DrawSwitch.hpp"
@@ -32,9 +35,9 @@ constexpr const char* kDetailLineNames[kDetailLineCount] = {
 };
 constexpr const char* kAverageLineName[1] = {"batteryAverageLeft"};
 
-// Beside the column of lines, whose texts end left of it, and clear of the page's
-// bottom 30 units.
-const QRect kGraphArea{606, 66, 580, 586};
+QRect rectOf(const batteryinfo::Box& box) { return {box.x, box.y, box.width, box.height}; }
+
+const QRect kGraphArea = rectOf(batteryinfo::kGraphArea);
 
 struct PageViews {
     std::array<QPointer<QLabel>, kInfoLineCount> info;
@@ -85,33 +88,60 @@ QPointer<HistoryGraph> addGraph(QWidget* root, BatteryHistory* history, const Tr
     return graph;
 }
 
-// A button above the graph's corner that swaps the graph for the last game sessions and
-// back; the list is read afresh each time it is shown.
-void addSessionsSwitch(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t,
-                       const Platform& platform, const BatteryWatch* watch) {
-    auto* button = new QPushButton(qs(t.text("sessions show")), root);
-    button->setObjectName("gameSessionsButton");
-    constexpr int kWidth = 240;
-    button->setGeometry(kGraphArea.right() - kWidth, kGraphArea.top() - 30, kWidth, 26);
-    QPointer<QWidget> sessions;
-    const TranslationTable* table = &t;
-    QObject::connect(button, &QPushButton::clicked, button, [root, graph, button, sessions, table, platform, watch]() mutable {
-        if (sessions) {
-            delete sessions;
-            if (graph) graph->show();
-            button->setText(qs(table->text("sessions show")));
+// What the graph's area shows instead of the graph, and the button that put it there.
+struct AreaSwap {
+    QPointer<HistoryGraph> graph;
+    QPointer<QWidget> panel;
+    QPointer<QPushButton> owner;
+    QString ownerShowText;
+};
+
+// A button above the graph's corner that swaps the graph for the panel `make` builds
+// (afresh each time) and back; a second such button takes the area over from the first.
+void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, const batteryinfo::Box& place, const QString& showText,
+                   const QString& hideText, const char* name, std::function<QWidget*(QWidget*)> make) {
+    auto* button = new QPushButton(showText, root);
+    button->setObjectName(name);
+    button->setGeometry(rectOf(place));
+    QObject::connect(button, &QPushButton::clicked, button, [root, swap, button, showText, hideText, make] {
+        const bool mine = swap->panel && swap->owner == button;
+        if (swap->panel) delete swap->panel;
+        if (swap->owner) swap->owner->setText(swap->ownerShowText);
+        swap->owner = nullptr;
+        if (mine) {
+            if (swap->graph) swap->graph->show();
             return;
         }
-        sessions = makeGameSessionsView(*table, platform, root, [platform, watch] {
-            return averagedHoursLeft(watch, platform.battery.ListBatteries(), platform.clock.secondsSinceEpoch());
-        });
-        sessions->setGeometry(kGraphArea);
-        sessions->show();
-        sessions->raise();
-        if (graph) graph->hide();
-        button->setText(qs(table->text("sessions hide")));
+        swap->panel = make(root);
+        swap->panel->setGeometry(kGraphArea);
+        swap->panel->show();
+        swap->panel->raise();
+        swap->owner = button;
+        swap->ownerShowText = showText;
+        if (swap->graph) swap->graph->hide();
+        button->setText(hideText);
     });
     button->raise();
+}
+
+// The switches to the last game sessions and, with `use`, to what uses the battery.
+void addAreaSwitches(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t,
+                     const Platform& platform, BatteryUse* use, const BatteryWatch* watch) {
+    auto swap = std::make_shared<AreaSwap>();
+    swap->graph = graph;
+    const TranslationTable* table = &t;
+    addAreaSwitch(root, swap, batteryinfo::kSessionsSwitch, qs(t.text("sessions show")), qs(t.text("sessions hide")),
+                  "gameSessionsButton",
+                  [table, platform, watch](QWidget* parent) {
+                      return makeGameSessionsView(*table, platform, parent, [platform, watch] {
+                          return averagedHoursLeft(watch, platform.battery.ListBatteries(),
+                                                   platform.clock.secondsSinceEpoch());
+                      });
+                  });
+    if (use == nullptr) return;
+    addAreaSwitch(root, swap, batteryinfo::kBatteryUseSwitch, qs(t.text("battery use show")), qs(t.text("battery use hide")),
+                  "batteryUseButton",
+                  [use, table, platform](QWidget* parent) { return makeBatteryUseView(*use, *table, platform, parent); });
 }
 
 }  // namespace
@@ -123,6 +153,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Servi
     BatteryHistory* history = services.history;
     const BatteryWatch* watch = services.watch;
     const NoticeSink notices = services.notices();
+    BatteryUse* use = services.batteryUse;
     PageBuilder page(myWindow);
     QWidget* root = page.root();
     root->setObjectName("batteryInfoContent");
@@ -151,7 +182,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Servi
     }
     page.finish();
     views.graph = addGraph(root, history, resourceLanguage, platform, laptop);
-    addSessionsSwitch(root, views.graph, resourceLanguage, platform, watch);
+    addAreaSwitches(root, views.graph, resourceLanguage, platform, use, watch);
 
     if (!laptop) {
         setText(views.info[0], qs(resourceLanguage.text("desktop")));

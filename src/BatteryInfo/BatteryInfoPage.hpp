@@ -13,7 +13,8 @@ namespace quorvane::gui {
 // left and the drain on the charger come from their watch (without one the average says
 // N/A). A failed battery read also goes to the notice line. `lastOptimizeSaving`, the
 // notice line's last word on what Optimize saved, is kept as one more line below them
-// when there is one.
+// when there is one. With the services' battery use, a button swaps the graph for what
+// uses the battery.
 QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Services& services,
                       const std::string& lastOptimizeSaving = {});
 

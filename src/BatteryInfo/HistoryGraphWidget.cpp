@@ -80,7 +80,7 @@ void HistoryGraph::refresh(std::int64_t now) {
     const std::int64_t to = windowEnd(now, span, area.width());
     const std::uint64_t version = history_.version();
     if (shown_ && version == shownVersion_ && to == plot_.to) return;
-    plot_ = historyPlot(history_.series(0, to - span, now), to - span, to, area.width());
+    plot_ = historyPlot(history_.series(history_.firstBatteryFile(), to - span, now), to - span, to, area.width());
     shownVersion_ = version;
     shown_ = true;
     render();

@@ -3,7 +3,6 @@
 namespace quorvane {
 
 Result<std::string> freeBackupPath(const FileSystem& files, const std::string& path) {
-    constexpr int kMaxBackups = 1000;
     for (int number = 0; number < kMaxBackups; ++number) {
         std::string backup = path + ".bak";
         if (number > 0) backup.append(".").append(std::to_string(number));

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Common/FileBackup.hpp"
 #include "Platform/WorkingDirectory.hpp"
 
 namespace quorvane {
@@ -222,9 +223,52 @@ bool isUsersFile(std::string_view relative) {
            std::find(users.begin(), users.end(), relative) != users.end();
 }
 
-PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version) {
-    PreparedTree prepared{chooseDataTree(facts, platform.files), {}};
+namespace {
+
+// The length of UTF-8 text in UTF-16 code units: a four-byte sequence is two of them.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;
+        if ((byte & 0xF8) == 0xF0) ++units;
+    }
+    return units;
+}
+
+}  // namespace
+
+std::size_t longestDataPathLength() {
+    std::vector<std::string_view> files = shippedDataFiles();
+    for (std::string_view file : usersDataFiles()) files.push_back(file);
+    files.push_back(kInstalledStamp);
+    const std::string inLogs = std::string(kLogFolder) + "/";
+    files.push_back(inLogs);  // its files' names are shorter than a temp file's
+    std::size_t longest = 0;
+    for (std::string_view file : files) {
+        const auto slash = file.find_last_of('/');
+        const std::size_t folder = slash == std::string_view::npos ? 0 : slash + 1;
+        longest = std::max({longest, file.size() + kLongestBackupSuffix, folder + kLongestReplaceTempName});
+    }
+    return longest;
+}
+
+Error refuseTooDeepRoot(std::string_view root, std::optional<std::size_t> longestPath) {
+    if (!longestPath) return std::nullopt;
+    std::string_view trimmed = root;
+    while (!trimmed.empty() && isSeparator(trimmed.back())) trimmed.remove_suffix(1);
+    const std::size_t needed = utf16Length(trimmed) + 1 + longestDataPathLength();
+    if (needed <= *longestPath) return std::nullopt;
+    return "the data folder " + std::string(root) + " is too deep: its files' paths would reach " +
+           std::to_string(needed) + " characters, and this system opens paths of at most " +
+           std::to_string(*longestPath) + " (long paths are not enabled): move Quorvane's folder to a shorter path";
+}
+
+PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version,
+                             std::optional<std::size_t> longestPath) {
+    PreparedTree prepared{chooseDataTree(facts, platform.files), {}, {}};
     DataTreeChoice& choice = prepared.choice;
+    if ((prepared.refused = refuseTooDeepRoot(choice.root, longestPath))) return prepared;
     if (choice.source == DataTreeSource::PerUser) {
         TreeReport report = fillDataTree(choice, platform.files, version);
         printProblems(platform, report.problems);
@@ -250,7 +294,8 @@ Result<EnteredTree> enterDataTree(const Platform& platform) {
     if (!executable.ok()) return Entered::failure(*executable.error);
     const StartFacts facts{workingDirectory.value, executable.value, folderIsWritable(workingDirectory.value),
                            folderIsWritable(parentFolder(executable.value)), perUserDataTree()};
-    PreparedTree prepared = prepareDataTree(facts, platform, QUORVANE_VERSION);
+    PreparedTree prepared = prepareDataTree(facts, platform, QUORVANE_VERSION, longestOpenablePath());
+    if (prepared.refused) return Entered::failure(*prepared.refused);
     if (prepared.choice.root != facts.workingDirectory) {
         if (auto error = changeWorkingDirectory(prepared.choice.root)) return Entered::failure(*error);
     }
@@ -294,8 +339,11 @@ DataTreeChoice chooseDataTree(const StartFacts& facts, const FileSystem& files) 
 
     std::string defaults;
     const std::string installed = joined(parentFolder(parentFolder(executableFolder)), kInstalledDefaults);
+    // Joined a folder at a time, so a Windows folder takes backslashes throughout.
+    const std::string installedBeside = joined(joined(executableFolder, "share"), "quorvane");
     if (executableTree) defaults = executableFolder;
     else if (holdsDataTree(files, installed)) defaults = installed;
+    else if (holdsDataTree(files, installedBeside)) defaults = installedBeside;
     else if (workingTree) defaults = facts.workingDirectory;
     if (defaults.empty()) return {DataTreeSource::WorkingDirectory, facts.workingDirectory, {}, {}};
     if (perUserKnown) return {DataTreeSource::PerUser, facts.perUserRoot.value, defaults, {}};

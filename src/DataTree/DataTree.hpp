@@ -7,7 +7,8 @@
 //      double-click: a portable copy keeps its data beside the program);
 //   3. else, when defaults can be found (the executable's folder or the working
 //      directory holding a tree the user may not write, such as C:\Program Files\...,
-//      or an installed layout <prefix>/lib/quorvane/<exe> beside <prefix>/share/quorvane):
+//      or an installed layout: <prefix>/lib/quorvane/<exe> beside <prefix>/share/quorvane,
+//      or the Windows installer's <folder>\quorvane.exe above <folder>\share\quorvane):
 //      the user's own tree (perUserDataTree), made and kept up to date from them;
 //   4. otherwise the working directory, whose missing files are then reported as usual.
 // The user's own tree is never taken by the first rule, so a start from inside it still
@@ -91,10 +92,23 @@ std::string contentHash(std::string_view bytes);
 struct PreparedTree {
     DataTreeChoice choice;  // a per-user tree that could not be made becomes Defaults
     Notice notice;          // to show once the window is up; no parts when there is nothing to say
+    Error refused;          // the chosen tree cannot be used at all: the start's stop message
 };
 
+// The longest path, relative to a tree's root, that the program opens in it: a data file,
+// its backup, or the temporary file a whole-file replace writes beside it.
+std::size_t longestDataPathLength();
+
+// Refuses a root at which a data path (longestDataPathLength() more, after a separator)
+// would be longer than `longestPath` characters (UTF-16 units, as Windows counts them),
+// with the reason and what to do; none refuses nothing.
+Error refuseTooDeepRoot(std::string_view root, std::optional<std::size_t> longestPath);
+
 // Chooses the tree and fills a per-user one; prints what went wrong on standard error.
-PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version);
+// A root too deep for `longestPath` (longestOpenablePath()) is refused before anything
+// is written.
+PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, std::string_view version,
+                             std::optional<std::size_t> longestPath = std::nullopt);
 
 struct EnteredTree {
     std::string canonicalRoot;

@@ -17,6 +17,10 @@ public:
     ScaledWindow(AppWindow& window, qreal scale);
     // Gives the window back unembedded: the scene would delete it with its item.
     ~ScaledWindow() override;
+    // Draws the window at another scale from now on, as when the view moves to a screen
+    // of another DPI.
+    void setScale(qreal scale);
+    qreal scale() const { return scale_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -24,6 +28,10 @@ protected:
 private:
     AppWindow& window_;
     QGraphicsProxyWidget* proxy_;
+    qreal scale_ = 1;
 };
+
+// The top-level window `window` is seen in: the scaled view it is drawn in, else itself.
+QWidget& shownTopLevel(QWidget& window);
 
 }  // namespace quorvane::gui

@@ -29,20 +29,6 @@ QRect scaled(const QRect& rect, qreal factor) {
                  qRound(rect.height() * factor));
 }
 
-// The frame the system puts round a top-level window of `inner` units, in device pixels;
-// none where it is only known once a window manager has mapped it.
-QMargins probedFrame(QSize inner, qreal pixelRatio) {
-    QWindow probe;
-    probe.resize(inner);
-    probe.create();
-    return scaled(probe.frameMargins(), pixelRatio);
-}
-
-ScreenRoom roomOf(const QScreen& screen, QMargins frame) {
-    const qreal ratio = screen.devicePixelRatio();
-    return ScreenRoom{scaled(screen.availableGeometry(), ratio), frame, ratio};
-}
-
 }  // namespace
 
 std::optional<qreal> ratioToFit(QSize inner, const ScreenRoom& room) {
@@ -56,31 +42,45 @@ std::optional<qreal> ratioToFit(QSize inner, const ScreenRoom& room) {
     return std::max(kSmallestFitRatio, std::floor(fitting / kRatioStep) * kRatioStep);
 }
 
+std::optional<qreal> viewScaleOn(QSize inner, const ScreenRoom& room, bool viewShown) {
+    if (!(room.pixelRatio > 0)) return std::nullopt;
+    const qreal ratio = ratioToFit(inner, room).value_or(room.pixelRatio);
+    if (!viewShown && ratio == room.pixelRatio && room.pixelRatio >= kSmallestPaintedRatio) return std::nullopt;
+    return ratio / room.pixelRatio;
+}
+
+QPoint keptInside(const QRect& outer, const QRect& available) {
+    const int x = std::max(available.left(), std::min(outer.x(), available.right() + 1 - outer.width()));
+    const int y = std::max(available.top(), std::min(outer.y(), available.bottom() + 1 - outer.height()));
+    return QPoint(x, y);
+}
+
 QPoint centredPosition(QSize outer, const QRect& available) {
     return QPoint(available.x() + std::max(0, (available.width() - outer.width()) / 2),
                   available.y() + std::max(0, (available.height() - outer.height()) / 2));
 }
 
-WindowFit fitPixelRatioToScreen(QSize inner) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return {};
-    WindowFit fit{probedFrame(inner, screen->devicePixelRatio()), std::nullopt};
-    const std::optional<qreal> ratio = ratioToFit(inner, roomOf(*screen, fit.frame));
-    if (!ratio) return fit;
-    if (*ratio < kSmallestPaintedRatio) fit.drawScale = *ratio;
-    // The ratio is Qt's global factor times the screen's own (its DPI): find the latter
-    // with the global factor at 1, then set the global factor that gives `ratio`.
-    QHighDpiScaling::setGlobalFactor(1);
-    const qreal screenFactor = screen->devicePixelRatio();
-    QHighDpiScaling::setGlobalFactor(std::max(*ratio, kSmallestPaintedRatio) / screenFactor);
-    return fit;
+void keepScreenRatiosPaintable() {
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() < kSmallestPaintedRatio) return QHighDpiScaling::setGlobalFactor(1);
+}
+
+QMargins probedFrame(QSize inner) {
+    QWindow probe;
+    probe.resize(inner);
+    probe.create();
+    return probe.frameMargins();
+}
+
+ScreenRoom roomOn(const QScreen& screen, QMargins frame) {
+    const qreal ratio = screen.devicePixelRatio();
+    return ScreenRoom{scaled(screen.availableGeometry(), ratio), scaled(frame, ratio), ratio};
 }
 
 void centreOnScreen(QWidget& window, QMargins frame) {
     QScreen* screen = window.screen();
     if (screen == nullptr) return;
-    const QMargins units = scaled(frame, 1 / screen->devicePixelRatio());
-    const QSize outer = window.size().grownBy(units);
+    const QSize outer = window.size().grownBy(frame);
     window.move(centredPosition(outer, screen->availableGeometry()));
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace quorvane::gui {
@@ -26,21 +27,31 @@ std::optional<qreal> ratioToFit(QSize inner, const ScreenRoom& room);
 // `available`; at its top-left corner when it is bigger.
 QPoint centredPosition(QSize outer, const QRect& available);
 
-struct WindowFit {
-    QMargins frame;  // device pixels, for centreOnScreen
-    // Set when the window fits only below one device pixel per unit: the scale a
-    // ScaledWindow draws it at, with Qt's ratio set to 1.
-    std::optional<qreal> drawScale;
-};
+// How a window of `inner` units is drawn on a screen with `room`: nullopt, by itself at
+// the screen's ratio, which fits and is at least one device pixel per unit (Qt's widgets
+// paint no smaller); else the scale of the scaled view, relative to that ratio, at which
+// it fits (never below kSmallestFitRatio device pixels per unit), 1 where it fits as it
+// is. A window already shown through the view (`viewShown`) stays there.
+std::optional<qreal> viewScaleOn(QSize inner, const ScreenRoom& room, bool viewShown);
 
-// Before any window exists: when a window of `inner` units with its frame is bigger than
-// the available area of the screen new windows open on (the primary one), lowers the
-// device pixel ratio so that it fits; text stays drawn at the screen's own pixels. Below
-// 1, where Qt's widgets cannot paint, the ratio stops at 1 and the rest is `drawScale`.
-WindowFit fitPixelRatioToScreen(QSize inner);
+// Where the top-left corner of `outer` goes to lie inside `available`: where it is when
+// it does, moved as little as needed otherwise, at the area's top-left when bigger.
+QPoint keptInside(const QRect& outer, const QRect& available);
 
-// Puts the top-level `window`, not yet shown, with its frame (device pixels) in the
-// middle of its screen's available area.
+// Before any window exists: Qt's own ratio stays the screen's, where a window fits or is
+// drawn through the scaled view; only a scale factor the environment set below one
+// device pixel per unit (QT_SCALE_FACTOR), where nothing paints whole, is taken back to 1.
+void keepScreenRatiosPaintable();
+
+// The frame the system puts round a top-level window of `inner` units, in units; none
+// where it is only known once a window manager has mapped it.
+QMargins probedFrame(QSize inner);
+
+// What `screen` offers a window with a frame of `frame` units.
+ScreenRoom roomOn(const QScreen& screen, QMargins frame);
+
+// Puts the top-level `window`, not yet shown, with its frame (units) in the middle of
+// its screen's available area.
 void centreOnScreen(QWidget& window, QMargins frame);
 
 }  // namespace quorvane::gui

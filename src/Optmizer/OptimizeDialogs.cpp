@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryUse/BatteryUseTexts.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
 #include "Optmizer/Optimizer.hpp"
@@ -38,38 +39,54 @@ std::optional<double> powerBefore(const Services& services) {
     return services.history->recentPower().averageWatts(now - kBeforeSeconds, now);
 }
 
+// What closing `programs` should save, from the last minutes' use of the battery, with
+// a fresh sample taken now; none without a sampler or programs.
+std::optional<SavingEstimate> estimateFor(const Services& services, const std::vector<ProcessInfo>& programs) {
+    if (services.batteryUse == nullptr || programs.empty()) return std::nullopt;
+    const auto now = services.platform.clock.secondsSinceEpoch();
+    services.batteryUse->sample(now);
+    const UseReport report = services.batteryUse->report(now, services.platform.battery.ListBatteries());
+    std::vector<std::string> names;
+    for (const auto& program : programs) names.push_back(program.Name);
+    return estimateSaving(report, names);
+}
+
 // Once the window after the run has passed, the notice line says what was saved, or that
-// nothing could be measured (no battery, or charging). Gives whether that is still to
-// come, while the measurement runs; nothing without a history to measure.
+// nothing could be measured (no battery, or charging), and how the estimate compared.
+// Gives whether that is still to come, while the measurement runs; nothing without a
+// history to measure.
 std::shared_ptr<const bool> reportPowerSaving(const Services& services, OptimizeSaving& saving,
-                                              std::optional<double> before) {
+                                              std::optional<double> before, std::optional<double> estimate) {
     if (services.history == nullptr) return nullptr;
     auto measuring = std::make_shared<bool>(true);
     const auto endedAt = services.platform.clock.secondsSinceEpoch();
     const int delayMs = static_cast<int>((kSettleSeconds + kAfterSeconds) * 1000) + kLastReadingMs;
-    QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt, measuring] {
+    QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt, measuring, estimate] {
         *measuring = false;
         const auto after = services.history->recentPower().averageWatts(endedAt + kSettleSeconds,
                                                                               endedAt + kSettleSeconds + kAfterSeconds);
         const auto& texts = services.texts;
         const auto figures = powerSavingFigures(before, after);
-        const QString said =
+        QString said =
             figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
                     : qs(texts.text("notice optimize unmeasured"));
+        if (figures && estimate) said += " · " + qs(estimateComparison(*estimate, *before - *after, texts));
         saving.record(said.toStdString());
         services.window.notices().showText(said);
     });
     return measuring;
 }
 
-// True when the user confirmed.
-bool confirmOptimize(const Services& services) {
+// True when the user confirmed. The estimate, when there is one, lists what will be
+// asked to close and what that should save.
+bool confirmOptimize(const Services& services, const std::optional<SavingEstimate>& estimate) {
     const auto& texts = services.texts;
     QMessageBox confirm(&services.window);
     confirm.setObjectName("optimizeConfirm");
     confirm.setIcon(QMessageBox::Question);
     confirm.setWindowTitle(qs(texts.text("dialog confirm")));
     confirm.setText(qs(texts.text("dialog process")));
+    if (estimate) confirm.setInformativeText(qs(estimateText(*estimate, texts)));
     QPushButton* proceed = confirm.addButton(qs(texts.text("dialog proceed")), QMessageBox::AcceptRole);
     QPushButton* stop = confirm.addButton(qs(texts.text("dialog stop")), QMessageBox::RejectRole);
     confirm.setDefaultButton(proceed);
@@ -194,9 +211,12 @@ void waitWithProgress(const Services& services, ProgramCloser& closer) {
 }
 
 void showOptimizeDialog(const Services& services, OptimizeSaving& saving) {
-    if (!confirmOptimize(services)) return;
-    const auto before = powerBefore(services);
+    // Planned first, so the confirmation can name what it will close.
     auto plan = planOptimize(services.platform);
+    const bool canClose = !plan.outcome.stop && plan.outcome.ran;
+    const auto estimate = canClose ? estimateFor(services, plan.toClose) : std::nullopt;
+    if (!confirmOptimize(services, estimate)) return;
+    const auto before = powerBefore(services);
     if (plan.outcome.stop) stopProcess(services.platform, *plan.outcome.stop);
     if (plan.outcome.notice) services.window.notices().show(*plan.outcome.notice);
     // A refused run closed nothing; the notice says why.
@@ -206,7 +226,7 @@ void showOptimizeDialog(const Services& services, OptimizeSaving& saving) {
     closer.askAll(ProgramCloser::Clock::now());
     waitWithProgress(services, closer);
     if (auto notice = recordEnded(services.platform, closer)) services.window.notices().show(*notice);
-    const auto measuring = reportPowerSaving(services, saving, before);
+    const auto measuring = reportPowerSaving(services, saving, before, estimate ? estimate->totalWatts : std::nullopt);
     FeedbackDialog dFeedback(services, closer);
     dFeedback.exec();
     // The figures come some two minutes later: the user is told why they wait.

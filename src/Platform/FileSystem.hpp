@@ -14,6 +14,9 @@ inline constexpr std::size_t kMaxReadBytes = 16u << 20;
 
 // Name prefix of the temp files a whole-file replace writes beside its target.
 inline constexpr const char* kReplaceTempPrefix = ".quorvane-";
+// The longest name such a temp file has: the prefix, then the process id, the tick count
+// and the attempt at their widest (".quorvane-<10>-<20>-<2>.tmp", Windows' form).
+inline constexpr std::size_t kLongestReplaceTempName = 10 + 10 + 1 + 20 + 1 + 2 + 4;
 
 // The words of the failure of a write that a symbolic link would have led astray: the
 // link is in a folder another user can change (see LinuxFileSystem).

@@ -45,8 +45,10 @@ public:
     // Never the own process. Fails when none was found or one could not be ended
     // ("exit status N" from taskkill on Windows).
     virtual Error killByImageName(const std::string& imageName) = 0;
-    // Opens the process with that id for termination and ends it by force.
-    virtual std::optional<TerminateFailure> terminate(std::int32_t pid) = 0;
+    // Ends that process by force, through a handle (Linux: a pidfd) opened before its
+    // start time is checked, so an id the system has given to another process since is
+    // never ended: that fails at Open, as for a process that has ended.
+    virtual std::optional<TerminateFailure> terminate(const ProcessIdentity& process) = 0;
 
     // The current user's processes of that image name (ignoring case), as kill by image
     // name would find them: never the own process or one it is spared for.

@@ -1,6 +1,7 @@
 #pragma once
 // The process's working directory and environment, as start-up needs them to pick and
 // enter the data tree.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,11 @@ std::optional<std::string> environmentVariable(const char* name);
 // stored letter case, long names and the volume's drive letter, so two spellings of one
 // folder give the same text.
 Result<std::string> canonicalPath(const std::string& path);
+
+// The longest file path, in characters, that this process can open: on Windows 259
+// (MAX_PATH with its NUL) unless long paths are both enabled on the system and declared
+// by the program's manifest; none where the system sets no such limit.
+std::optional<std::size_t> longestOpenablePath();
 
 // Whether this process may create files in `folder` (a read-only mount, a folder the
 // user may not write, or a missing one all say no).

@@ -1,5 +1,7 @@
 #include "Reopen/Reopen.hpp"
 
+#include <cctype>
+
 #include "Common/LoggedStop.hpp"
 
 namespace quorvane {
@@ -14,7 +16,21 @@ bool refusedAsUntrusted(const Platform& platform, const std::string& path) {
     return true;
 }
 
+bool isWindowsPath(const std::string& path) {
+    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+    return drive || path.rfind("\\\\", 0) == 0;
+}
+
 }  // namespace
+
+std::string programFolder(const std::string& exePath) {
+    const bool windows = isWindowsPath(exePath);
+    const auto separator = exePath.find_last_of(windows ? "\\/" : "/");
+    if (separator == std::string::npos) return "";
+    // "/x" and "C:\x" are in a root, which keeps its separator.
+    const bool root = separator == 0 || (windows && separator == 2);
+    return exePath.substr(0, root ? separator + 1 : separator);
+}
 
 bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
                    ReopenOutcome& outcome) {
@@ -24,8 +40,11 @@ bool reopenProgram(const Platform& platform, const std::string& exePath, const s
         return false;
     }
     std::optional<StartFailure> failure;
+    const std::string folder = launch ? "" : programFolder(exePath);
     if (launch) {
         failure = platform.launcher.startAsRecorded(exePath, *launch);
+    } else if (!folder.empty()) {
+        failure = platform.launcher.startAsRecorded(exePath, LaunchRecord{{}, folder, ""});
     } else if (auto error = platform.launcher.startDetached(exePath, {})) {
         failure = StartFailure{*error};
     }

@@ -18,8 +18,14 @@ struct ReopenOutcome {
     std::vector<std::string> refused;
 };
 
+// The folder a program's file is in, as a launch record names its working folder: "" for
+// a bare name. Backslashes separate folders only in a Windows path (a drive letter, or
+// "\\" at the start); a folder that is a root keeps its separator ("/", "C:\").
+std::string programFolder(const std::string& exePath);
+
 // Prints `exePath` and starts it, as `launch` records when given (its arguments, in its
-// working folder), else bare in the current folder; false when the start failed.
+// working folder), else without arguments in the program's own folder (a bare name in
+// the current one); false when the start failed.
 bool reopenProgram(const Platform& platform, const std::string& exePath, const std::optional<LaunchRecord>& launch,
                    ReopenOutcome& outcome);
 

@@ -1,6 +1,7 @@
 #include "Shell/InstanceClaim.hpp"
 
 #include "DataTree/DataTree.hpp"
+#include "Gui/ScaledWindow.hpp"
 
 namespace quorvane::gui {
 
@@ -23,13 +24,8 @@ InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& pl
     return {std::move(instance), false};
 }
 
-void raiseOnRequest(SingleInstance& instance, QWidget& window) {
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+void raiseOnRequest(SingleInstance& instance, ScreenFollower& window) {
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { window.bringForward(); });
 }
 
 }  // namespace quorvane::gui

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Gui/AppWindow.hpp"
+#include "Gui/ScreenFollower.hpp"
 #include "Shell/SingleInstance.hpp"
 #include "Platform/Platform.hpp"
 
@@ -20,7 +21,8 @@ struct InstanceClaim {
 // and says why on standard error: a start is never refused for a lock it cannot check.
 InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& platform);
 
-// Brings the window to the front whenever a later start asks.
-void raiseOnRequest(SingleInstance& instance, QWidget& window);
+// Brings the window to the front whenever a later start asks, in whichever window draws
+// it by then, and shown for the first time when the program started in the background.
+void raiseOnRequest(SingleInstance& instance, ScreenFollower& window);
 
 }  // namespace quorvane::gui

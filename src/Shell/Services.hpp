@@ -10,6 +10,7 @@
 
 namespace quorvane {
 class BatteryHistory;
+class BatteryUse;
 class BatteryWatch;
 class PowerProfileHolder;
 }  // namespace quorvane
@@ -32,6 +33,9 @@ struct Services {
     BatteryHistory* history = nullptr;
     // Fed by the main panel's loop: alerts, the average time left, a charger that cannot keep up.
     BatteryWatch* watch = nullptr;
+    // What uses the battery: sampled in the background, shown by the advanced page and
+    // Optimize's confirmation; none when the processes cannot be sampled.
+    BatteryUse* batteryUse = nullptr;
     // The desktop's notifications (low-battery alerts); may be called from any thread.
     NoticeSink desktopNotices;
     // Gives up this instance's claim on the data tree; run before a restart.

@@ -99,7 +99,9 @@ BatteryReading named(const char* identity, double current) {
 // restart too, and a tree kept before the index existed keeps its file names.
 TEST_F(Recording, EachBatteryKeepsItsFileWhateverItsPlaceInTheList) {
     history.observe(readings({named("BAT0", 32000), named("BAT1", 8000)}), kStart);
+    EXPECT_EQ(history.firstBatteryFile(), 0u);
     history.observe(readings({named("BAT1", 8000)}), kStart + 60);
+    EXPECT_EQ(history.firstBatteryFile(), 1u) << "the graph would go on showing the battery taken out";
     EXPECT_EQ(lineCount(files.files["logs/batteryHistory0.tsv"]), 2u) << files.files["logs/batteryHistory0.tsv"];
     EXPECT_EQ(files.files["logs/batteryHistory0.tsv"].find("\t20.00\t"), std::string::npos);
     EXPECT_EQ(lineCount(files.files["logs/batteryHistory1.tsv"]), 3u);

@@ -58,7 +58,7 @@ e2e_launch_on_fake_supplies "$fake" "$E2E_WORK/alone/quorvane"
 grep -q "Quorvane runs without D-Bus (no desktop notifications): the session bus at .* did not answer" err.txt ||
     e2e_fail "nothing said of the bus that did not answer: $(cat err.txt)"
 close_and_wait "the bus stopped before the start"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(cat err.txt)"
+e2e_expect_same "exit status $E2E_STATUS: $(cat err.txt)" 0 "$E2E_STATUS"
 kill -CONT "$bus"
 
 step "a bus stopped after the start"

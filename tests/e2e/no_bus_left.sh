@@ -19,7 +19,7 @@ e2e_launch "$QUORVANE_BIN"
 e2e_tap "$E2E_WINDOW" informations
 e2e_close_window "$E2E_WINDOW"
 e2e_wait_exit "$E2E_PID" 10 || e2e_fail "still running after the window was closed"
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS: $(cat err.txt)"
+e2e_expect_same "exit status $E2E_STATUS: $(cat err.txt)" 0 "$E2E_STATUS"
 # Every process of the namespace but this script (pid 1) and the ps that lists them.
 ps -e -o pid=,comm= >processes.txt
 if grep -v -e '^ *1 ' -e ' ps$' processes.txt >left.txt; then

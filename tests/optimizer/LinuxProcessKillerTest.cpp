@@ -88,7 +88,7 @@ TEST_F(KillByName, NeverKillsAnAncestor) {
     EXPECT_TRUE(parent.untouched());
     EXPECT_TRUE(grandparent.untouched());
     EXPECT_TRUE(self.untouched());
-    EXPECT_TRUE(asSelf.terminate(parent.pid()).has_value());
+    EXPECT_TRUE(asSelf.terminate({parent.pid(), 0}).has_value());
     EXPECT_TRUE(parent.untouched());
 }
 
@@ -108,7 +108,7 @@ TEST(KillByNamePidOne, NeverSignalsPidOne) {
         if (inner == 0) {
             LinuxProcessKiller killer(root.path().string(), ::getuid(), 999999);
             auto error = killer.killByImageName("init.exe");
-            bool refusedByTerminate = killer.terminate(1).has_value();
+            bool refusedByTerminate = killer.terminate({1, 0}).has_value();
             ::_exit(error.has_value() && refusedByTerminate ? 0 : 1);
         }
         int status = 0;
@@ -134,18 +134,25 @@ TEST(KillByNameRoot, MissingTreeIsAFailure) {
     EXPECT_TRUE(killer.killByImageName("x").has_value());
 }
 
-TEST(Terminate, EndsAChildByItsId) {
-    Child child({"/bin/sleep", "30"});
-    LinuxProcessKiller killer;
-    EXPECT_EQ(killer.terminate(child.pid()), std::nullopt);
-    EXPECT_EQ(child.endingSignal(), SIGKILL);
-}
-
 // The identity of one of the test's own children, read from the real /proc.
 ProcessIdentity identityOf(pid_t pid) {
     auto marks = procfs::statMarks("/proc", pid);
     EXPECT_TRUE(marks.ok()) << marks.error.value_or("");
     return {pid, marks.value.started};
+}
+
+TEST(Terminate, EndsOnlyTheProcessThatStillHasItsStartTime) {
+    Child child({"/bin/sleep", "30"});
+    LinuxProcessKiller killer;
+    const ProcessIdentity real = identityOf(child.pid());
+    // What the id would name after the system gave it to another process.
+    auto refused = killer.terminate({real.pid, real.started + 1});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->step, TerminateStep::Open);
+    EXPECT_TRUE(child.untouched()) << "a process with another start time was ended";
+    EXPECT_EQ(killer.terminate(real), std::nullopt);
+    EXPECT_EQ(child.endingSignal(), SIGKILL);
+    EXPECT_EQ(killer.terminate({0, 0})->step, TerminateStep::Open);
 }
 
 struct SignalCase {

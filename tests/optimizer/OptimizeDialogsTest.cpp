@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "BatteryHistory/BatteryHistory.hpp"
+#include "BatteryUse/BatteryUse.hpp"
+#include "BatteryUse/IdleBaseline.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Optmizer/Optimizer.hpp"
@@ -15,6 +17,7 @@
 #include "Shell/Services.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
+#include "support/ScriptedSampler.hpp"
 
 namespace quorvane {
 namespace {
@@ -231,6 +234,60 @@ TEST_F(OptimizeDialogs, OkLeavesWhatStillRunsAlone) {
     EXPECT_EQ(seen[1].stillOpen, "game");
     EXPECT_TRUE(fp.killer.forced.empty());
     EXPECT_EQ(fp.files.files.at(kClosedProcessLogPath), "");
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+BatteryList dischargingAt(double watts) {
+    BatteryReading reading;
+    reading.State = BatteryState::Discharging;
+    reading.Discharging = true;
+    reading.ChargeRate = watts * 1000;
+    reading.Full = 50000;
+    reading.Current = 20000;
+    reading.Design = 50000;
+    return {{reading}, std::nullopt};
+}
+
+// The game was busy for 24 of the 30 busy seconds since the background sample; the
+// battery gave 15 W over an idle floor of 5.
+ActivitySample gameBusy(std::uint64_t call) {
+    constexpr std::uint64_t kSecond = 1'000'000'000ULL;
+    ActivitySample sample;
+    sample.machineBusyNanoseconds = call * 30 * kSecond;
+    sample.machineIdleNanoseconds = call * 90 * kSecond;
+    sample.processes = {{1, 7, "game", call * 24 * kSecond, std::nullopt, std::nullopt, true}};
+    return sample;
+}
+
+TEST_F(OptimizeDialogs, TheConfirmationListsWhatItClosesWithTheEstimatedSaving) {
+    testing::ScriptedSampler sampler(gameBusy);
+    PowerWindow power;
+    fp.files.files[kIdlePowerPath] = "5.00\n";
+    fp.battery.set(dischargingAt(15));
+    const std::int64_t now = fp.clock.secondsSinceEpoch();
+    for (std::int64_t second = now - 40; second <= now; ++second) power.observe(dischargingAt(15), second);
+    BatteryUse use(sampler, power, fp.ports());
+    use.sample(now - 30);  // the background's last sample
+    services->batteryUse = &use;
+    table = TranslationTable({{"dialog confirm", "Confirm"},
+                              {"dialog process", "Close the background programs?"},
+                              {"dialog proceed", "Proceed"},
+                              {"dialog stop", "Stop"},
+                              {"battery use watts", "%1-%2 W"},
+                              {"battery use gpu mark", "(GPU)"},
+                              {"dialog process estimate", "Should save about %1."}});
+    answer({"Stop"});
+    gui::showOptimizeDialog(*services, *saving);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Close the background programs?");
+    // 0.8 of the 10 W above idle.
+    EXPECT_EQ(seen[0].informative, "game   6-10 W   (GPU)\nShould save about 6-10 W.");
+    EXPECT_TRUE(fp.killer.asked.empty());
 }
 
 }  // namespace

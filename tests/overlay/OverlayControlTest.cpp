@@ -81,10 +81,48 @@ TEST(CloseOverlay, PrintsHowEndingTheProcessWent) {
     };
     for (const auto& c : cases) {
         FakePlatform fp;
+        fp.processes.processes = {FakeProcess{42, Result<std::string>::success("Overlay.exe"), {}, {}, {}, 5}};
         fp.killer.terminateFailure = c.failure;
-        CloseOverlay(fp.ports(), 42);
+        CloseOverlay(fp.ports(), {42, 5});
         EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42}) << c.what;
         EXPECT_EQ(fp.console.outText(), c.printed) << c.what;
+    }
+}
+
+// The overlay's id is given to another process at some moment between the look-up and
+// the stop. Only a stop of the process that was checked may end anything.
+TEST(OverlayStop, EndsOnlyTheProcessThatWasChecked) {
+    enum class Moment { Never, WhileItsNameIsChecked, AfterTheLookUp };
+    struct Case {
+        const char* what;
+        Moment idChangesHands;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"the id keeps its process", Moment::Never, true},
+        {"the id changes hands while the process is checked", Moment::WhileItsNameIsChecked, false},
+        {"the id changes hands between the look-up and the stop", Moment::AfterTheLookUp, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool byTheCloseHook : {false, true}) {
+            FakePlatform fp;
+            fp.processes.processes = {named(1, "init"), named(42, "Overlay.exe")};
+            fp.processes.processes[1].startTime = 5;
+            const auto giveTheIdAway = [&fp] { fp.processes.processes[1].startTime = 6; };
+            if (c.idChangesHands == Moment::WhileItsNameIsChecked)
+                fp.processes.onNameQuery = [&](std::int32_t pid) { if (pid == 42) giveTheIdAway(); };
+            if (c.idChangesHands == Moment::AfterTheLookUp) fp.killer.beforeTerminate = giveTheIdAway;
+            const std::string how = std::string(c.what) + (byTheCloseHook ? ", close hook" : ", tap");
+            if (byTheCloseHook) {
+                const auto stop = closeOverlaysOnExit(fp.ports(), true, OverlayStarts{});
+                EXPECT_EQ(stop.has_value(), !c.ended) << how;
+            } else {
+                OverlayLink link(fp.ports(), OverlayTimings{std::chrono::hours(1)});
+                toggleOverlayProcess(fp.ports(), link);
+            }
+            const auto expected = c.ended ? std::vector<ProcessIdentity>{{42, 5}} : std::vector<ProcessIdentity>{};
+            EXPECT_EQ(fp.killer.terminated, expected) << how;
+        }
     }
 }
 

@@ -86,6 +86,7 @@ public:
     }
     Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
     Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
+    Result<std::uint64_t> QueryStartTime(ProcessHandle) const override { return Result<std::uint64_t>::success(1); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return Result<double>::success(0); }
     Result<std::string> QueryUser(ProcessHandle) const override { return Result<std::string>::success(""); }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/FileBackup.hpp"
 #include "DataTree/DataTree.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -42,6 +43,8 @@ TEST(ChooseDataTree, TakesAWritableTreeHereOrBesideTheProgramElseTheUsersOwnMade
     const StartFacts atTheDriveRoot{"D:\\", "D:\\quorvane.exe", false, false, known(kAnasWindowsTree)};
     const StartFacts xdg{"/", "/opt/q/lib/quorvane/quorvane", false, false, known("/data/ana/quorvane")};
     const StartFacts restarted{kAnasTree, "/usr/lib/quorvane/quorvane", true, false, known(kAnasTree)};
+    const StartFacts perUserInstall{"C:\\Users\\ana", "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\quorvane.exe", true,
+                                    true, known(kAnasWindowsTree)};
     const StartFacts readOnlyClone{"/mnt/cd/quorvane", "/mnt/cd/quorvane/build/quorvane", false, false, known(kAnasTree)};
     const std::vector<ChoiceCase> cases = {
         {"clone", {"/home/ana/games", "/usr/share/quorvane"}, installed, DataTreeSource::WorkingDirectory, "/home/ana/games", ""},
@@ -58,6 +61,9 @@ TEST(ChooseDataTree, TakesAWritableTreeHereOrBesideTheProgramElseTheUsersOwnMade
          "/usr/share/quorvane"},
         {"read-only tree here, none beside the program", {"/mnt/cd/quorvane"}, readOnlyClone, DataTreeSource::PerUser,
          kAnasTree, "/mnt/cd/quorvane"},
+        {"installed for one user, its folder writable", {"C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
+         perUserInstall, DataTreeSource::PerUser, kAnasWindowsTree,
+         "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
         {"no tree anywhere", {}, installed, DataTreeSource::WorkingDirectory, "/home/ana/games", ""},
     };
     for (const auto& c : cases) {
@@ -325,6 +331,56 @@ TEST(PrepareDataTree, AnUpgradeSaysWhatItKeptOnStandardErrorAndInTheNotice) {
     EXPECT_EQ(fake.console.errText(), "Kept " + inTree("src/Translations/en.json") +
                                           ": it was edited, so the installed version in " +
                                           inDefaults("src/Translations/en.json") + " was not copied over it\n");
+}
+
+TEST(DataPathBudget, CountsTheLongestFileATreeHoldsAndTheTempFileBesideIt) {
+    const std::size_t longest = longestDataPathLength();
+    EXPECT_GE(longest, std::string_view("src/Configurations/").size() + kLongestReplaceTempName);
+    for (std::string_view file : shippedDataFiles()) EXPECT_GE(longest, file.size() + kLongestBackupSuffix) << file;
+}
+
+TEST(DataPathBudget, RefusesARootWhoseLongestDataPathWouldPassTheLimit) {
+    const std::size_t room = 259 - 1 - longestDataPathLength();  // for the root, before its separator
+    const auto rootOf = [](std::size_t length) { return "C:\\" + std::string(length - 3, 'q'); };
+    struct Case {
+        const char* what;
+        std::string root;
+        std::optional<std::size_t> limit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a short root", "C:\\Users\\ana\\AppData\\Local\\Quorvane", 259, false},
+        {"the longest root that fits", rootOf(room), 259, false},
+        {"one character more", rootOf(room + 1), 259, true},
+        {"a separator at the end is not counted", rootOf(room) + "\\", 259, false},
+        {"an accented letter is one character", rootOf(room - 1) + "\xC3\xA9", 259, false},
+        {"a character outside the BMP is two", rootOf(room - 1) + "\xF0\x9F\x8E\xAE", 259, true},
+        {"a root the working folder check lets through", rootOf(258), 259, true},
+        {"long paths enabled", rootOf(1000), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const Error refused = refuseTooDeepRoot(c.root, c.limit);
+        EXPECT_EQ(refused.has_value(), c.refused) << c.what;
+        if (!refused) continue;
+        EXPECT_NE(refused->find(c.root), std::string::npos) << *refused;
+        EXPECT_NE(refused->find("at most 259"), std::string::npos) << *refused;
+        EXPECT_NE(refused->find("move Quorvane's folder to a shorter path"), std::string::npos) << *refused;
+    }
+}
+
+TEST(PrepareDataTree, ATreeTooDeepIsRefusedBeforeAnythingIsWritten) {
+    const std::string deep = "/home/" + std::string(200, 'j') + "/.local/share/quorvane";
+    const StartFacts facts{"/", "/usr/lib/quorvane/quorvane", false, false, known(deep)};
+    testing::FakePlatform fake;
+    shipTree(fake.files, kPerUser.defaults, "default");
+    const auto before = fake.files.files;
+    PreparedTree prepared = prepareDataTree(facts, fake.ports(), "1", 259);
+    ASSERT_TRUE(prepared.refused.has_value());
+    EXPECT_NE(prepared.refused->find(deep), std::string::npos) << *prepared.refused;
+    EXPECT_EQ(fake.files.files, before);
+    EXPECT_TRUE(fake.files.folders.empty());
+
+    EXPECT_FALSE(prepareDataTree(facts, fake.ports(), "1", std::nullopt).refused);
 }
 
 // The packages, the zip and the end-to-end trees take their files from that list.

@@ -135,14 +135,17 @@ protected:
             ++closeHooks;
             screen->closing();
         });
-        tray = std::make_unique<gui::TrayCompanion>(*services, *screen, *window);
+        follower = std::make_unique<gui::ScreenFollower>(*window);
+        tray = std::make_unique<gui::TrayCompanion>(*services, *screen, *follower);
         tray->showIcon();
     }
     void TearDown() override {
         tray.reset();
+        follower.reset();
         MainScreenFixture::TearDown();
     }
 
+    std::unique_ptr<gui::ScreenFollower> follower;
     std::unique_ptr<gui::TrayCompanion> tray;
     int closeHooks = 0;
 };

@@ -72,10 +72,14 @@ public:
     // Fails, as for a process that has ended, for an id not in the table.
     Result<std::string> QueryName(ProcessHandle h) const override {
         ++nameQueries;
+        if (onNameQuery) onNameQuery(h.pid);
         for (const auto& p : processes)
             if (p.pid == h.pid) return p.name;
         return Result<std::string>::failure("no process " + std::to_string(h.pid));
     }
+    // Called as each name is asked for, before it is read: a test gives an id to
+    // another process there.
+    std::function<void(std::int32_t pid)> onNameQuery;
     // The table's processes not in the previous call's table count as new.
     Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override {
         ++listings;
@@ -191,7 +195,11 @@ struct FakeClosing {
 class FakeKiller final : public ProcessKiller {
 public:
     std::vector<std::string> killedNames;
+    // Every id terminate was asked for, and the identities it ended.
     std::vector<std::int32_t> terminatedPids;
+    std::vector<ProcessIdentity> terminated;
+    // Called in terminate before the identity is compared with the table.
+    std::function<void()> beforeTerminate;
     std::map<std::string, std::string> failingNames;
     std::optional<TerminateFailure> terminateFailure;
 
@@ -211,8 +219,17 @@ public:
         if (failing != failingNames.end()) return failing->second;
         return std::nullopt;
     }
-    std::optional<TerminateFailure> terminate(std::int32_t pid) override {
-        terminatedPids.push_back(pid);
+    // Like the real killers, ends nothing when the table's process of that id has another
+    // start time (or is gone): that fails at Open.
+    std::optional<TerminateFailure> terminate(const ProcessIdentity& process) override {
+        terminatedPids.push_back(process.pid);
+        if (beforeTerminate) beforeTerminate();
+        if (table != nullptr) {
+            auto now = table->QueryStartTime({process.pid});
+            if (!now.ok() || now.value != process.started)
+                return TerminateFailure{TerminateStep::Open, "process " + std::to_string(process.pid) + " has ended"};
+        }
+        if (!terminateFailure) terminated.push_back(process);
         return terminateFailure;
     }
     Result<std::vector<ProcessIdentity>> ownProcessesNamed(const std::string& imageName) override {

@@ -64,6 +64,21 @@ int runWindow(const std::string& marker) {
     return 0;
 }
 
+// busy <ms>: keeps a processor busy until it has used that much CPU time by its own
+// accounting (at most a minute of it).
+int spinFor(int milliseconds) {
+    const auto limit = static_cast<unsigned long long>(std::clamp(milliseconds, 0, 60000)) * 10000;
+    volatile unsigned long spins = 0;
+    for (;;) {
+        FILETIME creation{}, exit{}, kernel{}, user{};
+        if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) return 6;
+        const auto used = ((static_cast<unsigned long long>(kernel.dwHighDateTime) << 32) | kernel.dwLowDateTime) +
+                          ((static_cast<unsigned long long>(user.dwHighDateTime) << 32) | user.dwLowDateTime);
+        if (used >= limit) return 0;
+        for (int i = 0; i < 100000; ++i) spins = spins + 1;
+    }
+}
+
 // console <file>: writes whether its standard output is a console, then its folder.
 int reportConsole(const std::string& file) {
     DWORD mode = 0;
@@ -107,6 +122,7 @@ int main() {
         Sleep(static_cast<DWORD>(std::clamp(std::atoi(arguments[1].c_str()), 0, 60000)));
         return 0;
     }
+    if (mode == "busy" && arguments.size() >= 2) return spinFor(std::atoi(arguments[1].c_str()));
     if (mode == "print" && arguments.size() >= 2) {
         std::fputs(arguments[1].c_str(), stdout);
         std::fputs(arguments[1].c_str(), stderr);

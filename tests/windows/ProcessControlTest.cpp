@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "Platform/Windows/AccountName.hpp"
+#include "Platform/Windows/ChildProcess.hpp"
 #include "Platform/Windows/CommandLine.hpp"
 #include "Platform/Windows/ProcessKiller.hpp"
 #include "Platform/Windows/ProcessLauncher.hpp"
@@ -105,7 +106,7 @@ TEST_F(ProcessControl, ListsOnlyProcessesOfItsOwnAccountAmongThemItselfAndItsChi
         const bool ended = !process || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
         EXPECT_TRUE(ended || runsAsThisAccount(pid, own.value)) << "process " << pid << " runs as another account";
     }
-    EXPECT_FALSE(killer.terminate(children[0]));
+    EXPECT_FALSE(killer.terminate({children[0], reader.QueryStartTime({children[0]}).value}));
 }
 
 // The identity an identified start gives is the process's own: the reader's start time
@@ -162,7 +163,7 @@ TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {
     }
     EXPECT_FALSE(reader.runsExecutable({pids[0]}, folder.file("absent.exe")).ok());
 
-    EXPECT_FALSE(killer.terminate(pids[0]));
+    EXPECT_FALSE(killer.terminate({pids[0], reader.QueryStartTime({pids[0]}).value}));
     EXPECT_TRUE(testing::waitUntil([&] { return pidsNamed(name).empty(); })) << name << " still running";
     EXPECT_FALSE(reader.QueryName({pids[0]}).ok());
 }
@@ -232,8 +233,11 @@ TEST_F(ProcessControl, AnIdWithAnotherCreationTimeIsNeverForced) {
     const ProcessIdentity other{processes[0].pid, processes[0].started + 1};
     EXPECT_TRUE(killer.hasEnded(other));
     EXPECT_EQ(killer.forceClose({other}), std::nullopt);
+    auto refused = killer.terminate(other);
+    ASSERT_TRUE(refused.has_value()) << "terminate ended a process with another creation time";
+    EXPECT_EQ(refused->step, TerminateStep::Open);
     EXPECT_FALSE(killer.hasEnded(processes[0])) << "the process of that id was forced";
-    EXPECT_FALSE(killer.terminate(processes[0].pid));
+    EXPECT_FALSE(killer.terminate(processes[0]));
 }
 
 TEST_F(ProcessControl, ProgramStartedAsRecordedRunsInItsFolderAndGivesItsRecordBack) {
@@ -368,8 +372,26 @@ TEST(AccountName, IsDomainBackslashAccountOrALoneBackslashWhenUnnamed) {
     EXPECT_EQ(unknown.error->rfind("LookupAccountSid: ", 0), 0u) << *unknown.error;
 }
 
+// The wait the taskkill runs take on the event loop: a child that answers in time gives
+// its status, one that does not is ended and named.
+TEST_F(ProcessControl, AChildWaitedForIsBoundedAndOneThatHangsIsEndedAndNamed) {
+    using namespace std::chrono_literals;
+    const auto child = testing::privateChildCopy(folder, "bounded");
+    auto quick = startChild(child.string(), {"no such mode"}, ChildStreams::AllNull);
+    ASSERT_TRUE(quick.ok()) << *quick.error;
+    auto status = waitForChild(quick.value, 60s, "the quick child");
+    ASSERT_TRUE(status.ok()) << *status.error;
+    EXPECT_EQ(status.value, 2u);
+
+    auto hanging = startChild(child.string(), {"sleep", "60000"}, ChildStreams::AllNull);
+    ASSERT_TRUE(hanging.ok()) << *hanging.error;
+    auto late = waitForChild(hanging.value, 50ms, "taskkill /PID 7");
+    EXPECT_EQ(late.error, "taskkill /PID 7 did not answer within 50 ms");
+    EXPECT_EQ(WaitForSingleObject(hanging.value.get(), 30000), WAIT_OBJECT_0) << "the child that hung still runs";
+}
+
 TEST_F(ProcessControl, TerminatingAnIdThatDoesNotExistFailsAtOpen) {
-    auto failure = killer.terminate(-100);
+    auto failure = killer.terminate({-100, 0});
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->step, TerminateStep::Open);
     EXPECT_FALSE(failure->text.empty());

@@ -16,7 +16,7 @@ Error toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
     const OverlayLookup overlay =
         findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), link.starts());
     if (overlay.found) {
-        CloseOverlay(platform, overlay.pid);
+        CloseOverlay(platform, overlay.identity());
         return std::nullopt;
     }
     return Start(platform, link.starts(), [&link] { link.connectInBackground(); });

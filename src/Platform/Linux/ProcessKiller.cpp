@@ -73,14 +73,22 @@ Error LinuxProcessKiller::killByImageName(const std::string& imageName) {
     return std::nullopt;
 }
 
-std::optional<TerminateFailure> LinuxProcessKiller::terminate(std::int32_t pid) {
+std::optional<TerminateFailure> LinuxProcessKiller::terminate(const ProcessIdentity& process) {
+    const std::string id = std::to_string(process.pid);
     // 0 and negative ids address process groups or every process: never a single one.
-    if (pid <= 0) return TerminateFailure{TerminateStep::Open, "invalid process id " + std::to_string(pid)};
-    if (untouchable().count(pid) != 0)
-        return TerminateFailure{TerminateStep::Open, "process " + std::to_string(pid) + " is this program or one it runs under"};
-    if (::kill(pid, 0) != 0) return TerminateFailure{TerminateStep::Open, "process " + std::to_string(pid) + ": " + std::strerror(errno)};
-    if (::kill(pid, SIGKILL) != 0) return TerminateFailure{TerminateStep::Terminate, "kill " + std::to_string(pid) + ": " + std::strerror(errno)};
-    return std::nullopt;
+    if (process.pid <= 0) return TerminateFailure{TerminateStep::Open, "invalid process id " + id};
+    if (untouchable().count(process.pid) != 0)
+        return TerminateFailure{TerminateStep::Open, "process " + id + " is this program or one it runs under"};
+    const int fd = openPidfd(process.pid);
+    if (fd < 0) return TerminateFailure{TerminateStep::Open, "process " + id + ": " + std::strerror(errno)};
+    std::optional<TerminateFailure> failure;
+    // Checked after the open: the descriptor names the process whose start time matched.
+    if (!isSame(process))
+        failure = TerminateFailure{TerminateStep::Open, "process " + id + " has ended"};
+    else if (signalPidfd(fd, SIGKILL) != 0)
+        failure = TerminateFailure{TerminateStep::Terminate, "kill " + id + ": " + std::strerror(errno)};
+    ::close(fd);
+    return failure;
 }
 
 Result<std::vector<ProcessIdentity>> LinuxProcessKiller::ownProcessesNamed(const std::string& imageName) {

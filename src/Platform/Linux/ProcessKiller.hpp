@@ -17,7 +17,7 @@ public:
     // SIGKILL to every process of our real uid whose image name is `imageName`, ignoring
     // case; never to ourselves, PID 1, a kernel thread or one of our ancestors.
     Error killByImageName(const std::string& imageName) override;
-    std::optional<TerminateFailure> terminate(std::int32_t pid) override;
+    std::optional<TerminateFailure> terminate(const ProcessIdentity& process) override;
     Result<std::vector<ProcessIdentity>> ownProcessesNamed(const std::string& imageName) override;
     bool hasEnded(const ProcessIdentity& process) override;
     // SIGTERM / SIGKILL through a pidfd opened before the start time is checked, so a

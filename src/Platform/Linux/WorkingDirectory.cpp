@@ -15,6 +15,9 @@ Result<std::string> currentWorkingDirectory() {
     return Result<std::string>::success(path.get());
 }
 
+// File work walks one folder at a time from a descriptor, so no whole path is bounded.
+std::optional<std::size_t> longestOpenablePath() { return std::nullopt; }
+
 Error changeWorkingDirectory(const std::string& path) {
     if (::chdir(path.c_str()) != 0) return "chdir " + path + ": " + std::strerror(errno);
     return std::nullopt;

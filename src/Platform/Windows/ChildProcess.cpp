@@ -1,5 +1,6 @@
 #include "Platform/Windows/ChildProcess.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "Platform/Windows/CommandLine.hpp"
@@ -169,6 +170,21 @@ std::optional<RestartFailure> startInFolder(const std::string& program, const st
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return std::nullopt;
+}
+
+Result<DWORD> waitForChild(const Handle& child, std::chrono::milliseconds limit, const std::string& what) {
+    const auto wait = static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(limit.count(), INFINITE - 1));
+    switch (WaitForSingleObject(child.get(), wait)) {
+    case WAIT_OBJECT_0: break;
+    case WAIT_TIMEOUT:
+        // Our own child: ending it leaves nothing of it waiting on the processes it was given.
+        TerminateProcess(child.get(), 1);
+        return Result<DWORD>::failure(what + " did not answer within " + std::to_string(limit.count()) + " ms");
+    default: return Result<DWORD>::failure(lastErrorText("wait for " + what));
+    }
+    DWORD status = 0;
+    if (!GetExitCodeProcess(child.get(), &status)) return Result<DWORD>::failure(lastErrorText(what + " exit status"));
+    return Result<DWORD>::success(status);
 }
 
 }  // namespace quorvane::windows

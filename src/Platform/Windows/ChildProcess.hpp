@@ -4,6 +4,7 @@
 // only the three chosen standard handles inherited.
 #include <windows.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,10 @@ std::optional<RestartFailure> startInFolder(const std::string& program, const st
 // Starts the child and returns its process handle.
 Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments,
                           ChildStreams streams);
+
+// Waits at most `limit` for the child to end and gives its exit status. A child that
+// has not ended by then is ended by force and fails as "<what> did not answer within
+// N ms", so no caller waits without end on a program that hangs.
+Result<DWORD> waitForChild(const Handle& child, std::chrono::milliseconds limit, const std::string& what);
 
 }  // namespace quorvane::windows

@@ -9,7 +9,6 @@
 #include "Shared/CaseFolding.hpp"
 #include "Platform/Windows/ChildProcess.hpp"
 #include "Platform/Windows/ImageName.hpp"
-#include "Platform/Windows/ProcessOwner.hpp"
 #include "Platform/Windows/ProcessTable.hpp"
 #include "Platform/Windows/TaskkillCommand.hpp"
 #include "Platform/Windows/WideText.hpp"
@@ -26,27 +25,62 @@ std::string ownImageName() {
     return windows::baseName(windows::toUtf8(path));
 }
 
-Result<std::string> ownerOf(std::int32_t pid) {
-    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
-    if (!process) return Result<std::string>::failure(windows::lastErrorText("OpenProcess"));
-    return windows::ownerSid(process.get());
+// The file name of the image the process runs, read through its handle.
+Result<std::string> imageNameOf(HANDLE process) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = static_cast<DWORD>(path.size());
+        if (QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
+            path.resize(length);
+            return Result<std::string>::success(windows::baseName(windows::toUtf8(path)));
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768)
+            return Result<std::string>::failure(windows::lastErrorText("QueryFullProcessImageName"));
+        path.resize(path.size() * 2);
+    }
 }
 
-// The ids of this user's processes of that image name, this process left out. Another
-// user's process, a service's or one that cannot be asked whose it is, is never among them.
-Result<std::vector<std::int32_t>> ownUserProcessesNamed(const std::string& imageName) {
-    using Pids = Result<std::vector<std::int32_t>>;
+// 0 when the time cannot be read, which no started process has.
+std::uint64_t creationTicks(HANDLE process) {
+    auto created = windows::creationTime(process);
+    return created.ok() ? created.value : 0;
+}
+
+bool stillRuns(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+// A process held by the handle its identity was read through: while the handle is open
+// the system gives its id to no other process.
+struct HeldProcess {
+    Handle handle;
+    ProcessIdentity identity;
+};
+
+// This user's running processes of that image name, this process left out. The
+// snapshot gives only candidate ids: each is opened, and its image name, owner and
+// creation time are read through that one handle, so what is held is what was checked
+// even when an id changed hands after the snapshot. Another user's process, a
+// service's, or one that cannot be asked whose it is, is never among them.
+Result<std::vector<HeldProcess>> holdOwnProcessesNamed(const std::string& imageName) {
+    using Held = Result<std::vector<HeldProcess>>;
     auto own = windows::ownerSid(GetCurrentProcess());
-    if (!own.ok()) return Pids::failure(*own.error);
+    if (!own.ok()) return Held::failure(*own.error);
     auto table = windows::takeProcessSnapshot();
-    if (!table.ok()) return Pids::failure(*table.error);
+    if (!table.ok()) return Held::failure(*table.error);
     const auto ownPid = static_cast<std::int32_t>(GetCurrentProcessId());
-    std::vector<windows::ProcessEntry> named;
-    for (const auto& entry : table.value)
-        if (entry.pid != ownPid && equalIgnoringCase(entry.name, imageName)) named.push_back(entry);
-    std::vector<std::int32_t> pids;
-    for (const auto& entry : windows::entriesOwnedBy(named, own.value, ownerOf)) pids.push_back(entry.pid);
-    return Pids::success(std::move(pids));
+    std::vector<HeldProcess> held;
+    for (const auto& entry : table.value) {
+        if (entry.pid == ownPid || !equalIgnoringCase(entry.name, imageName)) continue;
+        Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(entry.pid)));
+        if (!process) continue;
+        auto name = imageNameOf(process.get());
+        if (!name.ok() || !equalIgnoringCase(name.value, imageName)) continue;
+        auto owner = windows::ownerSid(process.get());
+        if (!owner.ok() || owner.value != own.value) continue;
+        const auto started = creationTicks(process.get());
+        if (started == 0 || !stillRuns(process.get())) continue;
+        held.push_back({std::move(process), {entry.pid, started}});
+    }
+    return Held::success(std::move(held));
 }
 
 Result<std::string> systemTaskkill() {
@@ -62,36 +96,32 @@ Result<std::string> systemTaskkill() {
     return Result<std::string>::success(windows::taskkillPath(windows::toUtf8(folder)));
 }
 
-// Runs the system's taskkill with `arguments` and waits for it; "exit status N" when it failed.
+// Runs the system's taskkill with `arguments` and waits for it, at most kTaskkillLimit:
+// this runs on the event loop. "exit status N" when it failed; a taskkill that did not
+// answer is ended and named with the processes it was asked about.
 Error runTaskkill(const std::vector<std::string>& arguments) {
     auto program = systemTaskkill();
     if (!program.ok()) return program.error;
     auto child = windows::startChild(program.value, arguments, windows::ChildStreams::NullInputOnly);
     if (!child.ok()) return child.error;
-    if (WaitForSingleObject(child.value.get(), INFINITE) != WAIT_OBJECT_0)
-        return windows::lastErrorText("wait for taskkill");
-    DWORD status = 0;
-    if (!GetExitCodeProcess(child.value.get(), &status)) return windows::lastErrorText("taskkill exit status");
-    if (status != 0) return "exit status " + std::to_string(status);
+    std::string what = "taskkill";
+    for (const auto& argument : arguments) what += " " + argument;
+    auto status = windows::waitForChild(child.value, kTaskkillLimit, what);
+    if (!status.ok()) return status.error;
+    if (status.value != 0) return "exit status " + std::to_string(status.value);
     return std::nullopt;
 }
 
-// 0 when the time cannot be read, which no started process has.
-std::uint64_t creationTicks(HANDLE process) {
-    auto created = windows::creationTime(process);
-    return created.ok() ? created.value : 0;
-}
-
-// The process of that identity opened with `access`; empty when the id names no process,
-// or one started at another time.
-Handle openSame(const ProcessIdentity& process, DWORD access) {
-    if (process.pid <= 0) return Handle();
+// The process of that identity opened with `access`, its creation time read through the
+// handle given back; fails when the id names no process, or one started at another time.
+Result<Handle> openSame(const ProcessIdentity& process, DWORD access) {
+    if (process.pid <= 0) return Result<Handle>::failure("invalid process id " + std::to_string(process.pid));
     Handle handle(OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process.pid)));
-    if (!handle || creationTicks(handle.get()) != process.started) return Handle();
-    return handle;
+    if (!handle) return Result<Handle>::failure(windows::lastErrorText("OpenProcess " + std::to_string(process.pid)));
+    if (creationTicks(handle.get()) != process.started)
+        return Result<Handle>::failure("process " + std::to_string(process.pid) + " has ended");
+    return Result<Handle>::success(std::move(handle));
 }
-
-bool stillRuns(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
 
 Error taskkillHolding(const std::vector<ProcessIdentity>& processes, bool force) {
     const auto ownPid = static_cast<std::int32_t>(GetCurrentProcessId());
@@ -99,9 +129,9 @@ Error taskkillHolding(const std::vector<ProcessIdentity>& processes, bool force)
     std::vector<std::int32_t> pids;
     for (const auto& process : processes) {
         if (process.pid == ownPid) continue;
-        Handle handle = openSame(process, SYNCHRONIZE);
-        if (!handle || !stillRuns(handle.get())) continue;
-        held.push_back(std::move(handle));
+        auto handle = openSame(process, SYNCHRONIZE);
+        if (!handle.ok() || !stillRuns(handle.value.get())) continue;
+        held.push_back(std::move(handle.value));
         pids.push_back(process.pid);
     }
     if (pids.empty()) return std::nullopt;
@@ -154,30 +184,27 @@ Result<ProcessParameters> readParameters(HANDLE process) {
 
 Error WindowsProcessKiller::killByImageName(const std::string& imageName) {
     if (Error refused = windows::refuseImageName(imageName, ownImageName())) return refused;
-    auto pids = ownUserProcessesNamed(imageName);
-    if (!pids.ok()) return pids.error;
-    if (pids.value.empty()) return "no process " + imageName + " of this user is running";
-    return runTaskkill(windows::taskkillArguments(pids.value));
+    auto held = holdOwnProcessesNamed(imageName);
+    if (!held.ok()) return held.error;
+    if (held.value.empty()) return "no process " + imageName + " of this user is running";
+    std::vector<std::int32_t> pids;
+    for (const auto& process : held.value) pids.push_back(process.identity.pid);
+    return runTaskkill(windows::taskkillArguments(pids));
 }
 
 Result<std::vector<ProcessIdentity>> WindowsProcessKiller::ownProcessesNamed(const std::string& imageName) {
     using Found = Result<std::vector<ProcessIdentity>>;
     if (Error refused = windows::refuseImageName(imageName, ownImageName())) return Found::failure(*refused);
-    auto pids = ownUserProcessesNamed(imageName);
-    if (!pids.ok()) return Found::failure(*pids.error);
+    auto held = holdOwnProcessesNamed(imageName);
+    if (!held.ok()) return Found::failure(*held.error);
     std::vector<ProcessIdentity> found;
-    for (auto pid : pids.value) {
-        Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
-        if (!process) continue;
-        const auto started = creationTicks(process.get());
-        if (started != 0 && stillRuns(process.get())) found.push_back({pid, started});
-    }
+    for (const auto& process : held.value) found.push_back(process.identity);
     return Found::success(std::move(found));
 }
 
 bool WindowsProcessKiller::hasEnded(const ProcessIdentity& process) {
-    Handle handle = openSame(process, SYNCHRONIZE);
-    return !handle || !stillRuns(handle.get());
+    auto handle = openSame(process, SYNCHRONIZE);
+    return !handle.ok() || !stillRuns(handle.value.get());
 }
 
 Error WindowsProcessKiller::askToClose(const std::vector<ProcessIdentity>& processes) {
@@ -189,8 +216,9 @@ Error WindowsProcessKiller::forceClose(const std::vector<ProcessIdentity>& proce
 }
 
 Result<LaunchRecord> WindowsProcessKiller::launchRecord(const ProcessIdentity& process) {
-    Handle handle = openSame(process, PROCESS_QUERY_INFORMATION | PROCESS_VM_READ);
-    if (!handle) return Result<LaunchRecord>::failure(windows::lastErrorText("OpenProcess"));
+    auto opened = openSame(process, PROCESS_QUERY_INFORMATION | PROCESS_VM_READ);
+    if (!opened.ok()) return Result<LaunchRecord>::failure(*opened.error);
+    const Handle& handle = opened.value;
     auto parameters = readParameters(handle.get());
     if (!parameters.ok()) return Result<LaunchRecord>::failure(*parameters.error);
     auto line = readRemoteText(handle.get(), parameters.value.commandLine);
@@ -207,10 +235,13 @@ Result<LaunchRecord> WindowsProcessKiller::launchRecord(const ProcessIdentity& p
     return Result<LaunchRecord>::success(std::move(record));
 }
 
-std::optional<TerminateFailure> WindowsProcessKiller::terminate(std::int32_t pid) {
-    windows::Handle process(OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid)));
-    if (!process) return TerminateFailure{TerminateStep::Open, windows::lastErrorText("OpenProcess")};
-    if (!TerminateProcess(process.get(), 1))
+std::optional<TerminateFailure> WindowsProcessKiller::terminate(const ProcessIdentity& process) {
+    if (process.pid == static_cast<std::int32_t>(GetCurrentProcessId()))
+        return TerminateFailure{TerminateStep::Open, "process " + std::to_string(process.pid) + " is this program"};
+    // Ended through the handle its creation time was read from: the process that was checked.
+    auto handle = openSame(process, PROCESS_TERMINATE);
+    if (!handle.ok()) return TerminateFailure{TerminateStep::Open, *handle.error};
+    if (!TerminateProcess(handle.value.get(), 1))
         return TerminateFailure{TerminateStep::Terminate, windows::lastErrorText("TerminateProcess")};
     return std::nullopt;
 }

@@ -30,9 +30,13 @@ Result<ProcessIdentity> WindowsProcessLauncher::startDetachedIdentified(const st
                                                                        const std::vector<std::string>& arguments) {
     auto child = windows::startChild(program, arguments, ChildStreams::AllNull);
     if (!child.ok()) return Result<ProcessIdentity>::failure(*child.error);
-    // The handle keeps the process's id and times from being given out again meanwhile.
     ProcessIdentity identity{static_cast<std::int32_t>(GetProcessId(child.value.get())), 0};
     if (auto created = windows::creationTime(child.value.get()); created.ok()) identity.started = created.value;
+    std::lock_guard lock(mutex_);
+    std::erase_if(identifiedStarts_, [](const windows::Handle& earlier) {
+        return WaitForSingleObject(earlier.get(), 0) != WAIT_TIMEOUT;
+    });
+    identifiedStarts_.push_back(std::move(child.value));
     return Result<ProcessIdentity>::success(identity);
 }
 

@@ -39,6 +39,16 @@ Error changeWorkingDirectory(const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> longestOpenablePath() {
+    // True only where the system enables long paths and this executable's manifest
+    // declares itself longPathAware; looked up, as systems before Windows 10 1607 lack it.
+    using AreLongPathsEnabled = BOOLEAN(WINAPI*)();
+    const auto enabled = reinterpret_cast<AreLongPathsEnabled>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlAreLongPathsEnabled")));
+    if (enabled != nullptr && enabled()) return std::nullopt;
+    return MAX_PATH - 1;
+}
+
 std::optional<std::string> environmentVariable(const char* name) {
     const std::wstring wideName = windows::toWide(name);
     const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);

@@ -7,9 +7,9 @@
 
 namespace quorvane {
 
-void CloseOverlay(const Platform& platform, std::int32_t pid) {
-    const std::string id = std::to_string(pid);
-    auto failure = platform.killer.terminate(pid);
+void CloseOverlay(const Platform& platform, const ProcessIdentity& overlay) {
+    const std::string id = std::to_string(overlay.pid);
+    auto failure = platform.killer.terminate(overlay);
     if (!failure) {
         platform.console.out("Processo com PID " + id + " encerrado com sucesso.\n");
     } else if (failure->step == TerminateStep::Open) {
@@ -25,12 +25,12 @@ namespace {
 // is left alone. Fails when none runs or one could not be ended.
 Error endOverlays(const Platform& platform, const OverlayStarts& starts) {
     const std::string exePath = overlayProgramPath(platform);
-    auto pids = overlayProcesses(platform.processes, kOverlayProcessName, exePath, starts);
-    if (!pids.ok()) return pids.error;
-    if (pids.value.empty()) return "no process of " + exePath + " found";
+    auto overlays = overlayProcesses(platform.processes, kOverlayProcessName, exePath, starts);
+    if (!overlays.ok()) return overlays.error;
+    if (overlays.value.empty()) return "no process of " + exePath + " found";
     std::string failures;
-    for (const std::int32_t pid : pids.value) {
-        if (auto failure = platform.killer.terminate(pid))
+    for (const ProcessIdentity& overlay : overlays.value) {
+        if (auto failure = platform.killer.terminate(overlay))
             failures += (failures.empty() ? "" : "; ") + failure->text;
     }
     if (!failures.empty()) return failures;

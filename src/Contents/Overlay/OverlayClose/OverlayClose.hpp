@@ -8,8 +8,9 @@
 
 namespace quorvane {
 
-// Ends the process `pid` by force and prints how that went.
-void CloseOverlay(const Platform& platform, std::int32_t pid);
+// Ends that process by force, if it still is the one that was found, and prints how
+// that went.
+void CloseOverlay(const Platform& platform, const ProcessIdentity& overlay);
 
 // The main window's close hook: with `overlayRunning` set, ends every process that runs
 // this program's overlay executable or is one of `starts` (never another program of the

@@ -1,5 +1,7 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 
+#include <optional>
+
 #include "Shared/CaseFolding.hpp"
 
 namespace quorvane {
@@ -40,13 +42,19 @@ bool OverlayStarts::madeHere(const ProcessReader& processes, ProcessHandle proce
 
 namespace {
 
-bool isOverlay(const ProcessReader& processes, ProcessHandle process, std::string_view processName,
-               const std::string& exePath, const OverlayStarts& starts) {
+// The process's identity when it is the overlay. The start time is read first: a
+// process given the id while it is checked has another one, so the identity never
+// names a process that was not checked.
+std::optional<ProcessIdentity> overlayIdentity(const ProcessReader& processes, ProcessHandle process,
+                                               std::string_view processName, const std::string& exePath,
+                                               const OverlayStarts& starts) {
+    auto started = processes.QueryStartTime(process);
+    if (!started.ok()) return std::nullopt;
     auto name = processes.QueryName(process);
-    if (!name.ok() || !equalIgnoringCase(name.value, processName)) return false;
+    if (!name.ok() || !equalIgnoringCase(name.value, processName)) return std::nullopt;
     auto runs = processes.runsExecutable(process, exePath);
-    if (runs.ok() && runs.value) return true;
-    return starts.madeHere(processes, process);
+    if ((runs.ok() && runs.value) || starts.madeHere(processes, process)) return ProcessIdentity{process.pid, started.value};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -56,18 +64,19 @@ OverlayLookup findOverlay(const ProcessReader& processes, std::string_view proce
     auto listing = processes.ListProcesses();
     if (!listing.ok()) return {false, kNoOverlayPid, listing.error};
     for (const ProcessHandle process : listing.value)
-        if (isOverlay(processes, process, processName, exePath, starts)) return {true, process.pid, std::nullopt};
+        if (auto overlay = overlayIdentity(processes, process, processName, exePath, starts))
+            return {true, overlay->pid, std::nullopt, overlay->started};
     return {};
 }
 
-Result<std::vector<std::int32_t>> overlayProcesses(const ProcessReader& processes, std::string_view processName,
-                                                   const std::string& exePath, const OverlayStarts& starts) {
+Result<std::vector<ProcessIdentity>> overlayProcesses(const ProcessReader& processes, std::string_view processName,
+                                                      const std::string& exePath, const OverlayStarts& starts) {
     auto listing = processes.ListProcesses();
-    if (!listing.ok()) return Result<std::vector<std::int32_t>>::failure(*listing.error);
-    std::vector<std::int32_t> pids;
+    if (!listing.ok()) return Result<std::vector<ProcessIdentity>>::failure(*listing.error);
+    std::vector<ProcessIdentity> found;
     for (const ProcessHandle process : listing.value)
-        if (isOverlay(processes, process, processName, exePath, starts)) pids.push_back(process.pid);
-    return Result<std::vector<std::int32_t>>::success(std::move(pids));
+        if (auto overlay = overlayIdentity(processes, process, processName, exePath, starts)) found.push_back(*overlay);
+    return Result<std::vector<ProcessIdentity>>::success(std::move(found));
 }
 
 }  // namespace quorvane

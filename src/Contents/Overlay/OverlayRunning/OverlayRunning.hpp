@@ -19,6 +19,11 @@ struct OverlayLookup {
     bool found = false;
     std::int32_t pid = kNoOverlayPid;
     Error error;
+    // When the process found started, read before it was checked: a stop by this
+    // identity ends the process that was checked or nothing.
+    std::uint64_t started = 0;
+
+    ProcessIdentity identity() const { return {pid, started}; }
 };
 
 // The overlays this program started, each held by its id and start time, so a process
@@ -45,12 +50,12 @@ OverlayLookup IsOverlayRunning(const ProcessReader& processes, std::string_view 
 // `processName` (ignoring case) that runs the executable at `exePath`, or that is one of
 // `starts` (whose file may since have been replaced or removed, or be closed to us).
 // Another program of that name is not it, nor one whose executable cannot be compared
-// unless this program started it.
+// unless this program started it, nor one whose start time cannot be read.
 OverlayLookup findOverlay(const ProcessReader& processes, std::string_view processName, const std::string& exePath,
                           const OverlayStarts& starts);
 
 // Every such process, in the reader's order; the listing's failure as it is.
-Result<std::vector<std::int32_t>> overlayProcesses(const ProcessReader& processes, std::string_view processName,
+Result<std::vector<ProcessIdentity>> overlayProcesses(const ProcessReader& processes, std::string_view processName,
                                                    const std::string& exePath, const OverlayStarts& starts);
 
 }  // namespace quorvane
