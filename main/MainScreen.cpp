@@ -130,7 +130,7 @@ QWidget* MainScreen::buildButtons() {
     auto* advanced = makeButton(buttons, "button_advancedInfo", t.text("advanced info"), mainscreen::kAdvancedInfo);
     auto* overlay = makeButton(buttons, "button_startOverlay", t.text("start overlay"), mainscreen::kStartOverlay);
     overlay_ = new OverlayToggle(services_, overlay);
-    games_ = new GameWatch(services_, overlay, overlay_->starts());
+    games_ = new GameWatch(services_, overlay, overlay_->starts(), overlay_->timeField());
     auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), mainscreen::kReopen);
     auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), mainscreen::kOptimize);
     auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), mainscreen::kConfigurations);

@@ -29,6 +29,7 @@
 #include "Platform/OsPlatform.hpp"
 #include "Platform/SessionBus.hpp"
 #include "Platform/SignInEntry.hpp"
+#include "PowerProfiles.hpp"
 #include "Shell/Services.hpp"
 #include "Shell/InstanceClaim.hpp"
 #include "Shell/SignInSwitch.hpp"
@@ -146,7 +147,9 @@ int main(int argc, char** argv) {
     // where it does not fit, it is shown through a scaled view, on whichever screen it is.
     quorvane::gui::ScreenFollower screenFit(window);
 
+    const std::unique_ptr<quorvane::PowerProfileHolder> powerProfiles = quorvane::gui::makePowerProfileHolder();
     quorvane::gui::Services services{window, platform, resourceLanguage};
+    services.powerProfiles = powerProfiles.get();
     if (claim.instance) {
         quorvane::gui::raiseOnRequest(*claim.instance, screenFit);
         services.releaseInstance = [&claim] { claim.instance->release(); };

@@ -13,7 +13,7 @@ QUORVANE_BUILD_PACKAGES=(
 QUORVANE_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils imagemagick util-linux procps tesseract-ocr tesseract-ocr-eng dbus-daemon
-    libglib2.0-bin desktop-file-utils dbus-x11
+    libglib2.0-bin desktop-file-utils dbus-x11 python3-dbusmock
     shellcheck
 )
 QUORVANE_PACKAGE_PACKAGES=(

@@ -13,6 +13,7 @@
 #include "BatteryInfo/HistoryGraphWidget.hpp"
 #include "BatteryUse/BatteryUseView.hpp"
 #include "GameSessions/GameSessionsView.hpp"
+#include "GameSessions/GameTimeLeft.hpp"
 #include "Gui/DrawSwitch.hpp"
 #include "Gui/GuiThread.hpp"
 #include "Gui/LoopHolder.hpp"
@@ -125,13 +126,18 @@ void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, const batteryi
 
 // The switches to the last game sessions and, with `use`, to what uses the battery.
 void addAreaSwitches(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t,
-                     const Platform& platform, BatteryUse* use) {
+                     const Platform& platform, BatteryUse* use, const BatteryWatch* watch) {
     auto swap = std::make_shared<AreaSwap>();
     swap->graph = graph;
     const TranslationTable* table = &t;
     addAreaSwitch(root, swap, batteryinfo::kSessionsSwitch, qs(t.text("sessions show")), qs(t.text("sessions hide")),
                   "gameSessionsButton",
-                  [table, platform](QWidget* parent) { return makeGameSessionsView(*table, platform, parent); });
+                  [table, platform, watch](QWidget* parent) {
+                      return makeGameSessionsView(*table, platform, parent, [platform, watch] {
+                          return averagedHoursLeft(watch, platform.battery.ListBatteries(),
+                                                   platform.clock.secondsSinceEpoch());
+                      });
+                  });
     if (use == nullptr) return;
     addAreaSwitch(root, swap, batteryinfo::kBatteryUseSwitch, qs(t.text("battery use show")), qs(t.text("battery use hide")),
                   "batteryUseButton",
@@ -176,7 +182,7 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Servi
     }
     page.finish();
     views.graph = addGraph(root, history, resourceLanguage, platform, laptop);
-    addAreaSwitches(root, views.graph, resourceLanguage, platform, use);
+    addAreaSwitches(root, views.graph, resourceLanguage, platform, use, watch);
 
     if (!laptop) {
         setText(views.info[0], qs(resourceLanguage.text("desktop")));

@@ -25,6 +25,7 @@
 #include "Common/WriteFailure.hpp"
 #include "Configurations/WhitelistEditor.hpp"
 #include "Configurations/WhitelistView.hpp"
+#include "GameSessions/GameTimeLeft.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Page.hpp"
 #include "Gui/Widgets.hpp"
@@ -116,13 +117,13 @@ QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFi
 // The games section opens in a dialog of its own: the page's column is full.
 void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform& platform,
                      const std::vector<std::string>& running, const NoticeSink& notices,
-                     const std::function<void()>& gamesChanged) {
+                     const std::function<void()>& gamesChanged, const AveragedHoursLeft& averagedHoursLeft) {
     QDialog dialog(parent->window());
     dialog.setObjectName("gamesDialog");
     dialog.setWindowTitle(qs(t.text("games title")));
     dialog.setMinimumWidth(900);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged));
+    layout->addWidget(makeGamesSection(t, platform, running, notices, gamesChanged, averagedHoursLeft));
     // Our own caption: no Qt translation is loaded for the standard buttons.
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(qs(t.text("games close")), QDialogButtonBox::RejectRole)->setObjectName("gamesClose");
@@ -136,7 +137,7 @@ void openGamesDialog(QWidget* parent, const TranslationTable& t, const Platform&
 // The alerts row with the button that opens the games section at its end.
 QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const Platform& platform,
                                const std::vector<std::string>& running, NoticeSink notices,
-                               std::function<void()> gamesChanged) {
+                               std::function<void()> gamesChanged, AveragedHoursLeft averagedHoursLeft) {
     auto* row = new QWidget;
     row->setObjectName("alertsAndGamesRow");
     auto* layout = new QHBoxLayout(row);
@@ -154,8 +155,9 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     games->setPalette(green);
     layout->addSpacing(24);
     QObject::connect(games, &QPushButton::clicked, games,
-                     [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged)] {
-                         openGamesDialog(games, t, platform, running, notices, gamesChanged);
+                     [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged),
+                      averagedHoursLeft = std::move(averagedHoursLeft)] {
+                         openGamesDialog(games, t, platform, running, notices, gamesChanged, averagedHoursLeft);
                      });
     layout->addWidget(games);
     return row;
@@ -251,7 +253,8 @@ QWidget* buildConfigurationsPage(AppWindow& myWindow, QWidget* previousContent,
     page.add(makeListTools(resourceLanguage, model, filter, list, notices));
     page.add(makeSpace("space", 6));
     page.add(makeAlertsAndGamesRow(makeLowBatteryAlertsRow(resourceLanguage, platform, *notices, sources.alertsSaved),
-                                   resourceLanguage, platform, running, notices->sink(), sources.gamesChanged));
+                                   resourceLanguage, platform, running, notices->sink(), sources.gamesChanged,
+                                   sources.averagedHoursLeft));
     reloadOnChange(sources.watchedFile, model, list, page.root());
     page.add(makeSpace("space", 4));
     page.add(makeBackgroundRow(resourceLanguage, platform, notices->sink(), sources.signIn));
@@ -278,6 +281,9 @@ QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent, 
                                   },
                                   std::move(gamesChanged), std::move(alertsSaved)};
     sources.signIn = services.signIn;
+    sources.averagedHoursLeft = [watch = services.watch, platform] {
+        return averagedHoursLeft(watch, platform.battery.ListBatteries(), platform.clock.secondsSinceEpoch());
+    };
     return buildConfigurationsPage(myWindow, previousContent, services.texts, platform, sources);
 }
 

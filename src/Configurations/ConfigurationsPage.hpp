@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Configurations/GamesSectionWidget.hpp"
 #include "Gui/AppWindow.hpp"
 #include "Platform/Platform.hpp"
 #include "Shell/Services.hpp"
@@ -33,6 +34,8 @@ struct ConfigurationsSources {
     std::string watchedFile = kWhitelistPath;
     // The "Start at sign-in" switch; without one the page shows none.
     SignInSwitch* signIn = nullptr;
+    // The batteries' averaged time left, for the games dialog's estimates.
+    AveragedHoursLeft averagedHoursLeft = {};
 };
 
 // The same page with its candidate list and restart given by the caller.

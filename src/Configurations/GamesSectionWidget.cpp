@@ -10,7 +10,9 @@
 
 #include "Configurations/SettingsFile.hpp"
 #include "Configurations/GamesList.hpp"
+#include "GameSessions/GameTimeLeft.hpp"
 #include "Gui/Widgets.hpp"
+#include "Platform/PowerProfileHolder.hpp"
 
 namespace quorvane::gui {
 namespace {
@@ -39,8 +41,22 @@ void fillListed(QComboBox* listed, const Platform& platform) {
     for (const auto& game : readGames(platform).games) listed->addItem(qs(game));
 }
 
+// The chosen game's time left on this charge; empty for a game without sessions on
+// battery, or when nothing can be told.
+QString chargeText(const TranslationTable& t, const Platform& platform, const QString& game,
+                   const AveragedHoursLeft& averagedHoursLeft) {
+    if (game.isEmpty()) return {};
+    const UsualDraw usual = usualDraw(platform, game.toStdString());
+    if (usual.sessions == 0) return {};
+    std::optional<double> averaged;
+    if (usual.sessions < kLeastUsualSessions && averagedHoursLeft) averaged = averagedHoursLeft();
+    const auto left = gameTimeLeft(usual, remainingEnergyWh(platform.battery.ListBatteries()), averaged);
+    return left ? qs(noticeText(gameChargeNotice(*left), t)) : QString();
+}
+
 QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const std::vector<std::string>& running,
-                     const NoticeSink& notices, const std::function<void()>& gamesChanged) {
+                     const NoticeSink& notices, const std::function<void()>& gamesChanged,
+                     const AveragedHoursLeft& averagedHoursLeft) {
     auto* row = new QWidget;
     row->setObjectName("gamesListRow");
     auto* layout = new QHBoxLayout(row);
@@ -65,6 +81,14 @@ QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const 
     fillListed(listed, platform);
     auto* remove = new QPushButton(qs(t.text("games remove")));
     remove->setObjectName("gamesRemove");
+    auto* charge = new QLabel;
+    charge->setObjectName("gamesCharge");
+    charge->setTextFormat(Qt::PlainText);
+    const auto showCharge = [charge, &t, platform, averagedHoursLeft](const QString& game) {
+        charge->setText(chargeText(t, platform, game, averagedHoursLeft));
+    };
+    QObject::connect(listed, &QComboBox::currentTextChanged, charge, showCharge);
+    showCharge(listed->currentText());
 
     auto changed = [listed, platform, notices, gamesChanged](Error failure) {
         if (failure && notices) notices(failureNotice("notice games write", *failure));
@@ -92,8 +116,54 @@ QWidget* makeListRow(const TranslationTable& t, const Platform& platform, const 
     layout->addWidget(pick, 1);
     layout->addWidget(add);
     layout->addWidget(listed, 1);
+    layout->addWidget(charge);
     layout->addWidget(remove);
     return row;
+}
+
+struct ProfileChoice {
+    std::string_view profile;
+    const char* key;
+};
+
+constexpr ProfileChoice kProfiles[] = {
+    {"", "games profile leave"},
+    {kPowerSaverProfile, "games profile power-saver"},
+    {kBalancedProfile, "games profile balanced"},
+    {kPerformanceProfile, "games profile performance"},
+};
+
+int profileIndex(const std::string& profile) {
+    for (std::size_t at = 0; at < std::size(kProfiles); ++at)
+        if (kProfiles[at].profile == profile) return static_cast<int>(at);
+    return 0;
+}
+
+// The power profile held while a listed game runs on battery, in settings.json. A row of
+// its own under the switches: beside them it would widen the dialog past the window.
+QWidget* makeProfileRow(const TranslationTable& t, const Platform& platform, const NoticeSink& notices) {
+    const std::string current = readSettings(platform).settings.gamePowerProfile;
+    auto* choice = new QWidget;
+    choice->setObjectName("gamesProfileRow");
+    auto* layout = new QHBoxLayout(choice);
+    layout->setContentsMargins(kHeadingWidth + kRowSpacing, 0, 0, 0);
+    layout->addWidget(new QLabel(qs(t.text("games profile"))));
+    auto* profiles = new QComboBox;
+    profiles->setObjectName("gamePowerProfile");
+    for (const ProfileChoice& profile : kProfiles) profiles->addItem(qs(t.text(profile.key)));
+    profiles->setCurrentIndex(profileIndex(current));
+    QObject::connect(profiles, &QComboBox::currentIndexChanged, profiles, [profiles, platform, notices](int index) {
+        if (index < 0 || index >= static_cast<int>(std::size(kProfiles))) return;
+        const std::string profile(kProfiles[index].profile);
+        Error failure = updateSettings(platform, [&](Settings& s) { s.gamePowerProfile = profile; });
+        if (!failure) return;
+        if (notices) notices(failureNotice("notice settings write", *failure));
+        const QSignalBlocker quiet(profiles);
+        profiles->setCurrentIndex(profileIndex(readSettings(platform).settings.gamePowerProfile));
+    });
+    layout->addWidget(profiles);
+    layout->addStretch(1);
+    return choice;
 }
 
 QWidget* makeSwitchRow(const TranslationTable& t, const Platform& platform, const NoticeSink& notices) {
@@ -125,14 +195,15 @@ QWidget* makeSwitchRow(const TranslationTable& t, const Platform& platform, cons
 
 QWidget* makeGamesSection(const TranslationTable& resourceLanguage, const Platform& platform,
                           const std::vector<std::string>& running, NoticeSink notices,
-                          std::function<void()> gamesChanged) {
+                          std::function<void()> gamesChanged, AveragedHoursLeft averagedHoursLeft) {
     auto* section = new QWidget;
     section->setObjectName("gamesSection");
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(makeListRow(resourceLanguage, platform, running, notices, gamesChanged));
+    column->addWidget(makeListRow(resourceLanguage, platform, running, notices, gamesChanged, averagedHoursLeft));
     column->addWidget(makeSwitchRow(resourceLanguage, platform, notices));
+    column->addWidget(makeProfileRow(resourceLanguage, platform, notices));
     return section;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "JsonFiles/ObjectFile.hpp"
+#include "Platform/PowerProfileHolder.hpp"
 
 namespace quorvane {
 namespace {
@@ -25,6 +26,10 @@ Settings settingsFrom(const Members& members) {
     if (auto found = members.find(kLowBatteryAlertsKey); found != members.end()) {
         if (auto alerts = alertPercentages(found->second)) settings.lowBatteryAlerts = std::move(*alerts);
     }
+    if (auto found = members.find(kGamePowerProfileKey); found != members.end() && found->second.is_string()) {
+        const std::string profile = found->second.get<std::string>();
+        if (isPowerProfileName(profile)) settings.gamePowerProfile = profile;
+    }
     return settings;
 }
 
@@ -36,6 +41,7 @@ void writeInto(Members& members, const Settings& settings) {
     // Through the reader's own rule, so the file never holds a list it would refuse.
     auto alerts = alertPercentages(nlohmann::json(settings.lowBatteryAlerts));
     members[kLowBatteryAlertsKey] = alerts ? *alerts : Settings{}.lowBatteryAlerts;
+    members[kGamePowerProfileKey] = isPowerProfileName(settings.gamePowerProfile) ? settings.gamePowerProfile : "";
 }
 
 std::optional<int> alertPercent(const nlohmann::json& value) {

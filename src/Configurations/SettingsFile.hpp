@@ -21,6 +21,7 @@ inline constexpr const char* kOptimizeWhenAGameStartsKey = "optimizeWhenAGameSta
 inline constexpr const char* kStartOverlayWithAGameKey = "startOverlayWithAGame";
 inline constexpr const char* kReopenWhenTheGameEndsKey = "reopenWhenTheGameEnds";
 inline constexpr const char* kLowBatteryAlertsKey = "lowBatteryAlerts";
+inline constexpr const char* kGamePowerProfileKey = "gamePowerProfile";
 inline constexpr const char* kKeepRunningInTrayKey = "keepRunningInTray";
 
 inline constexpr int kLowestAlertPercent = 1;
@@ -32,6 +33,9 @@ struct Settings {
     bool reopenWhenTheGameEnds = false;
     // Whole percentages from 1 to 100, highest first, each once; empty means no alert.
     std::vector<int> lowBatteryAlerts{20, 10, 5};
+    // The power profile held while a listed game runs on battery: "power-saver",
+    // "balanced" or "performance"; empty leaves the system's as it is.
+    std::string gamePowerProfile;
     // Closing the window hides it and the program runs on with its tray icon.
     bool keepRunningInTray = false;
 

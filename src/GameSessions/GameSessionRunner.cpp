@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Common/NumberText.hpp"
+#include "Battery/BatteryFigures.hpp"
 #include "Configurations/SettingsFile.hpp"
 #include "Reopen/Reopen.hpp"
 
@@ -26,6 +27,17 @@ Notice sessionEndedNotice(const GameSessionRecord& record) {
                                fixedDecimals(record.averageW, 0)}}}};
 }
 
+Notice profileNotice(const PowerProfileEvent& event) {
+    using Kind = PowerProfileEvent::Kind;
+    switch (event.kind) {
+        case Kind::Held: return Notice{{NoticePart{"notice profile held", "", {event.profile}}}};
+        case Kind::Unavailable: return failureNotice("notice profile unavailable", event.detail);
+        case Kind::HoldFailed: return Notice{{NoticePart{"notice profile failed", event.detail, {event.profile}}}};
+        case Kind::Dropped: return Notice{{NoticePart{"notice profile dropped", "", {event.profile}}}};
+    }
+    return {};
+}
+
 GameSessionRunner::GameSessionRunner(Platform platform, SessionHooks hooks)
     : platform_(platform), hooks_(std::move(hooks)) {}
 
@@ -41,7 +53,10 @@ void GameSessionRunner::begin(const std::string& game, const ProtectedName& isGa
     const BatteryList batteries = platform_.battery.ListBatteries();
     session.batteries = snapshotBatteries(batteries);
     session.discharge.observe(batteries, session.start);
+    session.onBattery = onBattery(batteries);
+    session.lastLook = session.start;
     SettingsRead settings = readSettings(platform_);
+    session.profile = settings.settings.gamePowerProfile;
     session.overlayWanted = settings.settings.startOverlayWithAGame;
     session.settingsNotice = std::move(settings.notice);
     if (settings.settings.optimizeWhenAGameStarts)
@@ -79,11 +94,102 @@ void GameSessionRunner::completeStart() {
     Notice notice = session.closing ? settleClosing(session)
                                     : Notice{{NoticePart{"notice game started", "", {session.game}}}};
     if (session.overlayWanted && hooks_.startOverlay) session.startedOverlay = hooks_.startOverlay();
+    session.started = true;
+    if (session.onBattery) {
+        session.usual = usualDraw(platform_, session.game);
+        append(notice, timeLeftToTell(session, platform_.battery.ListBatteries()));
+    }
     append(notice, std::exchange(session.settingsNotice, std::nullopt));
+    say(notice);
+    if (session.onBattery) {
+        session.lastTold = std::move(notice);
+        holdProfile(session);
+    }
+}
+
+void GameSessionRunner::countBatteryTime(Session& session) {
+    const std::int64_t now = platform_.clock.secondsSinceEpoch();
+    // A clock set back counts nothing.
+    if (session.onBattery && now > session.lastLook) session.onBatterySeconds += now - session.lastLook;
+    session.lastLook = now;
+}
+
+std::optional<GameTimeLeft> GameSessionRunner::timeLeftNow(const Session& session, const BatteryList& list) const {
+    std::optional<double> averaged;
+    if (session.usual.sessions < kLeastUsualSessions && hooks_.averagedHoursLeft) averaged = hooks_.averagedHoursLeft(list);
+    return gameTimeLeft(session.usual, remainingEnergyWh(list), averaged);
+}
+
+std::optional<Notice> GameSessionRunner::timeLeftToTell(Session& session, const BatteryList& list) {
+    const std::optional<GameTimeLeft> left = timeLeftNow(session, list);
+    if (hooks_.overlayTimeLeft)
+        hooks_.overlayTimeLeft(left ? std::optional<std::string>(formatHoursMinutes(left->hours)) : std::nullopt);
+    if (!left) return std::nullopt;
+    if (session.toldHours && !changedByAQuarter(*session.toldHours, left->hours)) return std::nullopt;
+    session.toldHours = left->hours;
+    return gameTimeLeftNotice(session.game, *left);
+}
+
+void GameSessionRunner::holdProfile(Session& session) {
+    if (session.profile.empty() || hooks_.profiles == nullptr || session.profileHeld) return;
+    session.profileHeld = true;
+    std::weak_ptr<GameSessionRunner*> runner = self_;
+    hooks_.profiles->hold(session.profile, session.game + " runs on battery", [runner](PowerProfileEvent event) {
+        if (auto alive = runner.lock()) (*alive)->onProfileEvent(event);
+    });
+}
+
+std::optional<Notice> GameSessionRunner::releaseProfile(Session& session, const char* key) {
+    if (!session.profileHeld) return std::nullopt;
+    session.profileHeld = false;
+    hooks_.profiles->release();
+    return Notice{{NoticePart{key, "", {session.profile}}}};
+}
+
+void GameSessionRunner::onProfileEvent(const PowerProfileEvent& event) {
+    // The system ended it: nothing is asked again in this stretch on battery, so a
+    // profile chosen by hand stays.
+    if (event.kind != PowerProfileEvent::Kind::Held && session_) session_->profileHeld = false;
+    // The answer joins what was said when the hold was asked for, which it would
+    // otherwise replace on the line.
+    Notice notice;
+    if (session_ && session_->lastTold) notice = *std::exchange(session_->lastTold, std::nullopt);
+    append(notice, profileNotice(event));
     say(std::move(notice));
 }
 
+void GameSessionRunner::watchBatteries() {
+    if (!session_) return;
+    Session& session = *session_;
+    countBatteryTime(session);
+    const BatteryList list = platform_.battery.ListBatteries();
+    session.discharge.observe(list, session.lastLook);  // counted up to now just above
+    const bool nowOnBattery = onBattery(list);
+    if (!session.started) {
+        session.onBattery = nowOnBattery;
+        return;
+    }
+    if (nowOnBattery == session.onBattery) {
+        if (nowOnBattery) {
+            if (auto told = timeLeftToTell(session, list)) say(std::move(*told));
+        }
+        return;
+    }
+    session.onBattery = nowOnBattery;
+    if (!nowOnBattery) {
+        if (hooks_.overlayTimeLeft) hooks_.overlayTimeLeft(std::nullopt);
+        if (auto released = releaseProfile(session, "notice profile released charger")) say(std::move(*released));
+        return;
+    }
+    if (session.usual.sessions == 0) session.usual = usualDraw(platform_, session.game);
+    session.toldHours.reset();
+    session.lastTold = timeLeftToTell(session, list);
+    if (session.lastTold) say(*session.lastTold);
+    holdProfile(session);
+}
+
 GameSessionRecord GameSessionRunner::record(Session& session, Error& failed) {
+    countBatteryTime(session);
     GameSessionRecord record;
     record.start = session.start;
     record.end = platform_.clock.secondsSinceEpoch();
@@ -97,6 +203,7 @@ GameSessionRecord GameSessionRunner::record(Session& session, Error& failed) {
         sessionFigures(session.batteries, atEnd, record.end - record.start, session.discharge);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
+    record.onBatterySeconds = session.onBatterySeconds;
     failed = appendSession(platform_, record);
     if (failed) platform_.console.out("Erro ao gravar " + std::string(kGameSessionsPath) + ": " + *failed + "\n");
     return record;
@@ -122,6 +229,8 @@ void GameSessionRunner::end() {
     const GameSessionRecord recorded = record(session, notRecorded);
     Notice notice = sessionEndedNotice(recorded);
     if (notRecorded) notice.parts.push_back({"notice game not recorded", *notRecorded});
+    append(notice, releaseProfile(session, "notice profile released ended"));
+    if (hooks_.overlayTimeLeft) hooks_.overlayTimeLeft(std::nullopt);
     const SettingsRead settings = readSettings(platform_);
     if (settings.settings.reopenWhenTheGameEnds && !session.closed.empty()) {
         ReopenOutcome reopened;
@@ -134,16 +243,13 @@ void GameSessionRunner::end() {
     say(std::move(notice));
 }
 
-void GameSessionRunner::sample() {
-    if (session_) session_->discharge.observe(platform_.battery.ListBatteries(), platform_.clock.secondsSinceEpoch());
-}
-
 void GameSessionRunner::recordAtClose() {
     if (!session_) return;
     // The log must name only what ended, for a reopen after the next start.
     if (closing()) settleClosing(*session_);
     Error notRecorded;  // printed; no window is left to tell
     record(*session_, notRecorded);
+    releaseProfile(*session_, "notice profile released ended");
     session_.reset();
 }
 

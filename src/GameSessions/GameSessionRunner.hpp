@@ -6,14 +6,17 @@
 // start closes is looked at in steps, so the window keeps answering.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GameSessions/GameTimeLeft.hpp"
 #include "GameSessions/SessionEnergy.hpp"
 #include "GameSessions/SessionRecord.hpp"
 #include "Optmizer/Optimizer.hpp"
 #include "Platform/Platform.hpp"
+#include "Platform/PowerProfileHolder.hpp"
 #include "Translations/Notice.hpp"
 
 namespace quorvane {
@@ -24,6 +27,13 @@ struct SessionHooks {
     // Stops the overlay that startOverlay started, when it still runs.
     std::function<void()> stopOverlay;
     NoticeSink notices;
+    // Holds the settings' power profile while the game runs on battery; none: left alone.
+    PowerProfileHolder* profiles = nullptr;
+    // The averaged time left of the batteries as they read now, in hours, when known:
+    // what a game with too few sessions of its own is told.
+    std::function<std::optional<double>(const BatteryList&)> averagedHoursLeft;
+    // The game's time left as the overlay's time field shows it; empty: the batteries' own.
+    std::function<void(std::optional<std::string>)> overlayTimeLeft;
 };
 
 class GameSessionRunner {
@@ -41,11 +51,14 @@ public:
     void lookAtClosing();
     // The last game process is gone; a start still waiting is completed first.
     void end();
-    // One reading of the batteries along a running session, for a battery whose energy
-    // counter does not move while it reports its power.
-    void sample();
-    // Quorvane closes: a running session is recorded, and nothing else is done.
+    // Quorvane closes: a running session is recorded and its power profile released, and
+    // nothing else is done.
     void recordAtClose();
+    // One look at the batteries during a session (each poll): a reading for a battery whose
+    // energy counter does not move while it reports its power, the time spent on battery,
+    // the charger plugged in or out (the power profile released or held again), and the
+    // game's time left told again once it changed by a quarter.
+    void watchBatteries();
 
     bool running() const { return session_.has_value(); }
 
@@ -60,6 +73,17 @@ private:
         bool overlayWanted = false;
         bool startedOverlay = false;
         std::optional<Notice> settingsNotice;
+        // The start's notice is told: the session's battery work may begin.
+        bool started = false;
+        std::string profile;
+        bool profileHeld = false;
+        bool onBattery = false;
+        std::int64_t lastLook = 0;
+        std::int64_t onBatterySeconds = 0;
+        UsualDraw usual;
+        std::optional<double> toldHours;
+        // What was said when the profile was last asked for, until its answer came.
+        std::optional<Notice> lastTold;
     };
     // Ends the start's wait where it stands (while closing()); what it closed, or why it
     // could not, is told.
@@ -70,10 +94,22 @@ private:
     // Takes what the end reopened out of the closed-programs record; the failure's notice.
     std::optional<Notice> forgetReopened(const std::vector<ClosedProgram>& started) const;
     void say(Notice notice) const;
+    void countBatteryTime(Session& session);
+    // The game's time left now, for the notice line and the overlay.
+    std::optional<GameTimeLeft> timeLeftNow(const Session& session, const BatteryList& list) const;
+    // The time-left part when it is to be told: at the start, on a return to battery, and
+    // after a change by a quarter. Also hands it to the overlay.
+    std::optional<Notice> timeLeftToTell(Session& session, const BatteryList& list);
+    void holdProfile(Session& session);
+    // The part that says so, when a hold was asked for.
+    std::optional<Notice> releaseProfile(Session& session, const char* key);
+    void onProfileEvent(const PowerProfileEvent& event);
 
     Platform platform_;
     SessionHooks hooks_;
     std::optional<Session> session_;
+    // The holder's answers come later; they are dropped once the runner is gone.
+    std::shared_ptr<GameSessionRunner*> self_ = std::make_shared<GameSessionRunner*>(this);
 };
 
 // "<game> ended: 42 min, 18.2 Wh, 26 W on average", in the table's language.

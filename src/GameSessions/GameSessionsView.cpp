@@ -4,6 +4,9 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <map>
+
+#include "GameSessions/GameTimeLeft.hpp"
 #include "GameSessions/SessionTable.hpp"
 #include "Gui/Widgets.hpp"
 
@@ -14,8 +17,8 @@ const QColor kWhite = rgba(255, 255, 255);
 const QColor kHeadingGreen = rgba(0, 200, 110);
 constexpr int kTextSize = 14;
 
-constexpr const char* kColumnKeys[] = {"sessions game",   "sessions date",  "sessions duration",
-                                       "sessions energy", "sessions power", "sessions used"};
+constexpr const char* kColumnKeys[] = {"sessions game",  "sessions date", "sessions duration",   "sessions energy",
+                                       "sessions power", "sessions used", "sessions this charge"};
 
 QLabel* cell(const QString& text, QColor colour, bool bold) {
     QLabel* label = makeText(nullptr, text, colour, kTextSize, bold, {});
@@ -23,9 +26,40 @@ QLabel* cell(const QString& text, QColor colour, bool bold) {
     return label;
 }
 
+// Each game's time left on this charge, worked out once per game.
+class ChargeTexts {
+public:
+    ChargeTexts(const TranslationTable& t, const Platform& platform, std::function<std::optional<double>()> averaged)
+        : t_(t), platform_(platform), averaged_(std::move(averaged)) {}
+
+    QString of(const std::string& game) {
+        auto known = texts_.find(game);
+        if (known != texts_.end()) return known->second;
+        return texts_[game] = work(game);
+    }
+
+private:
+    QString work(const std::string& game) {
+        const UsualDraw usual = usualDraw(platform_, game);
+        if (usual.sessions == 0) return {};
+        if (!energy_) energy_ = remainingEnergyWh(platform_.battery.ListBatteries());
+        std::optional<double> averaged;
+        if (usual.sessions < kLeastUsualSessions && averaged_) averaged = averaged_();
+        const auto left = gameTimeLeft(usual, *energy_, averaged);
+        return left ? qs(noticeText(gameChargeNotice(*left), t_)) : QString();
+    }
+
+    const TranslationTable& t_;
+    const Platform& platform_;
+    std::function<std::optional<double>()> averaged_;
+    std::optional<std::optional<double>> energy_;
+    std::map<std::string, QString> texts_;
+};
+
 }  // namespace
 
-QWidget* makeGameSessionsView(const TranslationTable& t, const Platform& platform, QWidget* parent) {
+QWidget* makeGameSessionsView(const TranslationTable& t, const Platform& platform, QWidget* parent,
+                              std::function<std::optional<double>()> averagedHoursLeft) {
     auto* view = new QWidget(parent);
     view->setObjectName("gameSessionsView");
     auto* grid = new QGridLayout(view);
@@ -40,6 +74,7 @@ QWidget* makeGameSessionsView(const TranslationTable& t, const Platform& platfor
         grid->addWidget(none, 1, 0, 1, static_cast<int>(std::size(kColumnKeys)));
         return view;
     }
+    ChargeTexts charge(t, platform, std::move(averagedHoursLeft));
     int row = 1;
     for (const SessionRow& session : rows) {
         const QString date = QDateTime::fromSecsSinceEpoch(session.start).toString("yyyy-MM-dd HH:mm");
@@ -51,6 +86,9 @@ QWidget* makeGameSessionsView(const TranslationTable& t, const Platform& platfor
         grid->addWidget(cell(qs(session.energy), kWhite, false), row, 3);
         grid->addWidget(cell(qs(session.power), kWhite, false), row, 4);
         grid->addWidget(cell(qs(session.used), kWhite, false), row, 5);
+        QLabel* left = cell(charge.of(session.game), kWhite, false);
+        left->setObjectName("gameSessionCharge");
+        grid->addWidget(left, row, 6);
         ++row;
     }
     return view;

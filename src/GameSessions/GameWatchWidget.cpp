@@ -1,5 +1,6 @@
 #include "GameSessions/GameWatchWidget.hpp"
 
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Configurations/GamesList.hpp"
 #include "Contents/Overlay/OverlayStart/OverlayStart.hpp"
@@ -15,7 +16,8 @@ bool overlayListed(const Platform& platform, const OverlayStarts& starts) {
     return findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), starts).found;
 }
 
-SessionHooks hooksFor(const Services& services, QPushButton* overlayButton, const OverlayStarts& starts) {
+SessionHooks hooksFor(const Services& services, QPushButton* overlayButton, const OverlayStarts& starts,
+                      OverlayTimeField& overlayTime) {
     SessionHooks hooks;
     const Platform platform = services.platform;
     hooks.startOverlay = [platform, overlayButton, &starts] {
@@ -27,17 +29,22 @@ SessionHooks hooksFor(const Services& services, QPushButton* overlayButton, cons
         if (overlayButton != nullptr && overlayListed(platform, starts)) overlayButton->click();
     };
     hooks.notices = [&window = services.window](Notice notice) { window.notices().show(notice); };
+    hooks.profiles = services.powerProfiles;
+    hooks.averagedHoursLeft = [watch = services.watch, platform](const BatteryList& list) {
+        return averagedHoursLeft(watch, list, platform.clock.secondsSinceEpoch());
+    };
+    hooks.overlayTimeLeft = [&overlayTime](std::optional<std::string> text) { overlayTime.set(std::move(text)); };
     return hooks;
 }
 
 }  // namespace
 
 GameWatch::GameWatch(const Services& services, QPushButton* overlayButton, const OverlayStarts& overlayStarts,
-                     int pollMs)
+                     OverlayTimeField& overlayTime, int pollMs)
     : QObject(overlayButton),
       services_(services),
       detector_(services.platform.processes, sameImageName),
-      runner_(services.platform, hooksFor(services, overlayButton, overlayStarts)) {
+      runner_(services.platform, hooksFor(services, overlayButton, overlayStarts, overlayTime)) {
     timer_.setInterval(pollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     closingLooks_.setInterval(kClosingLookMs);
@@ -70,7 +77,7 @@ void GameWatch::poll() {
     } else if (change.kind == DetectorChange::Kind::Ended) {
         runner_.end();
     } else if (runner_.running()) {
-        runner_.sample();
+        runner_.watchBatteries();
     }
     if (runner_.closing() && !closingLooks_.isActive()) closingLooks_.start();
 }

@@ -11,6 +11,10 @@
 #include "Contents/Overlay/OverlayRunning/OverlayRunning.hpp"
 #include "Shell/Services.hpp"
 
+namespace quorvane {
+class OverlayTimeField;
+}
+
 namespace quorvane::gui {
 
 class GameWatch : public QObject {
@@ -21,9 +25,10 @@ public:
 
     // `overlayButton` is the main screen's toggle and `overlayStarts` the overlays it
     // started: the session starts and stops the overlay through it, so its caption and
-    // flag follow as for a tap.
+    // flag follow as for a tap. `overlayTime` is its feeds' time field, which a game's
+    // time left takes while it runs on battery.
     GameWatch(const Services& services, QPushButton* overlayButton, const OverlayStarts& overlayStarts,
-              int pollMs = kPollMs);
+              OverlayTimeField& overlayTime, int pollMs = kPollMs);
 
     // Reads games.json again; with no game listed nothing is polled.
     void reloadGames();

@@ -10,11 +10,13 @@
 namespace quorvane {
 
 const char* const kGameSessionsHeader =
-    "# start\tend\tgame\tcharge% at start\tcharge% at end\tenergy Wh\taverage W\n";
+    "# start\tend\tgame\tcharge% at start\tcharge% at end\tenergy Wh\taverage W\tseconds on battery\n";
 
 namespace {
 
-constexpr std::size_t kFields = 7;
+constexpr std::size_t kFields = 8;
+// A line written before the seconds on battery were recorded.
+constexpr std::size_t kOlderFields = 7;
 
 std::string escapeName(std::string_view name) {
     std::string out;
@@ -75,7 +77,7 @@ std::optional<GameSessionRecord> parseLine(std::string_view line) {
         if (tab == std::string_view::npos) break;
         line.remove_prefix(tab + 1);
     }
-    if (count != kFields) return std::nullopt;
+    if (count != kFields && count != kOlderFields) return std::nullopt;
     const auto start = parseFigure<std::int64_t>(fields[0]);
     const auto end = parseFigure<std::int64_t>(fields[1]);
     auto game = unescapeName(fields[2]);
@@ -85,7 +87,13 @@ std::optional<GameSessionRecord> parseLine(std::string_view line) {
     const auto power = parseFigure<double>(fields[6]);
     if (!start || !end || !game || !atStart || !atEnd || !energy || !power) return std::nullopt;
     if (!plausibleTimes(*start, *end)) return std::nullopt;
-    return GameSessionRecord{*start, *end, std::move(*game), *atStart, *atEnd, *energy, *power};
+    GameSessionRecord record{*start, *end, std::move(*game), *atStart, *atEnd, *energy, *power, std::nullopt};
+    if (count == kFields) {
+        // Empty in a cut line closed by an append: never read as whole.
+        record.onBatterySeconds = parseFigure<std::int64_t>(fields[7]);
+        if (!record.onBatterySeconds) return std::nullopt;
+    }
+    return record;
 }
 
 }  // namespace
@@ -96,6 +104,7 @@ std::string formatSessionLine(const GameSessionRecord& record) {
     for (double figure : {record.chargeAtStart, record.chargeAtEnd, record.energyWh, record.averageW}) {
         line += '\t' + fixedDecimals(figure, 2);
     }
+    if (record.onBatterySeconds) line += '\t' + std::to_string(*record.onBatterySeconds);
     line.push_back('\n');
     return line;
 }
@@ -122,7 +131,7 @@ Error appendSession(const Platform& platform, const GameSessionRecord& record) {
         auto text = platform.files.readWhole(kGameSessionsPath);
         if (!text.ok()) return text.error;
         if (text.value.empty()) bytes = kGameSessionsHeader;
-        // An eighth field: the cut line can never read as a whole one.
+        // An empty last field: the cut line can never read as a whole one.
         else if (text.value.back() != '\n') bytes = "\t\n";
     }
     return platform.files.appendTo(kGameSessionsPath, bytes + formatSessionLine(record));

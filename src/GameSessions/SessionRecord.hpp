@@ -1,12 +1,15 @@
 #pragma once
 // logs/gameSessions.tsv, one line per ended game session, appended:
 //   <start s> TAB <end s> TAB <game> TAB <charge % at start> TAB <charge % at end>
-//   TAB <energy used Wh> TAB <average power W> LF
-// for example "1798621507\t1798624027\tgame.exe\t80.00\t62.50\t18.20\t26.00\n", after a
-// "#" header line. Times are seconds since 1970 UTC; figures have two decimals. In the
+//   TAB <energy used Wh> TAB <average power W> TAB <seconds on battery> LF
+// for example "1798621507\t1798624027\tgame.exe\t80.00\t62.50\t18.20\t26.00\t2520\n", after
+// a "#" header line. Times are seconds since 1970 UTC; figures have two decimals. Lines
+// written before the seconds on battery were recorded end after the average power and
+// still read, without them. In the
 // game's name a backslash, tab, line feed and carriage return are written \\, \t, \n
 // and \r, so no name can break a line. Only a line ending in LF is whole.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +29,14 @@ struct GameSessionRecord {
     double chargeAtEnd = 0;
     double energyWh = 0;
     double averageW = 0;
+    // How long no charger was online during the session; unknown on older lines.
+    std::optional<std::int64_t> onBatterySeconds;
 
     bool operator==(const GameSessionRecord&) const = default;
 };
 
-// One whole line, LF included; a figure that is not finite is written as 0.
+// One whole line, LF included; a figure that is not finite is written as 0, and unknown
+// seconds on battery are left out as on an older line.
 std::string formatSessionLine(const GameSessionRecord& record);
 
 // Every whole, well-formed line, in the file's order.

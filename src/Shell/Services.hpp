@@ -12,6 +12,7 @@ namespace quorvane {
 class BatteryHistory;
 class BatteryUse;
 class BatteryWatch;
+class PowerProfileHolder;
 }  // namespace quorvane
 
 namespace quorvane::gui {
@@ -43,6 +44,8 @@ struct Services {
     std::stop_token stop;
     // The "Start at sign-in" switch; none where the system has no such entry (tests).
     SignInSwitch* signIn = nullptr;
+    // Holds the settings' power profile during a game session; none: left alone.
+    PowerProfileHolder* powerProfiles = nullptr;
 
     // The notice line, from any thread.
     NoticeSink notices() const { return window.notices().sink(); }

@@ -76,18 +76,43 @@ BatteryList oneBattery(double currentMWh) {
     return BatteryList{{reading}, {}};
 }
 
+// Answers as the event loop would, when the test says so.
+struct FakeProfileHolder final : PowerProfileHolder {
+    std::vector<std::string> held;
+    int releases = 0;
+    PowerProfileEvents events;
+    void hold(const std::string& profile, const std::string&, PowerProfileEvents answer) override {
+        held.push_back(profile);
+        events = std::move(answer);
+    }
+    void release() override { ++releases; }
+    void answer(PowerProfileEvent::Kind kind) { events(PowerProfileEvent{kind, held.back(), "why"}); }
+};
+
 struct SessionRun : ::testing::Test {
     FakePlatform fp;
     std::vector<Notice> notices;
     int overlayStarts = 0;
     int overlayStops = 0;
     bool overlayWasRunning = false;
-    GameSessionRunner runner{fp.ports(), SessionHooks{[this] {
-                                                         ++overlayStarts;
-                                                         return !overlayWasRunning;
-                                                     },
-                                                     [this] { ++overlayStops; },
-                                                     [this](Notice n) { notices.push_back(std::move(n)); }}};
+    FakeProfileHolder profiles;
+    std::optional<double> averagedHours;
+    std::vector<std::optional<std::string>> overlayTimes;
+    GameSessionRunner runner{fp.ports(), hooks()};
+
+    SessionHooks hooks() {
+        SessionHooks made;
+        made.startOverlay = [this] {
+            ++overlayStarts;
+            return !overlayWasRunning;
+        };
+        made.stopOverlay = [this] { ++overlayStops; };
+        made.notices = [this](Notice n) { notices.push_back(std::move(n)); };
+        made.profiles = &profiles;
+        made.averagedHoursLeft = [this](const BatteryList&) { return averagedHours; };
+        made.overlayTimeLeft = [this](std::optional<std::string> text) { overlayTimes.push_back(std::move(text)); };
+        return made;
+    }
     ProtectedName isGame = [](const std::string& name) { return name == "game.exe"; };
 
     void SetUp() override {
@@ -123,7 +148,7 @@ TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
     const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
     const std::int64_t start = fp.clock.epochSeconds - 2520;
     EXPECT_EQ(records,
-              (std::vector<GameSessionRecord>{{start, start + 2520, "game.exe", 80, 43.6, 18.2, 26}}));
+              (std::vector<GameSessionRecord>{{start, start + 2520, "game.exe", 80, 43.6, 18.2, 26, 2520}}));
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].parts.at(0).key, "notice game started");
     const NoticePart ended = notices[1].parts.at(0);
@@ -155,7 +180,7 @@ TEST_F(SessionRun, ASessionOverAnEnergyCounterThatDoesNotMoveCountsThePowerReadi
         session.begin("game.exe", isGame);
         for (int minute = 0; minute < 30; ++minute) {
             platform.clock.epochSeconds += 60;
-            session.sample();
+            session.watchBatteries();
         }
         session.end();
         const auto records = parseSessions(platform.files.files[kGameSessionsPath]);
@@ -173,7 +198,7 @@ TEST_F(SessionRun, AMovingEnergyCounterIsTheSessionsEnergy) {
     fp.battery.set(draining);
     runner.begin("game.exe", isGame);
     fp.clock.epochSeconds += 3600;
-    runner.sample();
+    runner.watchBatteries();
     draining.readings[0]->Current = 30000;
     fp.battery.set(draining);
     runner.end();
@@ -388,6 +413,170 @@ TEST_F(SessionRun, ABrokenSettingsFileMeansEverythingOffAndIsTold) {
     EXPECT_TRUE(fp.killer.asked.empty());
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].parts.back().key, "notice settings broken");
+}
+
+
+// Two earlier sessions of the game at 25 W on battery, and a battery of 25 Wh.
+struct BatterySession : SessionRun {
+    void SetUp() override {
+        SessionRun::SetUp();
+        fp.files.files[kGameSessionsPath] = std::string(kGameSessionsHeader) +
+                                            "1000\t4600\tgame.exe\t80.00\t50.00\t25.00\t25.00\t3600\n"
+                                            "5000\t8600\tgame.exe\t80.00\t50.00\t25.00\t25.00\t3600\n";
+        fp.battery.set(oneBattery(25000));
+        ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.gamePowerProfile = "performance"; }));
+    }
+    static BatteryList plugged(double currentMWh) {
+        BatteryList list = oneBattery(currentMWh);
+        list.readings[0]->PowerOnline = true;
+        list.readings[0]->State = BatteryState::Charging;
+        return list;
+    }
+    std::vector<std::string> keysOf(const Notice& notice) const {
+        std::vector<std::string> keys;
+        for (const auto& part : notice.parts) keys.push_back(part.key);
+        return keys;
+    }
+    const NoticePart* part(const Notice& notice, const std::string& key) const {
+        for (const auto& one : notice.parts)
+            if (one.key == key) return &one;
+        return nullptr;
+    }
+};
+
+TEST_F(BatterySession, TheStartOnBatteryTellsTheGamesTimeLeftAndHoldsTheProfile) {
+    runner.begin("game.exe", isGame);
+    ASSERT_EQ(notices.size(), 1u);
+    const NoticePart* left = part(notices[0], "notice game time left");
+    ASSERT_NE(left, nullptr) << "parts: " << ::testing::PrintToString(keysOf(notices[0]));
+    EXPECT_EQ(left->arguments, (Names{"1 h 0 min", "game.exe", "25"}));
+    EXPECT_EQ(profiles.held, (Names{"performance"}));
+    ASSERT_FALSE(overlayTimes.empty());
+    EXPECT_EQ(overlayTimes.back(), std::optional<std::string>("1 h 0 min"));
+    profiles.answer(PowerProfileEvent::Kind::Held);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice game started", "notice game time left", "notice profile held"}))
+        << "the answer joins the start's line, which it would otherwise replace";
+    EXPECT_EQ(notices.back().parts.back().arguments, (Names{"performance"}));
+
+    runner.end();
+    EXPECT_EQ(profiles.releases, 1);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice game ended", "notice profile released ended"}));
+    EXPECT_EQ(overlayTimes.back(), std::nullopt) << "the overlay shows the battery's own time again";
+}
+
+TEST_F(BatterySession, TooFewSessionsLetTheAveragedTimeLeftStandIn) {
+    fp.files.files[kGameSessionsPath] = std::string(kGameSessionsHeader) +
+                                        "1000\t4600\tgame.exe\t80.00\t50.00\t25.00\t25.00\t3600\n";
+    averagedHours = 2.5;
+    runner.begin("game.exe", isGame);
+    const NoticePart* left = part(notices.at(0), "notice game time left averaged");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->arguments, (Names{"2 h 30 min", "game.exe"}));
+}
+
+TEST_F(BatterySession, OnTheChargerNothingIsHeldNorTold) {
+    fp.battery.set(plugged(25000));
+    runner.begin("game.exe", isGame);
+    EXPECT_EQ(keysOf(notices.at(0)), (Names{"notice game started"}));
+    EXPECT_TRUE(profiles.held.empty());
+    runner.end();
+    EXPECT_EQ(profiles.releases, 0);
+    const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
+    EXPECT_EQ(records.back().onBatterySeconds, 0);
+}
+
+TEST_F(BatterySession, AnEmptyProfileLeavesTheSystemsAlone) {
+    ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.gamePowerProfile = ""; }));
+    runner.begin("game.exe", isGame);
+    runner.end();
+    EXPECT_TRUE(profiles.held.empty());
+    EXPECT_EQ(profiles.releases, 0);
+}
+
+// Plugged in mid-session: released at once; unplugged again: held again. The record
+// counts only the time without a charger.
+TEST_F(BatterySession, TheChargerReleasesTheProfileAndTheBatteryHoldsItAgain) {
+    runner.begin("game.exe", isGame);
+    profiles.answer(PowerProfileEvent::Kind::Held);
+    fp.clock.epochSeconds += 600;
+    fp.battery.set(plugged(24000));
+    runner.watchBatteries();
+    EXPECT_EQ(profiles.releases, 1);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice profile released charger"}));
+    EXPECT_EQ(overlayTimes.back(), std::nullopt);
+    fp.clock.epochSeconds += 300;
+    runner.watchBatteries();
+    EXPECT_EQ(profiles.releases, 1) << "released once";
+    fp.clock.epochSeconds += 300;
+    fp.battery.set(oneBattery(25000));
+    runner.watchBatteries();
+    EXPECT_EQ(profiles.held, (Names{"performance", "performance"}));
+    EXPECT_EQ(lastNoticeKey(), "notice game time left");
+    profiles.answer(PowerProfileEvent::Kind::Held);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice game time left", "notice profile held"}));
+    fp.clock.epochSeconds += 100;
+    runner.end();
+    EXPECT_EQ(profiles.releases, 2);
+    const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
+    EXPECT_EQ(records.back().onBatterySeconds, 700);
+}
+
+TEST_F(BatterySession, TheTimeLeftIsToldAgainOnceItChangedByAQuarter) {
+    runner.begin("game.exe", isGame);
+    const std::size_t told = notices.size();
+    fp.battery.set(oneBattery(19000));  // 0.76 h
+    runner.watchBatteries();
+    EXPECT_EQ(notices.size(), told);
+    EXPECT_EQ(overlayTimes.back(), std::optional<std::string>("0 h 45 min")) << "the overlay follows every look";
+    fp.battery.set(oneBattery(18750));  // 0.75 h
+    runner.watchBatteries();
+    ASSERT_EQ(notices.size(), told + 1);
+    EXPECT_EQ(notices.back().parts.at(0).arguments, (Names{"0 h 45 min", "game.exe", "25"}));
+    fp.battery.set(oneBattery(14500));  // 0.58 h: less than a quarter below 0.75
+    runner.watchBatteries();
+    EXPECT_EQ(notices.size(), told + 1);
+}
+
+TEST_F(BatterySession, NoServiceIsOneNoticeAndNoRelease) {
+    runner.begin("game.exe", isGame);
+    profiles.answer(PowerProfileEvent::Kind::Unavailable);
+    EXPECT_EQ(notices.back().parts.back().key, "notice profile unavailable");
+    runner.end();
+    EXPECT_EQ(profiles.releases, 0);
+    EXPECT_EQ(keysOf(notices.back()), (Names{"notice game ended"}));
+}
+
+// A profile chosen by hand ends the hold; it is not asked for again while on battery.
+TEST_F(BatterySession, AHoldTheSystemDroppedIsNotAskedAgain) {
+    runner.begin("game.exe", isGame);
+    profiles.answer(PowerProfileEvent::Kind::Held);
+    profiles.answer(PowerProfileEvent::Kind::Dropped);
+    EXPECT_EQ(lastNoticeKey(), "notice profile dropped");
+    fp.clock.epochSeconds += 60;
+    runner.watchBatteries();
+    runner.end();
+    EXPECT_EQ(profiles.held.size(), 1u);
+    EXPECT_EQ(profiles.releases, 0);
+}
+
+TEST_F(BatterySession, QuorvaneClosingReleasesTheProfile) {
+    runner.begin("game.exe", isGame);
+    runner.recordAtClose();
+    EXPECT_EQ(profiles.releases, 1);
+}
+
+TEST_F(BatterySession, AnAnswerAfterTheRunnerIsGoneIsDropped) {
+    std::vector<Notice> heard;
+    {
+        SessionHooks made = hooks();
+        made.notices = [&heard](Notice n) { heard.push_back(std::move(n)); };
+        GameSessionRunner shortLived(fp.ports(), made);
+        shortLived.begin("game.exe", isGame);
+    }
+    const std::size_t before = heard.size();
+    profiles.answer(PowerProfileEvent::Kind::Held);
+    EXPECT_EQ(heard.size(), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Configurations/SettingsFile.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "GameSessions/GameWatchWidget.hpp"
 #include "Configurations/GamesList.hpp"
 #include "GameSessions/SessionRecord.hpp"
@@ -47,7 +48,7 @@ protected:
             else list.erase(overlay);
         });
     }
-    void startWatch() { watch = std::make_unique<GameWatch>(services, &overlayButton, overlayStarts, 10); }
+    void startWatch() { watch = std::make_unique<GameWatch>(services, &overlayButton, overlayStarts, overlayTime, 10); }
     void startGame() { fp.processes.processes.push_back(running(50, "game.exe", 80)); }
     void endGame() {
         auto& list = fp.processes.processes;
@@ -63,6 +64,7 @@ protected:
     Services services;
     QPushButton overlayButton;
     OverlayStarts overlayStarts;
+    OverlayTimeField overlayTime;
     int overlayTaps = 0;
     std::unique_ptr<GameWatch> watch;
 };

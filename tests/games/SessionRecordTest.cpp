@@ -70,27 +70,39 @@ INSTANTIATE_TEST_SUITE_P(
                    batteries({battery(29000, 40000)}), 0, 1, 0, 75, 72.5}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(SessionRecord, LineHasSevenFieldsAndTwoDecimals) {
-    const GameSessionRecord record{1798621507, 1798624027, "game.exe", 80, 62.5, 18.2, 26};
-    EXPECT_EQ(formatSessionLine(record), "1798621507\t1798624027\tgame.exe\t80.00\t62.50\t18.20\t26.00\n");
+TEST(SessionRecord, LineHasItsFieldsWithTwoDecimalsAndTheSecondsOnBatteryWhenKnown) {
+    const GameSessionRecord known{1798621507, 1798624027, "game.exe", 80, 62.5, 18.2, 26, 2400};
+    EXPECT_EQ(formatSessionLine(known), "1798621507\t1798624027\tgame.exe\t80.00\t62.50\t18.20\t26.00\t2400\n");
+    const GameSessionRecord older{1798621507, 1798624027, "game.exe", 80, 62.5, 18.2, 26, std::nullopt};
+    EXPECT_EQ(formatSessionLine(older), "1798621507\t1798624027\tgame.exe\t80.00\t62.50\t18.20\t26.00\n");
+}
+
+// Lines written before the seconds on battery were recorded still read, beside new ones.
+TEST(SessionRecord, OlderLinesWithoutTheSecondsOnBatteryStillRead) {
+    const std::string text = std::string("# start\tend\tgame\tcharge% at start\tcharge% at end\tenergy Wh\taverage W\n") +
+                             "10\t20\told.exe\t80.00\t70.00\t5.00\t25.00\n" + "30\t40\tnew.exe\t70.00\t60.00\t5.00\t25.00\t10\n";
+    const std::vector<GameSessionRecord> expected{{10, 20, "old.exe", 80, 70, 5, 25, std::nullopt},
+                                                  {30, 40, "new.exe", 70, 60, 5, 25, 10}};
+    EXPECT_EQ(parseSessions(text), expected);
 }
 
 TEST(SessionRecord, NamesWithTabsAndLineBreaksStayOnOneLineAndReadBack) {
     for (const std::string name : {"a\tb", "two\nlines", "back\\slash\\t", "cr\r", "\\"}) {
-        const GameSessionRecord record{1, 2, name, 1, 2, 3, 4};
+        const GameSessionRecord record{1, 2, name, 1, 2, 3, 4, 60};
         const std::string line = formatSessionLine(record);
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
-        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 6) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7) << line;
         EXPECT_EQ(parseSessions(line), std::vector<GameSessionRecord>{record}) << line;
     }
 }
 
 TEST(SessionRecord, ReadsOnlyWholeWellFormedLines) {
-    const std::string whole = formatSessionLine({1, 2, "a", 1, 2, 3, 4});
+    const std::string whole = formatSessionLine({1, 2, "a", 1, 2, 3, 4, 60});
     const std::string text = std::string(kGameSessionsHeader) + whole + "\n" + "x\t2\ta\t1\t2\t3\t4\n" +
-                             "1\t2\ta\t1\t2\t3\n" + "1\t2\ta\t1\t2\t3\t4\t5\n" + "1\t2\tbad\\q\t1\t2\t3\t4\n" +
+                             "1\t2\ta\t1\t2\t3\n" + "1\t2\ta\t1\t2\t3\t4\t5\t6\n" +
+                             "1\t2\ta\t1\t2\t3\t4\t\n" + "1\t2\ta\t1\t2\t3\t4\t5.5\n" + "1\t2\tbad\\q\t1\t2\t3\t4\n" +
                              "1\t2\ta\tnan\t2\t3\t4\n" + "3\t4\tcut\t1.00\t2.00\t3.00\t4.0";
-    const std::vector<GameSessionRecord> expected{GameSessionRecord{1, 2, "a", 1, 2, 3, 4}};
+    const std::vector<GameSessionRecord> expected{GameSessionRecord{1, 2, "a", 1, 2, 3, 4, 60}};
     EXPECT_EQ(parseSessions(text), expected);
 }
 
@@ -102,7 +114,7 @@ TEST(SessionRecord, LinesWhoseTimesCannotBeAreNotRead) {
     for (const auto& pair : times) {
         FakePlatform fp;
         fp.files.files[kGameSessionsPath] =
-            std::string(kGameSessionsHeader) + pair + "\tg\t1\t1\t1\t1\n" + formatSessionLine({100, 160, "ok", 1, 1, 1, 1});
+            std::string(kGameSessionsHeader) + pair + "\tg\t1\t1\t1\t1\n" + formatSessionLine({100, 160, "ok", 1, 1, 1, 1, 60});
         const auto rows = lastSessions(fp.ports());
         ASSERT_EQ(rows.size(), 1u) << pair;
         EXPECT_EQ(rows[0].game, "ok") << pair;
@@ -112,30 +124,30 @@ TEST(SessionRecord, LinesWhoseTimesCannotBeAreNotRead) {
 
 TEST(SessionRecord, FiguresThatAreNotFiniteAreWrittenAsZero) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const GameSessionRecord record{1, 2, "g", std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity, 1};
-    EXPECT_EQ(formatSessionLine(record), "1\t2\tg\t0.00\t0.00\t0.00\t1.00\n");
+    const GameSessionRecord record{1, 2, "g", std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity, 1, 0};
+    EXPECT_EQ(formatSessionLine(record), "1\t2\tg\t0.00\t0.00\t0.00\t1.00\t0\n");
 }
 
 TEST(SessionRecord, TheFirstAppendWritesTheHeaderThenOneLineEach) {
     FakePlatform fp;
-    ASSERT_FALSE(appendSession(fp.ports(), {1, 2, "a", 1, 2, 3, 4}));
-    ASSERT_FALSE(appendSession(fp.ports(), {5, 6, "b", 1, 2, 3, 4}));
+    ASSERT_FALSE(appendSession(fp.ports(), {1, 2, "a", 1, 2, 3, 4, 60}));
+    ASSERT_FALSE(appendSession(fp.ports(), {5, 6, "b", 1, 2, 3, 4, 60}));
     EXPECT_EQ(fp.files.files[kGameSessionsPath],
-              std::string(kGameSessionsHeader) + formatSessionLine({1, 2, "a", 1, 2, 3, 4}) +
-                  formatSessionLine({5, 6, "b", 1, 2, 3, 4}));
+              std::string(kGameSessionsHeader) + formatSessionLine({1, 2, "a", 1, 2, 3, 4, 60}) +
+                  formatSessionLine({5, 6, "b", 1, 2, 3, 4, 60}));
     EXPECT_EQ(fp.files.permissions[kGameSessionsPath], 0644u);
 }
 
 // Whatever byte an earlier append was cut at, that line never reads as whole.
 TEST(SessionRecord, AnAppendAfterACutLineLeavesItUnread) {
-    const std::string earlier = formatSessionLine({1, 2, "a", 1, 2, 3, 4});
-    const std::string cut = formatSessionLine({7, 8, "game", 10.25, 20.5, 30.75, 40.5});
+    const std::string earlier = formatSessionLine({1, 2, "a", 1, 2, 3, 4, 60});
+    const std::string cut = formatSessionLine({7, 8, "game", 10.25, 20.5, 30.75, 40.5, 2520});
     for (std::size_t length = 1; length < cut.size(); ++length) {
         FakePlatform fp;
         fp.files.files[kGameSessionsPath] = std::string(kGameSessionsHeader) + earlier + cut.substr(0, length);
-        ASSERT_FALSE(appendSession(fp.ports(), {5, 6, "b", 1, 2, 3, 4}));
+        ASSERT_FALSE(appendSession(fp.ports(), {5, 6, "b", 1, 2, 3, 4, 60}));
         EXPECT_EQ(parseSessions(fp.files.files[kGameSessionsPath]),
-                  (std::vector<GameSessionRecord>{{1, 2, "a", 1, 2, 3, 4}, {5, 6, "b", 1, 2, 3, 4}}))
+                  (std::vector<GameSessionRecord>{{1, 2, "a", 1, 2, 3, 4, 60}, {5, 6, "b", 1, 2, 3, 4, 60}}))
             << "cut after " << length << " bytes";
     }
 }
@@ -144,7 +156,7 @@ TEST(SessionRecord, AnUnreadableFileIsNotAppendedTo) {
     FakePlatform fp;
     fp.files.files[kGameSessionsPath] = "# header\n";
     fp.files.unreadable[kGameSessionsPath] = "permission denied";
-    EXPECT_EQ(appendSession(fp.ports(), {1, 2, "a", 1, 2, 3, 4}), Error("permission denied"));
+    EXPECT_EQ(appendSession(fp.ports(), {1, 2, "a", 1, 2, 3, 4, 60}), Error("permission denied"));
     EXPECT_EQ(fp.files.appends, 0);
 }
 
@@ -163,10 +175,10 @@ TEST(SessionTable, RowsShowTheFiguresAsTheListDoes) {
         const char* used;
     };
     const Case cases[] = {
-        {{1000, 1000 + 42 * 60 + 59, "a", 80, 62.5, 18.2, 26}, "42 min", "18.20 Wh", "26.00 W", "17.50 %"},
-        {{1000, 1000 + 65 * 60, "b", 50, 50, 0, 0}, "1 h 05 min", "0.00 Wh", "0.00 W", "0.00 %"},
-        {{1000, 1000 + 600 * 60, "c", 90, 100, 0, 0}, "10 h 00 min", "0.00 Wh", "0.00 W", "-10.00 %"},
-        {{1000, 900, "d", 1, 1, 1, 1}, "0 min", "1.00 Wh", "1.00 W", "0.00 %"},
+        {{1000, 1000 + 42 * 60 + 59, "a", 80, 62.5, 18.2, 26, 60}, "42 min", "18.20 Wh", "26.00 W", "17.50 %"},
+        {{1000, 1000 + 65 * 60, "b", 50, 50, 0, 0, 60}, "1 h 05 min", "0.00 Wh", "0.00 W", "0.00 %"},
+        {{1000, 1000 + 600 * 60, "c", 90, 100, 0, 0, 0}, "10 h 00 min", "0.00 Wh", "0.00 W", "-10.00 %"},
+        {{1000, 900, "d", 1, 1, 1, 1, 0}, "0 min", "1.00 Wh", "1.00 W", "0.00 %"},
     };
     for (const auto& c : cases) {
         const SessionRow row = sessionRow(c.record);
@@ -182,7 +194,7 @@ TEST(SessionTable, RowsShowTheFiguresAsTheListDoes) {
 TEST(SessionTable, TheLastTenNewestFirst) {
     FakePlatform fp;
     EXPECT_TRUE(lastSessions(fp.ports()).empty());
-    for (int i = 0; i < 12; ++i) ASSERT_FALSE(appendSession(fp.ports(), {i, i + 60, "g" + std::to_string(i), 1, 1, 1, 1}));
+    for (int i = 0; i < 12; ++i) ASSERT_FALSE(appendSession(fp.ports(), {i, i + 60, "g" + std::to_string(i), 1, 1, 1, 1, 60}));
     const auto rows = lastSessions(fp.ports());
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows.front().game, "g11");

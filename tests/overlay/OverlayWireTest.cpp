@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "Contents/Overlay/OverlayPipeConnection/OverlayFeed.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Shared/OverlayWire.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -94,6 +95,36 @@ TEST(OverlayRecordAssembler, CutsRecordsOfFiveLinesAcrossAnyChunks) {
     records = assembler.add("a\nb\nc\nd\ne\n");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0], (OverlayRecord{"a", "b", "c", "d", "e"}));
+}
+
+// A game's time left rides in the time field; the record keeps its five fields and
+// their order, and a battery that charges still says so.
+TEST(OverlayWire, AGamesTimeLeftTakesTheTimeFieldOnly) {
+    BatteryReading charging = *kLaptop.readings[0];
+    charging.State = BatteryState::Charging;
+    struct Case {
+        const char* what;
+        BatteryList batteries;
+        std::optional<std::string> gameTime;
+        OverlayRecord record;
+    };
+    const Case cases[] = {
+        {"a game on battery", kLaptop, "1 h 0 min",
+         {"Discharging", "75.00%", "1 h 0 min", "3000.00 mA/h", "80.00%"}},
+        {"no game", kLaptop, std::nullopt, kLaptopRecord},
+        {"a charging battery", BatteryList{{charging}, std::nullopt}, "1 h 0 min",
+         {"Charging", "75.00%", "Charging", "3000.00 mA/h", "80.00%"}},
+    };
+    for (const Case& c : cases) {
+        testing::FakePlatform fp;
+        fp.battery.set(c.batteries);
+        OverlayTimeField field;
+        field.set(c.gameTime);
+        CapturingPipe pipe(kOverlayFieldCount);
+        runLaptopFeed(fp.ports(), pipe, StopSignal{}, kNoPauses, &field);
+        OverlayRecordAssembler overlay;
+        EXPECT_EQ(overlay.add(pipe.bytes()), std::vector<OverlayRecord>{c.record}) << c.what;
+    }
 }
 
 }  // namespace

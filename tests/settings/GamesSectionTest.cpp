@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "Configurations/GamesSectionWidget.hpp"
 #include "Configurations/SettingsFile.hpp"
 #include "Configurations/GamesList.hpp"
+#include "GameSessions/SessionRecord.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 
@@ -21,13 +23,17 @@ const TranslationTable kTexts({{"games heading", "Games:"},
                                {"games remove", "Remove game"},
                                {"games optimize", "Optimize when a game starts"},
                                {"games overlay", "Start the overlay with a game"},
-                               {"games reopen", "Reopen when the game ends"}});
+                               {"games reopen", "Reopen when the game ends"},
+                               {"games profile leave", "Leave as it is"},
+                               {"games profile performance", "Performance"},
+                               {"game charge usual", "usual %1 W · about %2 on this charge"},
+                               {"game charge averaged", "about %1 on this charge (averaged)"}});
 
 class GamesSectionTest : public ::testing::Test {
 protected:
     void build(std::vector<std::string> running = {"chat.exe", "game.exe"}) {
         section.reset(makeGamesSection(kTexts, fp.ports(), running, [this](Notice n) { notices.push_back(n); },
-                                       [this] { ++changes; }));
+                                       [this] { ++changes; }, [this] { return averagedHours; }));
         section->show();
     }
     QComboBox* pick() const { return child<QComboBox>(section.get(), "gamesPick"); }
@@ -44,6 +50,7 @@ protected:
     std::unique_ptr<QWidget> section;
     std::vector<Notice> notices;
     int changes = 0;
+    std::optional<double> averagedHours;
 };
 
 TEST_F(GamesSectionTest, BuildingItWritesNothingAndOffersTheRunningPrograms) {
@@ -115,6 +122,53 @@ TEST_F(GamesSectionTest, AFailedTickIsToldAndTheBoxShowsTheFile) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].parts.at(0).key, "notice settings write");
     EXPECT_EQ(notices[0].parts.at(0).detail, "read-only file system");
+}
+
+
+TEST_F(GamesSectionTest, TheProfileChoiceShowsAndWritesWhatTheSettingsHold) {
+    fp.files.files[kSettingsPath] = R"({"gamePowerProfile":"balanced","mine":1})";
+    build();
+    auto* profiles = child<QComboBox>(section.get(), "gamePowerProfile");
+    ASSERT_EQ(profiles->count(), 4);
+    EXPECT_EQ(profiles->currentIndex(), 2);
+    profiles->setCurrentIndex(3);
+    EXPECT_EQ(readSettings(fp.ports()).settings.gamePowerProfile, "performance");
+    EXPECT_NE(fp.files.files[kSettingsPath].find(R"("mine":1)"), std::string::npos) << "other keys stay";
+    profiles->setCurrentIndex(0);
+    EXPECT_EQ(readSettings(fp.ports()).settings.gamePowerProfile, "");
+    EXPECT_EQ(profiles->itemText(0), "Leave as it is");
+
+    fp.files.unwritable[kSettingsPath] = "disk full";
+    profiles->setCurrentIndex(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parts.at(0).key, "notice settings write");
+    EXPECT_EQ(profiles->currentIndex(), 0) << "the choice shows what the file holds";
+}
+
+TEST_F(GamesSectionTest, TheChosenGameShowsItsTimeLeftOnThisCharge) {
+    fp.files.files[kGamesPath] = R"({"a.exe":"true","b.exe":"true","c.exe":"true"})";
+    fp.files.files[kGameSessionsPath] = std::string(kGameSessionsHeader) +
+                                        "1000\t4600\ta.exe\t80.00\t50.00\t25.00\t25.00\t3600\n"
+                                        "5000\t8600\ta.exe\t80.00\t50.00\t25.00\t25.00\t3600\n"
+                                        "9000\t9600\tc.exe\t80.00\t70.00\t5.00\t30.00\t600\n";
+    BatteryReading battery;
+    battery.State = BatteryState::Discharging;
+    battery.Current = 25000;
+    battery.Full = 50000;
+    battery.Voltage = 12;
+    fp.battery.set(BatteryList{{battery}, {}});
+    averagedHours = 1.5;
+    build();
+    auto* charge = child<QLabel>(section.get(), "gamesCharge");
+    struct Case {
+        const char* game;
+        QString text;
+    };
+    for (const Case& c : {Case{"a.exe", "usual 25 W · about 1 h 0 min on this charge"}, Case{"b.exe", ""},
+                          Case{"c.exe", "about 1 h 30 min on this charge (averaged)"}}) {
+        listed()->setCurrentText(c.game);
+        EXPECT_EQ(charge->text(), c.text) << c.game;
+    }
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ struct ValueCase {
     Settings expected;
 };
 
-Settings with(bool optimize, bool overlay, bool reopen, std::vector<int> alerts = {20, 10, 5}) {
-    return Settings{optimize, overlay, reopen, std::move(alerts)};
+Settings with(bool optimize, bool overlay, bool reopen, std::vector<int> alerts = {20, 10, 5},
+              std::string profile = "") {
+    return Settings{optimize, overlay, reopen, std::move(alerts), std::move(profile)};
 }
 
+Settings withProfile(std::string profile) { return with(false, false, false, {20, 10, 5}, std::move(profile)); }
 Settings keptInTray(bool kept) {
     Settings settings;
     settings.keepRunningInTray = kept;
@@ -85,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TextIsRefused", R"({"lowBatteryAlerts":["20"]})", with(false, false, false)},
         ValueCase{"NotAListIsRefused", R"({"lowBatteryAlerts":20})", with(false, false, false)},
         ValueCase{"BadAlertsLeaveTheSwitches", R"({"lowBatteryAlerts":null,"startOverlayWithAGame":true})",
-                  with(false, true, false)}),
+                  with(false, true, false)},
+        ValueCase{"PowerSaverProfile", R"({"gamePowerProfile":"power-saver"})", withProfile("power-saver")},
+        ValueCase{"BalancedProfile", R"({"gamePowerProfile":"balanced"})", withProfile("balanced")},
+        ValueCase{"PerformanceProfile", R"({"gamePowerProfile":"performance"})", withProfile("performance")},
+        ValueCase{"EmptyProfileLeavesIt", R"({"gamePowerProfile":""})", withProfile("")},
+        ValueCase{"UnknownProfileLeavesIt", R"({"gamePowerProfile":"turbo"})", withProfile("")},
+        ValueCase{"ProfileNamesKeepTheirCase", R"({"gamePowerProfile":"Performance"})", withProfile("")},
+        ValueCase{"ProfileThatIsNotTextLeavesIt", R"({"gamePowerProfile":true})", withProfile("")}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct BrokenCase {
@@ -152,8 +161,9 @@ TEST_F(SettingsFileTest, WriteKeepsUnknownKeysAndWritesEveryKnownOne) {
     file() = R"({"theme":"dark","window":{"x":3},"reopenWhenTheGameEnds":true})";
     ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.optimizeWhenAGameStarts = true; }));
     EXPECT_EQ(file(),
-              R"({"keepRunningInTray":false,"lowBatteryAlerts":[20,10,5],"optimizeWhenAGameStarts":true,)"
-              R"("reopenWhenTheGameEnds":true,"startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
+              R"({"gamePowerProfile":"","keepRunningInTray":false,"lowBatteryAlerts":[20,10,5],)"
+              R"("optimizeWhenAGameStarts":true,"reopenWhenTheGameEnds":true,)"
+              R"("startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
 }
 
 TEST_F(SettingsFileTest, WriteReadsTheFileAfreshSoAnotherWritersChangeStays) {

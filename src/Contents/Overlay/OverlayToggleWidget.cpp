@@ -4,6 +4,7 @@
 
 #include "Contents/Overlay/OverlayClose/OverlayClose.hpp"
 #include "Contents/Overlay/OverlayPipeConnection/OverlayConnection.hpp"
+#include "Contents/Overlay/OverlayPipeConnection/OverlayRecord.hpp"
 #include "Contents/Overlay/OverlayTap.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/Widgets.hpp"
@@ -37,8 +38,9 @@ OverlayToggle::OverlayToggle(const Services& services, QPushButton* button, cons
       button_(button),
       wanted_(std::make_shared<std::atomic<bool>>(false)),
       starts_(std::make_shared<OverlayStarts>()),
+      timeField_(std::make_shared<OverlayTimeField>()),
       link_(std::make_unique<OverlayLink>(services.platform, timings, linkFailureNotices(services.notices(), wanted_),
-                                          starts_)) {
+                                          starts_, timeField_)) {
     connect(button, &QPushButton::clicked, this, [this] { onTap(); });
 }
 

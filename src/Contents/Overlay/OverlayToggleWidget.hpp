@@ -33,6 +33,8 @@ public:
     const OverlayStarts& starts() const { return *starts_; }
     // The program is ending: ends the overlay when the last tap asked for one.
     void stopAtExit();
+    // The time field a game session gives this toggle's feeds.
+    OverlayTimeField& timeField() const { return *timeField_; }
 
 private:
     void onTap();
@@ -42,6 +44,7 @@ private:
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> wanted_;
     std::shared_ptr<OverlayStarts> starts_;
+    std::shared_ptr<OverlayTimeField> timeField_;
     std::unique_ptr<OverlayLink> link_;
 };
 

@@ -40,7 +40,8 @@ std::optional<std::int32_t> waitForOverlay(const Platform& platform, const StopS
 }  // namespace
 
 std::optional<LinkFailure> OverlayConnection(const Platform& platform, const StopSignal& stop,
-                                             const OverlayTimings& timings, const OverlayStarts& starts) {
+                                             const OverlayTimings& timings, const OverlayStarts& starts,
+                                             const OverlayTimeField* timeField) {
     using Step = LinkFailure::Step;
     if (!stop.sleepFor(timings.startDelay)) return std::nullopt;
     const std::optional<std::int32_t> overlayPid = waitForOverlay(platform, stop, timings, starts);
@@ -53,15 +54,19 @@ std::optional<LinkFailure> OverlayConnection(const Platform& platform, const Sto
         platform.console.out("Erro ao abrir o pipe nomeado: " + *pipe.error + "\n");
         return LinkFailure{Step::PipeOpen, *pipe.error};
     }
-    const Error written = LaptopVerifier_function(platform).laptop ? runLaptopFeed(platform, *pipe.value, stop, timings)
+    const Error written = LaptopVerifier_function(platform).laptop ? runLaptopFeed(platform, *pipe.value, stop, timings, timeField)
                                                                    : runDesktopFeed(platform, *pipe.value);
     if (written) return LinkFailure{Step::PipeWrite, *written};
     return std::nullopt;
 }
 
 OverlayLink::OverlayLink(Platform platform, OverlayTimings timings, LinkFailureSink onFailure,
-                         std::shared_ptr<OverlayStarts> starts)
-    : platform_(platform), timings_(timings), onFailure_(std::move(onFailure)), starts_(std::move(starts)) {}
+                         std::shared_ptr<OverlayStarts> starts, std::shared_ptr<const OverlayTimeField> timeField)
+    : platform_(platform),
+      timings_(timings),
+      onFailure_(std::move(onFailure)),
+      starts_(std::move(starts)),
+      timeField_(std::move(timeField)) {}
 
 OverlayLink::~OverlayLink() {
     // Ask every task to stop before joining any, so they wind down together.
@@ -76,8 +81,8 @@ void OverlayLink::connectInBackground() {
     forgetFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     BackgroundThread thread([platform = platform_, timings = timings_, onFailure = onFailure_, starts = starts_,
-                             finished](const StopSignal& stop) {
-        const auto failure = OverlayConnection(platform, stop, timings, *starts);
+                             timeField = timeField_, finished](const StopSignal& stop) {
+        const auto failure = OverlayConnection(platform, stop, timings, *starts, timeField.get());
         if (failure && onFailure) onFailure(*failure);
         finished->store(true);
     });

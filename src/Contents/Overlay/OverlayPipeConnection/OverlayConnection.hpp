@@ -26,7 +26,8 @@ using LinkFailureSink = std::function<void(const LinkFailure&)>;
 // asks whether this is a laptop and runs the matching feed until it ends. Blocks; runs
 // on a background thread. A stop is not a failure.
 std::optional<LinkFailure> OverlayConnection(const Platform& platform, const StopSignal& stop,
-                                             const OverlayTimings& timings, const OverlayStarts& starts);
+                                             const OverlayTimings& timings, const OverlayStarts& starts,
+                                             const OverlayTimeField* timeField = nullptr);
 
 // The connection steps started by the toggle, each on its own thread, so the window
 // keeps answering during the wait and the poll. A new step stops the earlier ones, so
@@ -34,9 +35,11 @@ std::optional<LinkFailure> OverlayConnection(const Platform& platform, const Sto
 class OverlayLink {
 public:
     // `onFailure`, when given, is called on the step's own thread with its failure.
-    // `starts` holds the overlays started for this link; the steps' threads share it.
+    // `starts` holds the overlays started for this link; the steps' threads share it, and
+    // `timeField`, a game's time left for the feeds.
     explicit OverlayLink(Platform platform, OverlayTimings timings = {}, LinkFailureSink onFailure = {},
-                         std::shared_ptr<OverlayStarts> starts = std::make_shared<OverlayStarts>());
+                         std::shared_ptr<OverlayStarts> starts = std::make_shared<OverlayStarts>(),
+                         std::shared_ptr<const OverlayTimeField> timeField = {});
     ~OverlayLink();
     OverlayLink(const OverlayLink&) = delete;
     OverlayLink& operator=(const OverlayLink&) = delete;
@@ -57,6 +60,7 @@ private:
     OverlayTimings timings_;
     LinkFailureSink onFailure_;
     std::shared_ptr<OverlayStarts> starts_;
+    std::shared_ptr<const OverlayTimeField> timeField_;
     std::vector<Task> tasks_;
 };
 

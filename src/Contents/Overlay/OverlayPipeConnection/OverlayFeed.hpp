@@ -16,10 +16,13 @@ struct OverlayTimings {
     std::chrono::milliseconds cycleGap{1000};    // after each laptop record
 };
 
+class OverlayTimeField;
+
 // Writes a laptop record, line by line, until a write fails (printed once and
-// returned) or `stop` is requested.
+// returned) or `stop` is requested. A game's time left in `timeField` stands in for the
+// battery's own.
 Error runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
-                    const OverlayTimings& timings);
+                    const OverlayTimings& timings, const OverlayTimeField* timeField = nullptr);
 
 // Writes the desktop record once, without pauses; stops at the first failed write,
 // which it prints and returns.

@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-OverlayRecord laptopRecord(const BatteryList& list) {
+OverlayRecord laptopRecord(const BatteryList& list, const std::optional<std::string>& gameTimeLeft) {
     OverlayRecord record;
     // Each battery overwrites the fields, so the record tells of the last one.
     for (const auto& entry : list.readings) {
@@ -12,7 +12,8 @@ OverlayRecord laptopRecord(const BatteryList& list) {
         const BatteryReading& reading = *entry;
         record[kStateField] = std::string(stateName(reading.State));
         record[kChargeField] = formatFixed2(chargePercentage(reading), "%");
-        record[kTimeLeftField] = isDischarging(reading) ? formatHoursMinutes(batteryTimeLeft(reading)) : std::string(kChargingTimeField);
+        if (!isDischarging(reading)) record[kTimeLeftField] = std::string(kChargingTimeField);
+        else record[kTimeLeftField] = gameTimeLeft ? *gameTimeLeft : formatHoursMinutes(batteryTimeLeft(reading));
         record[kCapacityField] = formatFixed2(presentCapacity(reading), " mA/h");
         record[kHealthField] = formatFixed2(health(reading), "%");
     }
