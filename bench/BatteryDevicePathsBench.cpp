@@ -38,8 +38,8 @@ void BM_Read(benchmark::State& state) {
         benchmark::DoNotOptimize(paths.read(false, now));
         now += kGaugeStep;
     }
-    state.counters["enumerations/read"] =
-        static_cast<double>(devices.enumerations()) / static_cast<double>(state.iterations());
+    state.counters["enumerations/read"] = static_cast<double>(devices.enumerations()) /
+                                          static_cast<double>(state.iterations());
 }
 
 BENCHMARK_TEMPLATE(BM_Read, true)->Name("BM_EnumerateEveryRead");

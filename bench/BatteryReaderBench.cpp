@@ -36,11 +36,12 @@ class FakeTree {
 public:
     explicit FakeTree(bool limitListed) : sysfs_(inMemory()) {
         SupplyAttributes battery = {
-            {"type", "Battery"}, {"status", "Discharging"}, {"present", "1"}, {"technology", "Li-ion"},
-            {"cycle_count", "321"}, {"voltage_min_design", "11550000"}, {"voltage_now", "11900000"},
-            {"power_now", "12500000"}, {"energy_full_design", "57000000"}, {"energy_full", "50000000"},
-            {"energy_now", "31000000"}, {"capacity", "62"}, {"capacity_level", "Normal"},
-            {"model_name", "5B10W138"}, {"manufacturer", "Sunwoda"}, {"serial_number", "1234"}};
+            {"type", "Battery"},          {"status", "Discharging"},  {"present", "1"},
+            {"technology", "Li-ion"},     {"cycle_count", "321"},     {"voltage_min_design", "11550000"},
+            {"voltage_now", "11900000"},  {"power_now", "12500000"},  {"energy_full_design", "57000000"},
+            {"energy_full", "50000000"},  {"energy_now", "31000000"}, {"capacity", "62"},
+            {"capacity_level", "Normal"}, {"model_name", "5B10W138"}, {"manufacturer", "Sunwoda"},
+            {"serial_number", "1234"}};
         if (limitListed) battery.emplace("charge_control_end_threshold", "80");
         sysfs_.kernelSupply("BAT0", battery);
         sysfs_.kernelSupply("BAT1", battery);
@@ -102,7 +103,8 @@ bool readersAgree(bool limitListed) {
     if (previous.readings.size() != 2 || !sameFigures(previous, lean)) return false;
     const auto& detail = lean.readings[1]->Detail;
     return detail.CycleCount == 321 && detail.Manufacturer == "Sunwoda" && detail.Model == "5B10W138" &&
-           detail.Chemistry == "Li-ion" && detail.ChargeLimitPercent == (limitListed ? std::optional(80) : std::nullopt);
+           detail.Chemistry == "Li-ion" &&
+           detail.ChargeLimitPercent == (limitListed ? std::optional(80) : std::nullopt);
 }
 
 }  // namespace

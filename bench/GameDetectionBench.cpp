@@ -112,11 +112,15 @@ void registerBySize() {
     for (long size : kSizes) {
         for (long churn : {0L, 1L})
             for (const auto& [name, body] : polled) {
-                auto* benchmark = benchmark::RegisterBenchmark(name, body)->Args({size, churn})->Unit(benchmark::kMicrosecond);
+                auto* benchmark =
+                    benchmark::RegisterBenchmark(name, body)->Args({size, churn})->Unit(benchmark::kMicrosecond);
                 if (churn) benchmark->Iterations(kChurnPolls);
                 else benchmark->MinTime(0.5);
             }
-        benchmark::RegisterBenchmark("BM_FirstPoll", BM_FirstPoll)->Arg(size)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        benchmark::RegisterBenchmark("BM_FirstPoll", BM_FirstPoll)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
         benchmark::RegisterBenchmark("BM_PreviousFirstPolls", BM_PreviousFirstPolls)
             ->Arg(size)
             ->Unit(benchmark::kMillisecond)
@@ -147,8 +151,9 @@ int main(int argc, char** argv) {
             if (poll <= 0 || previous <= 0) continue;
             ran = true;
             overLimit = overLimit || poll > kPollLimitSeconds;
-            std::printf("%6s %-15s %12.1f %12.1f %12.1f %9.3f %13.4f%%\n", size, *churn == '1' ? "one new a poll" : "quiet",
-                        poll * 1e6, previous * 1e6, floor * 1e6, poll / previous, poll * 100);
+            std::printf("%6s %-15s %12.1f %12.1f %12.1f %9.3f %13.4f%%\n", size,
+                        *churn == '1' ? "one new a poll" : "quiet", poll * 1e6, previous * 1e6, floor * 1e6,
+                        poll / previous, poll * 100);
         }
         const std::string arg = std::string("/") + size;
         const double first = cpu(run, "BM_FirstPoll" + arg), previousFirst = cpu(run, "BM_PreviousFirstPolls" + arg);

@@ -74,7 +74,8 @@ void paintEverySample(QPainter& painter, const std::vector<HistoryPoint>& points
     QPolygonF line;
     for (const HistoryPoint& p : points) {
         if (p.time < from || p.time >= to) continue;
-        const double x = kArea.left() + static_cast<double>(p.time - from) * kArea.width() / static_cast<double>(to - from);
+        const double x = kArea.left() +
+                         static_cast<double>(p.time - from) * kArea.width() / static_cast<double>(to - from);
         line << QPointF(x, kArea.bottom() + 0.5 - (p.value - low) / (high - low) * (kArea.height() - 1));
     }
     painter.save();

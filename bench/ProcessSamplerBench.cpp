@@ -82,8 +82,7 @@ void readFully(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     char buffer[4096];
-    while (::read(fd, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(fd, buffer, sizeof buffer) > 0) {}
     ::close(fd);
 }
 
@@ -101,7 +100,9 @@ void bareReads(benchmark::State& state, const std::string& procRoot, bool real) 
     }
 }
 
-void BM_Sample(benchmark::State& state) { samples(state, fakeProc().path().string(), fakeSys().path().string(), std::chrono::seconds(3)); }
+void BM_Sample(benchmark::State& state) {
+    samples(state, fakeProc().path().string(), fakeSys().path().string(), std::chrono::seconds(3));
+}
 BENCHMARK(BM_Sample)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_SampleEveryProcess(benchmark::State& state) {
@@ -115,7 +116,9 @@ BENCHMARK(BM_BareRead)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 void BM_SampleRealProc(benchmark::State& state) { samples(state, "/proc", "/sys", std::chrono::seconds(3)); }
 BENCHMARK(BM_SampleRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-void BM_SampleEveryProcessRealProc(benchmark::State& state) { samples(state, "/proc", "/sys", std::chrono::seconds(30)); }
+void BM_SampleEveryProcessRealProc(benchmark::State& state) {
+    samples(state, "/proc", "/sys", std::chrono::seconds(30));
+}
 BENCHMARK(BM_SampleEveryProcessRealProc)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The first sample after start: every process seen for the first time.
@@ -145,16 +148,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no ratio: a benchmark did not run\n");
         return 1;
     }
-    std::printf("fake /proc of %d, all asleep: sample every 3 s / bare read = %.3f, every process read / bare read = "
-                "%.3f (CPU %.1f us and %.1f us against %.1f us)\n",
-                kProcesses, sample / bare, every / bare, sample * 1e6, every * 1e6, bare * 1e6);
+    std::printf(
+        "fake /proc of %d, all asleep: sample every 3 s / bare read = %.3f, every process read / bare read = "
+        "%.3f (CPU %.1f us and %.1f us against %.1f us)\n",
+        kProcesses, sample / bare, every / bare, sample * 1e6, every * 1e6, bare * 1e6);
     const double real = cpu("BM_SampleRealProc");
     const double realEvery = cpu("BM_SampleEveryProcessRealProc");
     const double realBare = cpu("BM_BareReadRealProc");
     if (real > 0 && realEvery > 0 && realBare > 0)
-        std::printf("this machine's /proc: sample every 3 s / bare read = %.3f, every process read / bare read = %.3f "
-                    "(CPU %.1f us and %.1f us against %.1f us)\n",
-                    real / realBare, realEvery / realBare, real * 1e6, realEvery * 1e6, realBare * 1e6);
+        std::printf(
+            "this machine's /proc: sample every 3 s / bare read = %.3f, every process read / bare read = %.3f "
+            "(CPU %.1f us and %.1f us against %.1f us)\n",
+            real / realBare, realEvery / realBare, real * 1e6, realEvery * 1e6, realBare * 1e6);
     // A smoke run is too short, and its build too slow, to hold a limit to.
     if (!run.smoke && sample > kSampleLimitSeconds) {
         std::fprintf(stderr, "a sample took %.1f us of CPU, over the %.0f us limit\n", sample * 1e6,

@@ -67,7 +67,9 @@ void BM_StatFiles(benchmark::State& state) {
 double childrenCpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -93,7 +95,11 @@ void registerBySize() {
     for (long size : kSizes) {
         for (const auto& [name, body] : surveys)
             benchmark::RegisterBenchmark(name, body)->Arg(size)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-        benchmark::RegisterBenchmark("BM_Ps", BM_Ps)->Arg(size)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+        benchmark::RegisterBenchmark("BM_Ps", BM_Ps)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->MinTime(1.0);
     }
 }
 
@@ -111,9 +117,10 @@ int main(int argc, char** argv) {
         const double ps = run["BM_Ps" + arg];
         if (survey <= 0 || ps <= 0 || stat <= 0 || every <= 0) continue;
         ran = true;
-        std::printf("%5ld processes: survey %.2f ms CPU; / ps = %.3f (ps %.2f ms), / stat files = %.3f (%.2f ms), "
-                    "/ every query = %.3f (%.2f ms)\n",
-                    size, survey * 1e3, survey / ps, ps * 1e3, survey / stat, stat * 1e3, survey / every, every * 1e3);
+        std::printf(
+            "%5ld processes: survey %.2f ms CPU; / ps = %.3f (ps %.2f ms), / stat files = %.3f (%.2f ms), "
+            "/ every query = %.3f (%.2f ms)\n",
+            size, survey * 1e3, survey / ps, ps * 1e3, survey / stat, stat * 1e3, survey / every, every * 1e3);
     }
     if (!ran) {
         std::fprintf(stderr, "no ratio: a benchmark did not run\n");

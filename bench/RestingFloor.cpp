@@ -86,8 +86,8 @@ void writeAndFlushBand(QWidget& window, std::uint32_t colour) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int secondsPerStage = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const std::chrono::milliseconds period =
-        argc > 2 ? std::chrono::milliseconds(std::max(1, std::atoi(argv[2]))) : quorvane::kGaugeTimeStep;
+    const std::chrono::milliseconds period = argc > 2 ? std::chrono::milliseconds(std::max(1, std::atoi(argv[2])))
+                                                      : quorvane::kGaugeTimeStep;
 
     QWidget window;
     window.setWindowTitle("Quorvane resting floor");

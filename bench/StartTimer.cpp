@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
     XEvent event;
     for (;;) {
         XNextEvent(display, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect &&
-            event.xmap.event == DefaultRootWindow(display))
+        if (event.type == MapNotify && !event.xmap.override_redirect && event.xmap.event == DefaultRootWindow(display))
             break;
     }
     const auto mapped = std::chrono::steady_clock::now();

@@ -84,9 +84,8 @@ QWidget* checkBoxListPage(AppWindow& window, QWidget* mainScreen, const Platform
     for (const auto& entry : editor->entries()) {
         auto* box = new QCheckBox(gui::qs(entry.first).replace('&', "&&"));
         box->setChecked(editor->startsTicked(entry.first));
-        QObject::connect(box, &QCheckBox::clicked, box, [editor, name = entry.first](bool ticked) {
-            (void)editor->toggle(name, ticked);
-        });
+        QObject::connect(box, &QCheckBox::clicked, box,
+                         [editor, name = entry.first](bool ticked) { (void)editor->toggle(name, ticked); });
         boxes->addWidget(box);
     }
     boxes->addStretch(1);

@@ -68,13 +68,13 @@ private:
         if (!sessionBusAnswers()) return reportFailure(QStringLiteral("the session bus does not answer"));
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
-            const QString why = bus.lastError().isValid() ? bus.lastError().message() : QStringLiteral("no session bus");
+            const QString why = bus.lastError().isValid() ? bus.lastError().message()
+                                                          : QStringLiteral("no session bus");
             return reportFailure(why);
         }
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                           QStringLiteral("/org/freedesktop/Notifications"),
-                                           QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
         // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's).
         call << QStringLiteral("Quorvane") << 0u << QStringLiteral("battery-caution") << message.title << message.body
              << QStringList() << QVariantMap() << -1;

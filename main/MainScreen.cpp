@@ -133,7 +133,8 @@ QWidget* MainScreen::buildButtons() {
     games_ = new GameWatch(services_, overlay, overlay_->starts(), overlay_->timeField());
     auto* reopen = makeButton(buttons, "button_reopenProcess", t.text("reopen"), mainscreen::kReopen);
     auto* optimize = makeButton(buttons, "button_optimization", t.text("optimize"), mainscreen::kOptimize);
-    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"), mainscreen::kConfigurations);
+    auto* configurations = makeButton(buttons, "button_configurations", t.text("configurations"),
+                                      mainscreen::kConfigurations);
     auto* informations = makeButton(buttons, "button_informations", t.text("info"), mainscreen::kInformations);
 
     const Services& services = services_;
@@ -142,9 +143,10 @@ QWidget* MainScreen::buildButtons() {
     });
     QObject::connect(reopen, &QPushButton::clicked, reopen, [this] { this->reopen(); });
     QObject::connect(optimize, &QPushButton::clicked, optimize, [this] { this->optimize(); });
-    connectPage(configurations, services.window, root_, [&services, games = games_](AppWindow& window, QWidget* previous) {
-        return Configurations_function(window, previous, services, [games] { games->reloadGames(); });
-    });
+    connectPage(configurations, services.window, root_,
+                [&services, games = games_](AppWindow& window, QWidget* previous) {
+                    return Configurations_function(window, previous, services, [games] { games->reloadGames(); });
+                });
     connectPage(informations, services.window, root_, [&services](AppWindow& window, QWidget* previous) {
         return Informations_function(window, previous, services);
     });

@@ -17,9 +17,12 @@ class DbusProfileHolder final : public QObject, public PowerProfileHolder {
 public:
     DbusProfileHolder() {
         worker_ = new profiles::BusWorker([this](PowerProfileEvent event) {
-            QMetaObject::invokeMethod(this, [this, event] {
-                if (events_) events_(event);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, event] {
+                    if (events_) events_(event);
+                },
+                Qt::QueuedConnection);
         });
         worker_->moveToThread(thread_);
         QObject::connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -27,10 +30,13 @@ public:
     }
 
     ~DbusProfileHolder() override {
-        QMetaObject::invokeMethod(worker_, [worker = worker_, thread = thread_] {
-            worker->releaseAndDisconnect();
-            thread->quit();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker_,
+            [worker = worker_, thread = thread_] {
+                worker->releaseAndDisconnect();
+                thread->quit();
+            },
+            Qt::QueuedConnection);
         // A bus that hangs keeps its thread, which the process's end takes with it: a
         // running thread may not be destroyed.
         if (thread_->wait(kCloseWaitMs)) delete thread_;
@@ -38,13 +44,17 @@ public:
 
     void hold(const std::string& profile, const std::string& reason, PowerProfileEvents events) override {
         events_ = std::move(events);
-        QMetaObject::invokeMethod(worker_, [worker = worker_, profile = QString::fromStdString(profile),
-                                            reason = QString::fromStdString(reason)] { worker->hold(profile, reason); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker_,
+            [worker = worker_, profile = QString::fromStdString(profile), reason = QString::fromStdString(reason)] {
+                worker->hold(profile, reason);
+            },
+            Qt::QueuedConnection);
     }
 
     void release() override {
-        QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->release(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker_, [worker = worker_] { worker->release(); }, Qt::QueuedConnection);
     }
 
 private:

@@ -94,10 +94,9 @@ private:
             const QDBusError error = connection.lastError();
             return unavailable(error.isValid() ? error.message() : QStringLiteral("the system bus does not answer"));
         }
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kServices[service].name),
-                                                           QString::fromLatin1(kServices[service].path),
-                                                           QString::fromLatin1(kServices[service].name),
-                                                           QStringLiteral("HoldProfile"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kServices[service].name), QString::fromLatin1(kServices[service].path),
+            QString::fromLatin1(kServices[service].name), QStringLiteral("HoldProfile"));
         call << profile_ << reason_ << QStringLiteral("Quorvane");
         auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call, kAnswerTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -113,8 +112,8 @@ private:
             if (generation != generation_) return;
             if (noSuchService(reply.error()) && service + 1 < kServices.size()) return ask(service + 1, generation);
             if (noSuchService(reply.error())) return unavailable(reply.error().message());
-            return report_({PowerProfileEvent::Kind::HoldFailed, profile_.toStdString(),
-                            reply.error().message().toStdString()});
+            return report_(
+                {PowerProfileEvent::Kind::HoldFailed, profile_.toStdString(), reply.error().message().toStdString()});
         }
         // Released or asked anew while the answer was on its way.
         if (generation != generation_) return sendRelease(reply.value(), std::nullopt, service);
@@ -130,7 +129,8 @@ private:
     void sendRelease(uint cookie, std::optional<int> timeoutMs, std::optional<std::size_t> service = std::nullopt) {
         const Service& to = kServices[service.value_or(service_)];
         QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(to.name), QString::fromLatin1(to.path),
-                                                           QString::fromLatin1(to.name), QStringLiteral("ReleaseProfile"));
+                                                           QString::fromLatin1(to.name),
+                                                           QStringLiteral("ReleaseProfile"));
         call << cookie;
         QDBusConnection connection = bus();
         if (timeoutMs) connection.call(call, QDBus::Block, *timeoutMs);

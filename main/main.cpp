@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     auto os = quorvane::makeOsPlatform();
     const quorvane::Platform osPorts = os->ports();
     ExitAfterTray exitPort(osPorts.processExit);
-    const quorvane::Platform platform{osPorts.battery, osPorts.processes, osPorts.launcher, osPorts.killer,
-                                      osPorts.pipe,    osPorts.pipeServer, osPorts.files,   osPorts.console,
-                                      osPorts.clock,   exitPort};
+    const quorvane::Platform platform{
+        osPorts.battery,    osPorts.processes, osPorts.launcher, osPorts.killer, osPorts.pipe,
+        osPorts.pipeServer, osPorts.files,     osPorts.console,  osPorts.clock,  exitPort};
     if (!sessionBus.line.empty()) platform.console.err(sessionBus.line);
     auto dataTree = quorvane::enterDataTree(platform);
     if (!dataTree.ok()) quorvane::loggedStop(platform, *dataTree.error);
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     application.setWindowIcon(windowIcon());
     quorvane::gui::applyTheme(application);
     // Qt has taken its own options out already.
-    const quorvane::StartArguments arguments = quorvane::readStartArguments(argumentsAfterTheProgram(application.arguments()));
+    const quorvane::StartArguments arguments = quorvane::readStartArguments(
+        argumentsAfterTheProgram(application.arguments()));
     for (const auto& unknown : arguments.unknown) platform.console.err(quorvane::unknownArgumentLine(unknown));
 
     auto claim = quorvane::gui::claimInstance(dataTree.value.canonicalRoot, platform);
@@ -165,13 +166,15 @@ int main(int argc, char** argv) {
     services.stop = mainLoops.get_token();
     auto signInEntry = quorvane::makeSignInEntry();
     // Native separators: the Run value is read by Windows' own shell.
-    quorvane::gui::SignInSwitch signIn(
-        *signInEntry, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(), resourceLanguage);
+    quorvane::gui::SignInSwitch signIn(*signInEntry,
+                                       QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(),
+                                       resourceLanguage);
     services.signIn = &signIn;
     // Made after the main screen, whose panel's reads reach it from the event loop only.
     std::unique_ptr<quorvane::gui::TrayCompanion> tray;
     quorvane::gui::MainScreen mainScreen(
-        services, [&tray](const quorvane::gui::PanelReading& reading) {
+        services,
+        [&tray](const quorvane::gui::PanelReading& reading) {
             if (tray) tray->update(reading);
         },
         std::move(mainPicture));

@@ -26,11 +26,18 @@ std::optional<std::string> readWhole(const FileSystem& files, const std::string&
 }  // namespace
 
 OverlayLabels englishLabels() {
-    return {QStringLiteral("Quorvane: waiting for battery figures"), QStringLiteral("No battery figures"),
-            QStringLiteral("No battery: figures appear on a laptop"), QStringLiteral("Charge"),
-            QStringLiteral("Time left"), QStringLiteral("Capacity"), QStringLiteral("Health"),
-            QStringLiteral("On Battery"), QStringLiteral("Plugged In"), QStringLiteral("Battery Critical"),
-            QStringLiteral("No Battery"), QStringLiteral("Charging")};
+    return {QStringLiteral("Quorvane: waiting for battery figures"),
+            QStringLiteral("No battery figures"),
+            QStringLiteral("No battery: figures appear on a laptop"),
+            QStringLiteral("Charge"),
+            QStringLiteral("Time left"),
+            QStringLiteral("Capacity"),
+            QStringLiteral("Health"),
+            QStringLiteral("On Battery"),
+            QStringLiteral("Plugged In"),
+            QStringLiteral("Battery Critical"),
+            QStringLiteral("No Battery"),
+            QStringLiteral("Charging")};
 }
 
 QString stateText(const OverlayLabels& labels, const std::string& stateName) {

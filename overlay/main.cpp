@@ -27,10 +27,11 @@ void logRecordsIfAsked(quorvane::overlay::OverlayServer& server) {
         std::fprintf(stderr, "Overlay: cannot open %s\n", qPrintable(path));
         return;
     }
-    QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &server, [log](const OverlayRecord& record) {
-        for (const std::string& field : record) log->write(quorvane::overlayLine(field).c_str());
-        log->flush();
-    });
+    QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &server,
+                     [log](const OverlayRecord& record) {
+                         for (const std::string& field : record) log->write(quorvane::overlayLine(field).c_str());
+                         log->flush();
+                     });
 }
 
 void quitOnTerminationRequest(QApplication& application) {
@@ -56,10 +57,12 @@ int main(int argc, char** argv) {
     quitOnTerminationRequest(application);
 
     const auto files = quorvane::makeOsFileSystem();
-    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(*files), quorvane::overlay::loadWarningPercent(*files));
+    quorvane::overlay::OverlayWindow window(quorvane::overlay::loadLabels(*files),
+                                            quorvane::overlay::loadWarningPercent(*files));
     auto address = quorvane::localPipeAddress(quorvane::kOverlayPipeName, quorvane::PipeRole::Server);
     if (!address.ok())
-        return explainRefusal(application, window, QStringLiteral("no pipe address: %1").arg(QString::fromStdString(*address.error)));
+        return explainRefusal(application, window,
+                              QStringLiteral("no pipe address: %1").arg(QString::fromStdString(*address.error)));
     quorvane::overlay::OverlayServer server;
     QObject::connect(&server, &quorvane::overlay::OverlayServer::recordReceived, &window,
                      &quorvane::overlay::OverlayWindow::showRecord);

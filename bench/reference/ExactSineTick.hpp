@@ -19,7 +19,8 @@ public:
         const auto w = static_cast<std::size_t>(width_);
         for (int x = 0; x < width_; ++x) {
             int& surface = surface_[static_cast<std::size_t>(x)];
-            const int row = static_cast<int>(std::clamp<std::int64_t>(waveThreshold(x, width_, height_, phase), 0, height_));
+            const int row = static_cast<int>(
+                std::clamp<std::int64_t>(waveThreshold(x, width_, height_, phase), 0, height_));
             const std::uint32_t colour = row < surface ? kLiquidPixel : kAirPixel;
             std::uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(std::min(surface, row)) * w + x;
             for (int y = std::min(surface, row); y < std::max(surface, row); ++y, pixel += w) *pixel = colour;

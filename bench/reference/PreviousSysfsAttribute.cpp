@@ -101,8 +101,8 @@ Result<std::int64_t> SysfsFolder::readInteger(const char* attribute) const {
     const char* last = first + text.value.size();
     const auto [end, code] = std::from_chars(first, last, value);
     if (code != std::errc() || end != last || first == last)
-        return Result<std::int64_t>::failure("parse " + path_ + "/" + attribute + ": invalid number \"" +
-                                             text.value + "\"");
+        return Result<std::int64_t>::failure("parse " + path_ + "/" + attribute + ": invalid number \"" + text.value +
+                                             "\"");
     return Result<std::int64_t>::success(value);
 }
 

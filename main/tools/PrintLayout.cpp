@@ -72,9 +72,9 @@ void printTable(std::FILE* table) {
         print(table, figure.name, panelCell(figure, batterypanel::kFigureHeight));
     print(table, "notice_line", {0, kWindowHeight - kNoticeLineHeight, kWindowWidth, kNoticeLineHeight});
     // The advanced page's graph and the buttons that swap it.
-    for (const auto& [name, box] : {std::pair{"graph_area", batteryinfo::kGraphArea},
-                                    std::pair{"sessions_switch", batteryinfo::kSessionsSwitch},
-                                    std::pair{"battery_use_switch", batteryinfo::kBatteryUseSwitch}})
+    for (const auto& [name, box] :
+         {std::pair{"graph_area", batteryinfo::kGraphArea}, std::pair{"sessions_switch", batteryinfo::kSessionsSwitch},
+          std::pair{"battery_use_switch", batteryinfo::kBatteryUseSwitch}})
         print(table, name, inContent(box.x, box.y, box.width, box.height));
 }
 

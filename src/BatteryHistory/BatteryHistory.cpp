@@ -59,7 +59,8 @@ BatteryHistory::BatteryHistory(FileSystem& files, Console& console, std::string 
 
 BatteryHistory::Battery& BatteryHistory::batteryAt(std::size_t battery, std::int64_t now) {
     while (batteries_.size() <= battery)
-        batteries_.push_back(std::make_unique<Battery>(Battery{HistoryLog(files_, historyFilePath(batteries_.size()))}));
+        batteries_.push_back(
+            std::make_unique<Battery>(Battery{HistoryLog(files_, historyFilePath(batteries_.size()))}));
     Battery& found = *batteries_[battery];
     if (!found.log.loaded()) {
         if (Error failed = report(found, found.log.load(now)); failed && !newFailure_) newFailure_ = failed;
@@ -77,7 +78,8 @@ void BatteryHistory::loadIndex() {
     if (!text.ok()) {
         // Adding to it would give a second file number to batteries it names.
         indexWritable_ = false;
-        console_.out("Erro no índice do histórico da bateria em " + std::string(kHistoryIndexPath) + ": " + *text.error + "\n");
+        console_.out("Erro no índice do histórico da bateria em " + std::string(kHistoryIndexPath) + ": " +
+                     *text.error + "\n");
         return;
     }
     std::string_view rest = text.value;
@@ -104,7 +106,8 @@ std::size_t BatteryHistory::fileOfLocked(const std::string& key) {
     index_->emplace(key, number);
     if (!indexWritable_) return number;
     if (Error failed = files_.appendTo(kHistoryIndexPath, std::to_string(number) + "\t" + key + "\n")) {
-        console_.out("Erro no índice do histórico da bateria em " + std::string(kHistoryIndexPath) + ": " + *failed + "\n");
+        console_.out("Erro no índice do histórico da bateria em " + std::string(kHistoryIndexPath) + ": " + *failed +
+                     "\n");
         indexWritable_ = false;
     }
     return number;
@@ -147,7 +150,8 @@ Error BatteryHistory::observe(const BatteryList& list, std::int64_t now) {
         Battery& battery = batteryAt(index, now);
         const auto& samples = battery.log.samples();
         if (!sampleDue(samples.empty() ? nullptr : &samples.back(), *sample)) continue;
-        if (Error failed = report(battery, battery.log.append(*sample, now)); failed && !newFailure_) newFailure_ = failed;
+        if (Error failed = report(battery, battery.log.append(*sample, now)); failed && !newFailure_)
+            newFailure_ = failed;
         publish(index);
         ++version_;
     }

@@ -98,7 +98,7 @@ private:
     std::optional<std::map<std::string, std::size_t>> index_;  // identity -> file number
     std::atomic<std::size_t> firstFile_{0};
     bool indexWritable_ = true;  // false: an index that could not be read is not added to
-    Error newFailure_;  // the first failure that started during this observe
+    Error newFailure_;           // the first failure that started during this observe
     // Held only to swap or copy a pointer: each battery's samples as last recorded.
     std::mutex publishedMutex_;
     std::vector<Samples> published_;

@@ -14,8 +14,8 @@ std::int64_t windowSeconds(HistoryWindow window) {
     return 6 * 3600;
 }
 
-std::vector<EnvelopeColumn> columnEnvelope(const std::vector<HistoryPoint>& points, std::int64_t from,
-                                           std::int64_t to, int width) {
+std::vector<EnvelopeColumn> columnEnvelope(const std::vector<HistoryPoint>& points, std::int64_t from, std::int64_t to,
+                                           int width) {
     std::vector<EnvelopeColumn> columns;
     if (width <= 0 || to <= from) return columns;
     const std::int64_t span = to - from;
@@ -62,7 +62,8 @@ std::int64_t windowEnd(std::int64_t now, std::int64_t span, int width) {
 }
 
 HistoryPlot historyPlot(const HistorySeries& series, std::int64_t from, std::int64_t to, int width) {
-    HistoryPlot plot{from, to, columnEnvelope(series.charge, from, to, width), columnEnvelope(series.power, from, to, width), {}};
+    HistoryPlot plot{
+        from, to, columnEnvelope(series.charge, from, to, width), columnEnvelope(series.power, from, to, width), {}};
     plot.powerAxis = powerRange(plot.power);
     return plot;
 }

@@ -25,8 +25,8 @@ inline constexpr std::int64_t kLongestJoinedGapSeconds = 20 * 60;
 
 // The columns of a `width`-pixel plot of [from, to) that hold points, left to right.
 // `points` are in time order.
-std::vector<EnvelopeColumn> columnEnvelope(const std::vector<HistoryPoint>& points, std::int64_t from,
-                                           std::int64_t to, int width);
+std::vector<EnvelopeColumn> columnEnvelope(const std::vector<HistoryPoint>& points, std::int64_t from, std::int64_t to,
+                                           int width);
 
 struct ValueRange {
     double low = 0, high = 0;

@@ -40,7 +40,8 @@ std::optional<HistorySample> parseLine(std::string_view line) {
     const auto charge = parseNumber<float>(fields[1]);
     const auto power = parseNumber<float>(fields[2]);
     const auto state = parseNumber<int>(fields[3]);
-    if (!time || !charge || !power || !state || !plausibleCharge(*charge) || !std::isfinite(*power)) return std::nullopt;
+    if (!time || !charge || !power || !state || !plausibleCharge(*charge) || !std::isfinite(*power))
+        return std::nullopt;
     return HistorySample{*time, *charge, recordedPower(*power), stateFromCode(*state)};
 }
 
@@ -96,7 +97,8 @@ ParsedHistory parseHistory(std::string_view text, std::int64_t now) {
     }
     const auto byTime = [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; };
     for (auto* samples : {&parsed.samples, &parsed.later})
-        if (!std::is_sorted(samples->begin(), samples->end(), byTime)) std::stable_sort(samples->begin(), samples->end(), byTime);
+        if (!std::is_sorted(samples->begin(), samples->end(), byTime))
+            std::stable_sort(samples->begin(), samples->end(), byTime);
     return parsed;
 }
 

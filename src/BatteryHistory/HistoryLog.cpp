@@ -57,7 +57,8 @@ Error HistoryLog::append(const HistorySample& sample, std::int64_t now) {
 Error HistoryLog::rewrite() {
     std::vector<HistorySample> all = samples_;
     all.insert(all.end(), later_.begin(), later_.end());
-    std::stable_sort(all.begin(), all.end(), [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const HistorySample& a, const HistorySample& b) { return a.time < b.time; });
     if (Error failed = files_.replaceWhole(path_, formatHistory(all))) return failed;
     exists_ = true;
     needsLineBreak_ = false;

@@ -48,7 +48,8 @@ std::string oneDecimal(double value) {
 
 }  // namespace
 
-std::optional<std::array<std::string, 3>> powerSavingFigures(std::optional<double> before, std::optional<double> after) {
+std::optional<std::array<std::string, 3>> powerSavingFigures(std::optional<double> before,
+                                                             std::optional<double> after) {
     if (!before || !after || !std::isfinite(*before) || !std::isfinite(*after)) return std::nullopt;
     // Rounded first, so the change is the difference of the figures shown.
     const double shownBefore = std::round(*before * 10) / 10, shownAfter = std::round(*after * 10) / 10;

@@ -37,7 +37,8 @@ std::string formatPower(const BatteryReading& reading, const TranslationTable& r
         case PowerFlow::Charging: return text + ", " + resourceLanguage.text("power charging");
         case PowerFlow::Discharging:
             return text + ", " +
-                   resourceLanguage.text(drainingOnCharger && reading.PowerOnline ? "power draining" : "power discharging");
+                   resourceLanguage.text(drainingOnCharger && reading.PowerOnline ? "power draining"
+                                                                                  : "power discharging");
         case PowerFlow::Unknown: break;
     }
     return text;
@@ -79,8 +80,10 @@ DetailLines detailLines(const std::vector<std::optional<BatteryReading>>& readin
         if (!entry) continue;
         const BatteryDetail& d = entry->Detail;
         const std::array<std::string, kDetailLineCount> values = {
-            formatPower(*entry, resourceLanguage, drainingOnCharger), formatCycleCount(d.CycleCount),
-            formatMakeAndModel(d.Manufacturer, d.Model), formatChemistry(d.Chemistry),
+            formatPower(*entry, resourceLanguage, drainingOnCharger),
+            formatCycleCount(d.CycleCount),
+            formatMakeAndModel(d.Manufacturer, d.Model),
+            formatChemistry(d.Chemistry),
             formatChargeLimit(d.ChargeLimitPercent),
         };
         for (std::size_t i = 0; i < kDetailLineCount; ++i)

@@ -25,10 +25,18 @@ namespace quorvane::gui {
 namespace {
 
 constexpr const char* kLineNames[kInfoLineCount] = {
-    "batteryState",          "batteryPercentage",       "batteryLeft",
-    "batteryLifeSpam",       "batteryCapacityNow",      "batteryCapacityTotal",
-    "batteryCapacityDesign", "batteryCapacityNowAmp",   "batteryCapacityTotalAmp",
-    "batteryCapacityDesignAmp", "batteryVoltage",       "batteryChargeRate",
+    "batteryState",
+    "batteryPercentage",
+    "batteryLeft",
+    "batteryLifeSpam",
+    "batteryCapacityNow",
+    "batteryCapacityTotal",
+    "batteryCapacityDesign",
+    "batteryCapacityNowAmp",
+    "batteryCapacityTotalAmp",
+    "batteryCapacityDesignAmp",
+    "batteryVoltage",
+    "batteryChargeRate",
 };
 constexpr const char* kDetailLineNames[kDetailLineCount] = {
     "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
@@ -98,8 +106,9 @@ struct AreaSwap {
 
 // A button above the graph's corner that swaps the graph for the panel `make` builds
 // (afresh each time) and back; a second such button takes the area over from the first.
-void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, const batteryinfo::Box& place, const QString& showText,
-                   const QString& hideText, const char* name, std::function<QWidget*(QWidget*)> make) {
+void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, const batteryinfo::Box& place,
+                   const QString& showText, const QString& hideText, const char* name,
+                   std::function<QWidget*(QWidget*)> make) {
     auto* button = new QPushButton(showText, root);
     button->setObjectName(name);
     button->setGeometry(rectOf(place));
@@ -125,23 +134,23 @@ void addAreaSwitch(QWidget* root, std::shared_ptr<AreaSwap> swap, const batteryi
 }
 
 // The switches to the last game sessions and, with `use`, to what uses the battery.
-void addAreaSwitches(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t,
-                     const Platform& platform, BatteryUse* use, const BatteryWatch* watch) {
+void addAreaSwitches(QWidget* root, QPointer<HistoryGraph> graph, const TranslationTable& t, const Platform& platform,
+                     BatteryUse* use, const BatteryWatch* watch) {
     auto swap = std::make_shared<AreaSwap>();
     swap->graph = graph;
     const TranslationTable* table = &t;
     addAreaSwitch(root, swap, batteryinfo::kSessionsSwitch, qs(t.text("sessions show")), qs(t.text("sessions hide")),
-                  "gameSessionsButton",
-                  [table, platform, watch](QWidget* parent) {
+                  "gameSessionsButton", [table, platform, watch](QWidget* parent) {
                       return makeGameSessionsView(*table, platform, parent, [platform, watch] {
                           return averagedHoursLeft(watch, platform.battery.ListBatteries(),
                                                    platform.clock.secondsSinceEpoch());
                       });
                   });
     if (use == nullptr) return;
-    addAreaSwitch(root, swap, batteryinfo::kBatteryUseSwitch, qs(t.text("battery use show")), qs(t.text("battery use hide")),
-                  "batteryUseButton",
-                  [use, table, platform](QWidget* parent) { return makeBatteryUseView(*use, *table, platform, parent); });
+    addAreaSwitch(root, swap, batteryinfo::kBatteryUseSwitch, qs(t.text("battery use show")),
+                  qs(t.text("battery use hide")), "batteryUseButton", [use, table, platform](QWidget* parent) {
+                      return makeBatteryUseView(*use, *table, platform, parent);
+                  });
 }
 
 }  // namespace
@@ -165,9 +174,11 @@ QWidget* Battery_info(AppWindow& myWindow, QWidget* previousContent, const Servi
     if (check.error && notices) notices(failureNotice("notice battery read", *check.error));
 
     QPointer<LoopHolder> stopOnBack = loop;
-    page.addBackButton(qs(resourceLanguage.text("back")), previousContent, [stopOnBack] {
-        if (stopOnBack) stopOnBack->requestStop();
-    })->setObjectName("backButton");
+    page.addBackButton(qs(resourceLanguage.text("back")), previousContent,
+                       [stopOnBack] {
+                           if (stopOnBack) stopOnBack->requestStop();
+                       })
+        ->setObjectName("backButton");
     QLabel* heading = makeText(nullptr, qs(resourceLanguage.text("battery info")), rgba(0, 200, 110), 24, true, {0, 0});
     heading->setObjectName("infoLabel");
     page.add(heading);

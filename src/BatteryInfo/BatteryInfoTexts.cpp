@@ -6,9 +6,8 @@
 namespace quorvane {
 
 const std::array<const char*, kInfoLineCount> kInfoLineKeys = {
-    "state",          "percentageBat",  "time left",         "life spam",
-    "capacityNow",    "capacityTotal",  "capacityDesign",    "capacityNowAmp",
-    "capacityTotalAmp", "capacityDesignAmp", "voltage",      "charge",
+    "state",          "percentageBat",  "time left",        "life spam",         "capacityNow", "capacityTotal",
+    "capacityDesign", "capacityNowAmp", "capacityTotalAmp", "capacityDesignAmp", "voltage",     "charge",
 };
 
 InfoLines initialInfoLines(const TranslationTable& resourceLanguage) {

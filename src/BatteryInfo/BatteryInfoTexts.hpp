@@ -28,8 +28,7 @@ InfoLines infoLines(const std::vector<std::optional<BatteryReading>>& readings,
 // "Average time left (last 5 min): 1 h 30 min", "time to full" while charging, and a
 // dash with its reason while there is no figure; its caption then follows the state the
 // time line above names (`discharging`: the first battery's flow).
-std::string averageLine(const AverageTime& average, const TranslationTable& resourceLanguage,
-                        bool discharging = true);
+std::string averageLine(const AverageTime& average, const TranslationTable& resourceLanguage, bool discharging = true);
 // The average line before the first read.
 std::string initialAverageLine(const TranslationTable& resourceLanguage);
 

@@ -46,11 +46,8 @@ void paintLegend(QPainter& painter, QPoint at, const QColor& colour, const QStri
 
 HistoryGraph::HistoryGraph(BatteryHistory& history, const TranslationTable& resourceLanguage, QWidget* parent,
                            const char* emptyKey)
-    : QWidget(parent),
-      history_(history),
-      chargeCaption_(qs(resourceLanguage.text("history charge"))),
-      powerCaption_(qs(resourceLanguage.text("history power"))),
-      emptyText_(qs(resourceLanguage.text(emptyKey))) {
+    : QWidget(parent), history_(history), chargeCaption_(qs(resourceLanguage.text("history charge"))),
+      powerCaption_(qs(resourceLanguage.text("history power"))), emptyText_(qs(resourceLanguage.text(emptyKey))) {
     for (std::size_t i = 0; i < std::size(kWindowButtons); ++i) {
         auto* button = new QPushButton(qs(resourceLanguage.text(kWindowButtons[i].key)), this);
         button->setObjectName(kWindowButtons[i].name);

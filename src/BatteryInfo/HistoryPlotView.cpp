@@ -4,7 +4,6 @@
 #include <QLineF>
 #include <QList>
 
-
 namespace quorvane::gui {
 namespace {
 
@@ -45,8 +44,7 @@ void paintEnvelope(QPainter& painter, const QRect& area, const std::vector<Envel
         const double x = area.left() + c.x + 0.5;
         if (previous != nullptr && c.joinsPrevious)
             strokes.append(QLineF(area.left() + previous->x + 0.5, y(previous->last), x, y(c.first)));
-        else if (!joinedAfter)
-            dots.append(QPointF(x, (y(c.high) + y(c.low)) / 2));
+        else if (!joinedAfter) dots.append(QPointF(x, (y(c.high) + y(c.low)) / 2));
         // A single value still gets a stroke one pixel tall.
         const double top = y(c.high);
         const double bottom = y(c.low);

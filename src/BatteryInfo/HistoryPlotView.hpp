@@ -27,8 +27,8 @@ void paintEnvelope(QPainter& painter, const QRect& area, const std::vector<Envel
                    double high, const QColor& colour);
 
 struct PlotFrame {
-    QRect area;          // where the lines go; labels sit outside it
-    std::int64_t from;   // the window in seconds since 1970
+    QRect area;         // where the lines go; labels sit outside it
+    std::int64_t from;  // the window in seconds since 1970
     std::int64_t to;
     ValueRange power;
 };

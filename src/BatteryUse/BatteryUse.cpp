@@ -111,7 +111,8 @@ UseReport BatteryUse::report(std::int64_t now, const BatteryList& latest) const 
             if (kept.at >= now - kWindowSeconds) window.push_back(kept);
         // The discrete GPU's holders as the last sample found them, idle ones too.
         if (!window.empty())
-            window.back().sample.processes.insert(window.back().sample.processes.end(), holders_.begin(), holders_.end());
+            window.back().sample.processes.insert(window.back().sample.processes.end(), holders_.begin(),
+                                                  holders_.end());
     }
     report.gap = batteryGap(latest);
     if (report.gap != SplitGap::None) return report;

@@ -22,16 +22,16 @@ namespace quorvane {
 // Why a report splits nothing.
 enum class SplitGap {
     None,
-    Gathering,   // fewer than two samples of the window, or its power not measured yet
-    Charging,    // on the charger: the battery gives no power to split
-    NoRate,      // the battery does not say its power
+    Gathering,  // fewer than two samples of the window, or its power not measured yet
+    Charging,   // on the charger: the battery gives no power to split
+    NoRate,     // the battery does not say its power
     NoBattery,
     Unreadable,  // the processes could not be listed
 };
 
 struct UseReport {
     SplitGap gap = SplitGap::Gathering;
-    std::string failure;  // the listing's error, for Unreadable
+    std::string failure;       // the listing's error, for Unreadable
     std::int64_t seconds = 0;  // the window's length
     std::optional<double> drainWatts;
     std::optional<double> idleWatts;
@@ -70,7 +70,7 @@ private:
     std::mutex samplingMutex_;
     mutable std::mutex mutex_;
     std::vector<TimedSample> samples_;
-    std::map<Identity, Seen> lastSeen_;  // every process of the last sample
+    std::map<Identity, Seen> lastSeen_;     // every process of the last sample
     std::vector<ProcessActivity> holders_;  // those of the last sample holding the discrete GPU
     std::optional<double> idleWatts_;
     std::string failure_;  // of the last sample

@@ -15,16 +15,16 @@ std::string wattRangeText(double watts, const TranslationTable& t, bool sayAbout
 
 struct UseRow {
     std::string name;
-    std::string share;  // "42 %"
-    std::string watts;  // empty without an idle floor
+    std::string share;    // "42 %"
+    std::string watts;    // empty without an idle floor
     bool marked = false;  // keeps the discrete GPU awake
 };
 
 struct UseLines {
-    std::string heading;  // the window and the drain, or why nothing is split
+    std::string heading;       // the window and the drain, or why nothing is split
     std::vector<UseRow> rows;  // the top programs, then system and screen
-    std::string note;  // why watts are missing, when they are
-    std::string gpu;   // the programs that keep the discrete GPU awake, when any
+    std::string note;          // why watts are missing, when they are
+    std::string gpu;           // the programs that keep the discrete GPU awake, when any
 };
 
 UseLines useLines(const UseReport& report, const TranslationTable& t, std::size_t topPrograms);
@@ -37,7 +37,7 @@ struct SavingEstimate {
         std::optional<double> watts;
         bool keepsDiscreteGpuAwake = false;
     };
-    std::vector<Program> programs;  // each name once, in the given order
+    std::vector<Program> programs;     // each name once, in the given order
     std::optional<double> totalWatts;  // none when the report has no watts at all
 };
 SavingEstimate estimateSaving(const UseReport& report, const std::vector<std::string>& names);

@@ -81,7 +81,11 @@ Views build(QWidget* view) {
     column->setAlignment(Qt::AlignTop);
     Views views;
     views.heading = wrapped(kHeadingGreen, "batteryUseHeading");
-    views.heading->setFont([&] { QFont bold = views.heading->font(); bold.setBold(true); return bold; }());
+    views.heading->setFont([&] {
+        QFont bold = views.heading->font();
+        bold.setBold(true);
+        return bold;
+    }());
     column->addWidget(views.heading);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);

@@ -71,12 +71,12 @@ DrainSplit splitDrain(const std::vector<TimedSample>& window, double drainWatts,
     }
     // The user's programs cannot have been busier than the whole machine; where the two
     // counts disagree (their ticks are rounded apart), the larger one is the whole.
-    const std::uint64_t machineCpu =
-        std::max(grown(first.sample.machineBusyNanoseconds, last.sample.machineBusyNanoseconds), userCpu);
+    const std::uint64_t machineCpu = std::max(
+        grown(first.sample.machineBusyNanoseconds, last.sample.machineBusyNanoseconds), userCpu);
     const double busy = static_cast<double>(machineCpu) + static_cast<double>(gpu);
     const double seconds = static_cast<double>(std::max<std::int64_t>(last.at - first.at, 1));
-    const std::optional<double> aboveIdle =
-        idleWatts ? std::optional<double>(std::max(0.0, drainWatts - *idleWatts)) : std::nullopt;
+    const std::optional<double> aboveIdle = idleWatts ? std::optional<double>(std::max(0.0, drainWatts - *idleWatts))
+                                                      : std::nullopt;
     const auto holders = discreteGpuHolders(last.sample);
     double attributed = 0;
     for (const auto& [name, totals] : byName) {

@@ -21,7 +21,7 @@ struct TimedSample {
 // What one program (all processes of one image name) did over the window.
 struct ProgramUse {
     std::string name;
-    double share = 0;  // of the machine's busy time, 0..1
+    double share = 0;             // of the machine's busy time, 0..1
     std::optional<double> watts;  // none without an idle floor
     std::optional<double> wakeupsPerSecond;
     bool keepsDiscreteGpuAwake = false;

@@ -17,7 +17,7 @@ enum class Flow : std::int8_t { Resting, Charging, Discharging };
 inline constexpr double kNotReported = std::numeric_limits<double>::quiet_NaN();
 
 struct RateSample {
-    std::int64_t time = 0;        // seconds since 1970 UTC
+    std::int64_t time = 0;           // seconds since 1970 UTC
     double energyWh = kNotReported;  // stored energy
     double powerW = kNotReported;    // positive into the battery
     Flow flow = Flow::Resting;

@@ -19,8 +19,8 @@ Notice chargerDrainNotice(double watts);
 
 // What one read has to tell the user.
 struct WatchNews {
-    std::optional<Notice> drain;             // for the notice line
-    std::optional<LowBatteryAlert> alert;    // for the notice line and the desktop
+    std::optional<Notice> drain;           // for the notice line
+    std::optional<LowBatteryAlert> alert;  // for the notice line and the desktop
 };
 
 class BatteryWatch {

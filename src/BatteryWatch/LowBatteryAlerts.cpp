@@ -42,7 +42,8 @@ std::optional<double> combinedCharge(const BatteryList& list) {
 namespace {
 
 bool anyIn(const BatteryList& list, BatteryState state) {
-    return std::any_of(list.readings.begin(), list.readings.end(), [state](const auto& r) { return r && r->State == state; });
+    return std::any_of(list.readings.begin(), list.readings.end(),
+                       [state](const auto& r) { return r && r->State == state; });
 }
 
 // Only the charger ends a discharge: no battery discharges, and one charges or is full.

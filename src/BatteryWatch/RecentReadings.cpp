@@ -44,8 +44,8 @@ BatteryLevel batteryLevel(const BatteryReading& r) {
 
 void RecentReadings::seed(RateTrace& trace, const std::string& key, const BatteryReading& reading, std::int64_t now) {
     if (history_ == nullptr || !(reading.Full > 0)) return;
-    const auto earlier =
-        history_->samplesSince(history_->fileOf(key), now - kAverageWindowSeconds - kLongestGapSeconds, now);
+    const auto earlier = history_->samplesSince(history_->fileOf(key), now - kAverageWindowSeconds - kLongestGapSeconds,
+                                                now);
     for (const HistorySample& s : earlier)
         if (s.time < now) trace.add(rateSample(s, reading.Full / 1000));
 }

@@ -15,8 +15,8 @@ namespace quorvane {
 inline std::string fixedDecimals(double value, int decimals) {
     std::array<char, 64> buffer{};
     const double shown = std::isfinite(value) ? value : 0.0;
-    auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, decimals);
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed,
+                                      decimals);
     if (error != std::errc()) return "0";
     return std::string(buffer.data(), end);
 }

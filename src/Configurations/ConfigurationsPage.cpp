@@ -80,8 +80,8 @@ QWidget* makeListArea(QListView* list) {
 }
 
 // The filter field, and a field and button that whitelist a name that is not listed.
-QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFilterProxyModel* filter,
-                       QListView* list, NoticeLine* notices) {
+QWidget* makeListTools(const TranslationTable& t, WhitelistModel* model, QSortFilterProxyModel* filter, QListView* list,
+                       NoticeLine* notices) {
     auto* tools = new QWidget;
     tools->setObjectName("whitelistTools");
     auto* row = new QHBoxLayout(tools);
@@ -155,8 +155,8 @@ QWidget* makeAlertsAndGamesRow(QWidget* alerts, const TranslationTable& t, const
     games->setPalette(green);
     layout->addSpacing(24);
     QObject::connect(games, &QPushButton::clicked, games,
-                     [games, &t, platform, running, notices = std::move(notices), gamesChanged = std::move(gamesChanged),
-                      averagedHoursLeft = std::move(averagedHoursLeft)] {
+                     [games, &t, platform, running, notices = std::move(notices),
+                      gamesChanged = std::move(gamesChanged), averagedHoursLeft = std::move(averagedHoursLeft)] {
                          openGamesDialog(games, t, platform, running, notices, gamesChanged, averagedHoursLeft);
                      });
     layout->addWidget(games);
@@ -274,12 +274,12 @@ QWidget* Configurations_function(AppWindow& myWindow, QWidget* previousContent, 
         return std::move(names.value);
     };
     std::function<void(std::vector<int>)> alertsSaved;
-    if (BatteryWatch* watch = services.watch) alertsSaved = [watch](std::vector<int> percents) { watch->setAlertPercents(percents); };
-    ConfigurationsSources sources{candidates,
-                                  [platform, beforeRestart = services.releaseInstance] {
-                                      RestartApplication(platform, beforeRestart);
-                                  },
-                                  std::move(gamesChanged), std::move(alertsSaved)};
+    if (BatteryWatch* watch = services.watch)
+        alertsSaved = [watch](std::vector<int> percents) { watch->setAlertPercents(percents); };
+    ConfigurationsSources sources{
+        candidates,
+        [platform, beforeRestart = services.releaseInstance] { RestartApplication(platform, beforeRestart); },
+        std::move(gamesChanged), std::move(alertsSaved)};
     sources.signIn = services.signIn;
     sources.averagedHoursLeft = [watch = services.watch, platform] {
         return averagedHoursLeft(watch, platform.battery.ListBatteries(), platform.clock.secondsSinceEpoch());

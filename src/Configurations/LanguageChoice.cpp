@@ -9,11 +9,10 @@ const std::array<LanguageOption, 3>& languageOptions() {
         {"pt", "Portugu\xC3\xAAs", "Confirma\xC3\xA7\xC3\xA3o",
          "O aplicativo precisa ser reiniciado para aplicar a altera\xC3\xA7\xC3\xA3o. Fazer isso agora?", "Sim",
          "N\xC3\xA3o"},
-        {"en", "English", "Confirmation",
-         "The application needs to be restarted to apply the change. Do this now?", "", ""},
+        {"en", "English", "Confirmation", "The application needs to be restarted to apply the change. Do this now?", "",
+         ""},
         {"es", "Espa\xC3\xB1ol", "Confirmaci\xC3\xB3n",
-         "La aplicaci\xC3\xB3n necesita ser reiniciada para aplicar el cambio. \xC2\xBFHacer esto ahora?", "Si",
-         "No"},
+         "La aplicaci\xC3\xB3n necesita ser reiniciada para aplicar el cambio. \xC2\xBFHacer esto ahora?", "Si", "No"},
     }};
     return options;
 }

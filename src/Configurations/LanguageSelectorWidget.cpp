@@ -129,9 +129,8 @@ QWidget* Change_language(AppWindow& myWindow, const Platform& platform, std::fun
     if (auto chosen = chosenLanguage(readLanguageFile(platform))) buttons[*chosen]->setEnabled(false);
 
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        QObject::connect(buttons[i], &QPushButton::clicked, content, [=, &myWindow] {
-            onLanguageTapped(i, buttons, myWindow, platform, restart);
-        });
+        QObject::connect(buttons[i], &QPushButton::clicked, content,
+                         [=, &myWindow] { onLanguageTapped(i, buttons, myWindow, platform, restart); });
     }
     return content;
 }

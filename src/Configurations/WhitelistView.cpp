@@ -30,9 +30,7 @@ bool byName(const std::string& a, const std::string& b) {
 
 WhitelistModel::WhitelistModel(std::shared_ptr<WhitelistEditor> editor, const std::vector<std::string>& running,
                                std::function<void(Notice)> onFailure, QObject* parent)
-    : QAbstractListModel(parent),
-      editor_(std::move(editor)),
-      running_(running.begin(), running.end()),
+    : QAbstractListModel(parent), editor_(std::move(editor)), running_(running.begin(), running.end()),
       onFailure_(std::move(onFailure)) {
     fillRows();
 }

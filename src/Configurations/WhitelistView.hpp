@@ -70,7 +70,8 @@ struct WhitelistRowParts {
 // a name that is not running) and turns clicks and the space bar into ticks and removals.
 class WhitelistDelegate : public QStyledItemDelegate {
 public:
-    WhitelistDelegate(QString removeCaption, QObject* parent) : QStyledItemDelegate(parent), remove_(std::move(removeCaption)) {}
+    WhitelistDelegate(QString removeCaption, QObject* parent)
+        : QStyledItemDelegate(parent), remove_(std::move(removeCaption)) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -176,8 +176,9 @@ private:
     void keepEdited(const std::string& file, StampEntry& entry, const std::string& wanted) {
         if (entry.kept == wanted) return;
         entry.kept = wanted;
-        report_.problems.push_back("Kept " + joined(choice_.root, file) + ": it was edited, so the installed version in " +
-                                   joined(choice_.defaults, file) + " was not copied over it");
+        report_.problems.push_back("Kept " + joined(choice_.root, file) +
+                                   ": it was edited, so the installed version in " + joined(choice_.defaults, file) +
+                                   " was not copied over it");
         report_.notice.parts.push_back({"notice data tree kept", file});
     }
 
@@ -276,7 +277,8 @@ PreparedTree prepareDataTree(const StartFacts& facts, const Platform& platform, 
         if (!report.usable) {
             // The notice names the folder; the failures are on standard error above.
             prepared.notice = failureNotice("notice data tree read-only", choice.root);
-            choice = {DataTreeSource::Defaults, choice.defaults, choice.defaults, "the tree in " + choice.root + " could not be made"};
+            choice = {DataTreeSource::Defaults, choice.defaults, choice.defaults,
+                      "the tree in " + choice.root + " could not be made"};
         }
     } else if (choice.source == DataTreeSource::Defaults) {
         prepared.notice = failureNotice("notice data tree read-only", choice.problem);
@@ -322,13 +324,16 @@ bool isAbsolutePath(std::string_view path) {
     if (path.empty()) return false;
     if (path.front() == '/') return true;
     if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;
-    const bool driveLetter = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    const bool driveLetter = path.size() >= 3 &&
+                             ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     return driveLetter && path[1] == ':' && isSeparator(path[2]);
 }
 
 DataTreeChoice chooseDataTree(const StartFacts& facts, const FileSystem& files) {
     const bool perUserKnown = facts.perUserRoot.ok() && isAbsolutePath(facts.perUserRoot.value);
-    const auto isPerUserRoot = [&](const std::string& folder) { return perUserKnown && folder == facts.perUserRoot.value; };
+    const auto isPerUserRoot = [&](const std::string& folder) {
+        return perUserKnown && folder == facts.perUserRoot.value;
+    };
     const bool workingTree = holdsDataTree(files, facts.workingDirectory) && !isPerUserRoot(facts.workingDirectory);
     if (workingTree && facts.workingDirectoryWritable)
         return {DataTreeSource::WorkingDirectory, facts.workingDirectory, {}, {}};
@@ -347,8 +352,9 @@ DataTreeChoice chooseDataTree(const StartFacts& facts, const FileSystem& files) 
     else if (workingTree) defaults = facts.workingDirectory;
     if (defaults.empty()) return {DataTreeSource::WorkingDirectory, facts.workingDirectory, {}, {}};
     if (perUserKnown) return {DataTreeSource::PerUser, facts.perUserRoot.value, defaults, {}};
-    const std::string why = facts.perUserRoot.ok() ? "the user's data folder " + facts.perUserRoot.value + " is not an absolute path"
-                                                   : *facts.perUserRoot.error;
+    const std::string why = facts.perUserRoot.ok()
+                                ? "the user's data folder " + facts.perUserRoot.value + " is not an absolute path"
+                                : *facts.perUserRoot.error;
     return {DataTreeSource::Defaults, defaults, defaults, why};
 }
 

@@ -22,9 +22,10 @@ void append(Notice& notice, std::optional<Notice> more) {
 
 Notice sessionEndedNotice(const GameSessionRecord& record) {
     const std::int64_t minutes = (record.end - record.start) / 60;
-    return Notice{{NoticePart{"notice game ended", "",
-                              {record.game, std::to_string(minutes), fixedDecimals(record.energyWh, 1),
-                               fixedDecimals(record.averageW, 0)}}}};
+    return Notice{{NoticePart{
+        "notice game ended",
+        "",
+        {record.game, std::to_string(minutes), fixedDecimals(record.energyWh, 1), fixedDecimals(record.averageW, 0)}}}};
 }
 
 Notice profileNotice(const PowerProfileEvent& event) {
@@ -75,8 +76,7 @@ Notice GameSessionRunner::settleClosing(Session& session) {
     std::vector<std::string> stillRunning;
     OptimizeOutcome outcome = session.closing->finish(session.closed, stillRunning);
     session.closing.reset();
-    notice.parts.push_back(
-        {"notice game started closed", "", {session.game, std::to_string(session.closed.size())}});
+    notice.parts.push_back({"notice game started closed", "", {session.game, std::to_string(session.closed.size())}});
     // Nobody is there to agree to a force, so what did not close is only named.
     if (!stillRunning.empty()) {
         std::string names;
@@ -116,7 +116,8 @@ void GameSessionRunner::countBatteryTime(Session& session) {
 
 std::optional<GameTimeLeft> GameSessionRunner::timeLeftNow(const Session& session, const BatteryList& list) const {
     std::optional<double> averaged;
-    if (session.usual.sessions < kLeastUsualSessions && hooks_.averagedHoursLeft) averaged = hooks_.averagedHoursLeft(list);
+    if (session.usual.sessions < kLeastUsualSessions && hooks_.averagedHoursLeft)
+        averaged = hooks_.averagedHoursLeft(list);
     return gameTimeLeft(session.usual, remainingEnergyWh(list), averaged);
 }
 
@@ -199,8 +200,8 @@ GameSessionRecord GameSessionRunner::record(Session& session, Error& failed) {
     session.discharge.observe(batteries, record.end);
     record.chargeAtStart = session.batteries.chargePercent;
     record.chargeAtEnd = atEnd.chargePercent;
-    const SessionFigures figures =
-        sessionFigures(session.batteries, atEnd, record.end - record.start, session.discharge);
+    const SessionFigures figures = sessionFigures(session.batteries, atEnd, record.end - record.start,
+                                                  session.discharge);
     record.energyWh = figures.energyWh;
     record.averageW = figures.averageW;
     record.onBatterySeconds = session.onBatterySeconds;

@@ -41,9 +41,7 @@ SessionHooks hooksFor(const Services& services, QPushButton* overlayButton, cons
 
 GameWatch::GameWatch(const Services& services, QPushButton* overlayButton, const OverlayStarts& overlayStarts,
                      OverlayTimeField& overlayTime, int pollMs)
-    : QObject(overlayButton),
-      services_(services),
-      detector_(services.platform.processes, sameImageName),
+    : QObject(overlayButton), services_(services), detector_(services.platform.processes, sameImageName),
       runner_(services.platform, hooksFor(services, overlayButton, overlayStarts, overlayTime)) {
     timer_.setInterval(pollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });

@@ -18,8 +18,8 @@ public:
         std::lock_guard lock(mutex_);
         if (line_ == nullptr) return;
         NoticeLine* line = line_;
-        QMetaObject::invokeMethod(line, [line, notice = std::move(notice)] { line->show(notice); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            line, [line, notice = std::move(notice)] { line->show(notice); }, Qt::QueuedConnection);
     }
     void detach() {
         std::lock_guard lock(mutex_);

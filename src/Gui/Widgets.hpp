@@ -17,7 +17,9 @@ inline QColor rgba(int r, int g, int b, int a = 255) { return QColor(r, g, b, a)
 // The window background of the main screen and of every page.
 inline QColor backgroundColor() { return rgba(11, 16, 24, 255); }
 
-inline QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+inline QString qs(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // A button or check box caption shown as written: Qt takes a lone '&' for the marker
 // of a keyboard shortcut and hides it.

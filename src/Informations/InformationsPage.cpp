@@ -69,7 +69,8 @@ QWidget* Informations_function(AppWindow& myWindow, QWidget* previousContent, co
     for (const auto& line : kHelpLines) {
         QPoint position = line.position;
         if (std::string_view(line.key) == "whitelistTip") position.rx() += xAxys;
-        auto* text = makeText(content, qs(resourceLanguage.text(line.key)), line.colour, line.size, line.bold, position);
+        auto* text = makeText(content, qs(resourceLanguage.text(line.key)), line.colour, line.size, line.bold,
+                              position);
         text->setObjectName(line.objectName);
         lowestEdge = std::max(lowestEdge, position.y() + text->height());
     }

@@ -24,7 +24,6 @@ ObjectFileContent readObjectFile(const Platform& platform, const std::string& pa
 
 // Reads `path`, lets `edit` change its members and writes them back. An unreadable file
 // is left alone (its error returned); a broken one is backed up before it is replaced.
-Error changeObjectFile(const Platform& platform, const std::string& path,
-                       const std::function<void(JsonObject&)>& edit);
+Error changeObjectFile(const Platform& platform, const std::string& path, const std::function<void(JsonObject&)>& edit);
 
 }  // namespace quorvane

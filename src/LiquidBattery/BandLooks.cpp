@@ -6,9 +6,7 @@
 namespace quorvane {
 
 BandLooks::BandLooks(int width, int height, std::vector<std::uint32_t> overAir, std::vector<std::uint32_t> overLiquid)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      overAir_(std::move(overAir)),
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), overAir_(std::move(overAir)),
       overLiquid_(std::move(overLiquid)) {
     const auto size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     overAir_.resize(size);
@@ -18,8 +16,8 @@ BandLooks::BandLooks(int width, int height, std::vector<std::uint32_t> overAir, 
 // Row by row, so that each row of the target is written front to back.
 void BandLooks::compose(std::span<const int> surfaceRows, int firstRow, std::uint32_t* target,
                         std::ptrdiff_t targetStride) const {
-    const auto columns =
-        static_cast<std::ptrdiff_t>(std::min<std::size_t>(static_cast<std::size_t>(width_), surfaceRows.size()));
+    const auto columns = static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(width_), surfaceRows.size()));
     const auto w = static_cast<std::ptrdiff_t>(width_);
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* air = overAir_.data() + y * w;

@@ -25,8 +25,8 @@ public:
                  std::ptrdiff_t targetStride) const;
     // The same result in a `target` that already holds the band composed for `shownRows`:
     // only the pixels whose kind differs between the two surfaces are written.
-    void update(std::span<const int> shownRows, std::span<const int> surfaceRows, int firstRow,
-                std::uint32_t* target, std::ptrdiff_t targetStride) const;
+    void update(std::span<const int> shownRows, std::span<const int> surfaceRows, int firstRow, std::uint32_t* target,
+                std::ptrdiff_t targetStride) const;
 
 private:
     int width_;

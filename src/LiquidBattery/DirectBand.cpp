@@ -101,8 +101,7 @@ bool DirectBand::present(const WaveFrame& frame) {
         // region at beginPaint; nothing else drew over the band while the looks hold.
         if (keepsBand(*raster_.window()) && shownRows_.size() == rows.size())
             looks_->update(shownRows_, rows, place->firstRow, target, stride);
-        else
-            looks_->compose(rows, place->firstRow, target, stride);
+        else looks_->compose(rows, place->firstRow, target, stride);
         shownRows_.assign(rows.begin(), rows.end());
     }
     store->endPaint();

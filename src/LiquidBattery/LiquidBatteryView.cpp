@@ -29,7 +29,8 @@ QWidget* LiquidBattery_function(const Platform& platform, std::stop_token encerr
     auto target = std::make_shared<const QPointer<LiquidRaster>>(raster);
     loop->start(
         kGaugeTimeStep,
-        [platform, laptop, phase, target, loop, onScreen = raster->onScreen(), posted = std::optional<float>()]() mutable {
+        [platform, laptop, phase, target, loop, onScreen = raster->onScreen(),
+         posted = std::optional<float>()]() mutable {
             phase->fetch_add(kPhaseStep);
             const std::optional<float> top = readGaugeTop(platform, laptop);
             // Behind a page, a tick that does not move the raster changes no pixel: the

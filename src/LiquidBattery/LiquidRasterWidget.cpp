@@ -9,9 +9,7 @@
 namespace quorvane::gui {
 
 LiquidRaster::LiquidRaster(QWidget* parent, std::shared_ptr<const std::atomic<double>> phase, QColor backdrop)
-    : QWidget(parent),
-      phase_(std::move(phase)),
-      frame_(shownOver(backdrop.rgba())),
+    : QWidget(parent), phase_(std::move(phase)), frame_(shownOver(backdrop.rgba())),
       direct_(new DirectBand(*this, [this](RasterFill fill) { fill_ = fill; })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -91,7 +91,8 @@ int WaveFrame::surfaceRow(int x, double phase, const PhaseTerms& terms) const {
 void WaveFrame::moveSurface(int x, int from, int to) {
     const std::uint32_t colour = to < from ? colours_.liquid : colours_.air;
     const auto w = static_cast<std::size_t>(width_);
-    std::uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(std::min(from, to)) * w + static_cast<std::size_t>(x);
+    std::uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(std::min(from, to)) * w +
+                           static_cast<std::size_t>(x);
     for (int y = std::min(from, to); y < std::max(from, to); ++y, pixel += w) *pixel = colour;
 }
 
@@ -105,7 +106,8 @@ void WaveFrame::renderWhole(int width, int height, double phase) {
     std::fill(pixels_.begin(), pixels_.begin() + band.first * w, colours_.air);
     for (int y = band.first; y < band.last; ++y) {
         std::uint32_t* row = pixels_.data() + y * w;
-        for (std::ptrdiff_t x = 0; x < w; ++x) row[x] = y < surface_[static_cast<std::size_t>(x)] ? colours_.air : colours_.liquid;
+        for (std::ptrdiff_t x = 0; x < w; ++x)
+            row[x] = y < surface_[static_cast<std::size_t>(x)] ? colours_.air : colours_.liquid;
     }
     std::fill(pixels_.begin() + band.last * w, pixels_.end(), colours_.liquid);
 }

@@ -70,7 +70,7 @@ private:
 
     WaveColours colours_;
     std::vector<std::uint32_t> pixels_;
-    std::vector<int> surface_;  // per column, the first liquid row in [0, height]
+    std::vector<int> surface_;        // per column, the first liquid row in [0, height]
     std::vector<double> columnSine_;  // per column, sine and cosine of columnAngle
     std::vector<double> columnCosine_;
     int width_ = 0;

@@ -14,7 +14,8 @@ constexpr std::size_t kMaxLineBytes = 65535;
 
 bool loggable(const ProcessInfo& process) {
     auto hasLineBreak = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
-    return !hasLineBreak(process.Name) && !hasLineBreak(process.ExePath) && process.Name.find(": ") == std::string::npos;
+    return !hasLineBreak(process.Name) && !hasLineBreak(process.ExePath) &&
+           process.Name.find(": ") == std::string::npos;
 }
 
 std::string closedProgramsLogText(const std::vector<ProcessInfo>& programs) {
@@ -52,7 +53,8 @@ std::vector<std::pair<std::string, LaunchRecord>> parseLaunchFile(std::string_vi
             folder == entry.end() || !folder->is_string())
             continue;
         auto program = entry.find("program");
-        LaunchRecord launch{{}, folder->get<std::string>(),
+        LaunchRecord launch{{},
+                            folder->get<std::string>(),
                             program != entry.end() && program->is_string() ? program->get<std::string>() : ""};
         bool allText = true;
         for (const auto& argument : *arguments) {
@@ -82,8 +84,7 @@ Error forEachLoggedLine(std::string_view logText,
     while (!logText.empty()) {
         auto end = logText.find('\n');
         std::string_view line = logText.substr(0, end);
-        if (line.size() > kMaxLineBytes)
-            return "line too long: more than " + std::to_string(kMaxLineBytes) + " bytes";
+        if (line.size() > kMaxLineBytes) return "line too long: more than " + std::to_string(kMaxLineBytes) + " bytes";
         logText = end == std::string_view::npos ? std::string_view{} : logText.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
         auto separator = line.find(": ");

@@ -64,12 +64,12 @@ std::shared_ptr<const bool> reportPowerSaving(const Services& services, Optimize
     QTimer::singleShot(delayMs, &saving, [&services, &saving, before, endedAt, measuring, estimate] {
         *measuring = false;
         const auto after = services.history->recentPower().averageWatts(endedAt + kSettleSeconds,
-                                                                              endedAt + kSettleSeconds + kAfterSeconds);
+                                                                        endedAt + kSettleSeconds + kAfterSeconds);
         const auto& texts = services.texts;
         const auto figures = powerSavingFigures(before, after);
-        QString said =
-            figures ? qs(texts.text("notice optimize power")).arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
-                    : qs(texts.text("notice optimize unmeasured"));
+        QString said = figures ? qs(texts.text("notice optimize power"))
+                                     .arg(qs((*figures)[0]), qs((*figures)[1]), qs((*figures)[2]))
+                               : qs(texts.text("notice optimize unmeasured"));
         if (figures && estimate) said += " · " + qs(estimateComparison(*estimate, *before - *after, texts));
         saving.record(said.toStdString());
         services.window.notices().showText(said);
@@ -155,8 +155,8 @@ private:
         closed_->setText(ended.empty() ? qs(texts.text("dialog closed none")) : namesList(programsOf(ended)));
         const auto running = closer_.stillRunning();
         stillOpen_->setText(namesList(running));
-        for (QWidget* part : {static_cast<QWidget*>(stillOpenLine_), static_cast<QWidget*>(stillOpen_),
-                              static_cast<QWidget*>(force_)})
+        for (QWidget* part :
+             {static_cast<QWidget*>(stillOpenLine_), static_cast<QWidget*>(stillOpen_), static_cast<QWidget*>(force_)})
             part->setVisible(!running.empty());
         adjustSize();
     }
@@ -222,7 +222,8 @@ void showOptimizeDialog(const Services& services, OptimizeSaving& saving) {
     // A refused run closed nothing; the notice says why.
     if (!plan.outcome.ran) return;
     ProgramCloser closer(services.platform, plan.toClose);
-    if (auto error = recordBeforeClosing(services.platform, closer)) stopProcess(services.platform, Stop::logged(*error));
+    if (auto error = recordBeforeClosing(services.platform, closer))
+        stopProcess(services.platform, Stop::logged(*error));
     closer.askAll(ProgramCloser::Clock::now());
     waitWithProgress(services, closer);
     if (auto notice = recordEnded(services.platform, closer)) services.window.notices().show(*notice);

@@ -136,7 +136,8 @@ Error WindowlessClose::recordBefore() {
 std::optional<Notice> WindowlessClose::recordAfter() {
     if (earlier_ == EarlierRecord::Replaced) return recordEnded(platform_, *closer_);
     if (allEndedUnforced(*closer_)) return std::nullopt;
-    if (auto error = removeClosedPrograms(platform_, closer_->stillRunning())) return logNotCorrected(platform_, *error);
+    if (auto error = removeClosedPrograms(platform_, closer_->stillRunning()))
+        return logNotCorrected(platform_, *error);
     return std::nullopt;
 }
 

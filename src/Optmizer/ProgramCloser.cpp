@@ -26,8 +26,8 @@ ProgramCloser::ProgramCloser(const Platform& platform, const std::vector<Process
         const auto oldest = std::min_element(processes.value.begin(), processes.value.end(),
                                              [](const auto& a, const auto& b) { return a.started < b.started; });
         auto launch = platform.killer.launchRecord(*oldest);
-        programs_.push_back({{program, launch.ok() ? std::optional(launch.value) : std::nullopt},
-                             std::move(processes.value)});
+        programs_.push_back(
+            {{program, launch.ok() ? std::optional(launch.value) : std::nullopt}, std::move(processes.value)});
     }
 }
 
@@ -40,7 +40,8 @@ std::vector<ClosedProgram> ProgramCloser::toClose() const {
 std::vector<ProcessIdentity> ProgramCloser::processesOf(bool ended) const {
     std::vector<ProcessIdentity> processes;
     for (const auto& program : programs_)
-        if (program.ended == ended) processes.insert(processes.end(), program.processes.begin(), program.processes.end());
+        if (program.ended == ended)
+            processes.insert(processes.end(), program.processes.begin(), program.processes.end());
     return processes;
 }
 
@@ -54,7 +55,8 @@ void ProgramCloser::askAll(Clock::time_point now) {
 void ProgramCloser::lookAt(Program& program) {
     // A process is looked at until it has ended; one that took an ended one's id is
     // never looked at again, nor signalled.
-    std::erase_if(program.processes, [this](const ProcessIdentity& process) { return platform_.killer.hasEnded(process); });
+    std::erase_if(program.processes,
+                  [this](const ProcessIdentity& process) { return platform_.killer.hasEnded(process); });
     program.ended = program.processes.empty();
 }
 

@@ -75,8 +75,9 @@ std::string busAddressOfPath(std::string_view path) {
     std::string address = "unix:path=";
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= 'A' && byte <= 'Z') || c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' ||
+                           c == '*';
         if (plain) {
             address += c;
         } else {

@@ -97,7 +97,8 @@ public:
             auto cpu = QueryCPUUsage(handle);
             auto user = QueryUser(handle);
             if (!cpu.ok() || !std::isfinite(cpu.value) || cpu.value < minimumCpu) continue;
-            busy.push_back({handle.pid, std::move(name.value), std::move(path.value), cpu.value, std::move(user.value)});
+            busy.push_back(
+                {handle.pid, std::move(name.value), std::move(path.value), cpu.value, std::move(user.value)});
         }
         return Result<std::vector<BusyProcess>>::success(std::move(busy));
     }

@@ -17,7 +17,7 @@ struct ProcessActivity {
     std::int32_t pid = 0;
     // In ProcessStart's count (clock ticks since boot on Linux, 100 ns since 1601 on Windows).
     std::uint64_t startTime = 0;
-    std::string name;  // image name, as ProcessReader::QueryName gives it
+    std::string name;                  // image name, as ProcessReader::QueryName gives it
     std::uint64_t cpuNanoseconds = 0;  // user + system, every thread
     // Times the process was put on a processor (Linux: its main thread's, from schedstat);
     // none where the system does not say.

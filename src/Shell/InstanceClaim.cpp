@@ -13,13 +13,11 @@ InstanceClaim claimInstance(const std::string& canonicalRoot, const Platform& pl
     }
     auto instance = std::make_unique<SingleInstance>(address.value, platform.pipe, platform.pipeServer);
     switch (instance->claim()) {
-        case SingleInstance::Outcome::AnotherRuns:
-            return {nullptr, true};
+        case SingleInstance::Outcome::AnotherRuns: return {nullptr, true};
         case SingleInstance::Outcome::Unavailable:
             platform.console.err("Quorvane runs without a single-instance check: " + instance->failure() + "\n");
             break;
-        case SingleInstance::Outcome::First:
-            break;
+        case SingleInstance::Outcome::First: break;
     }
     return {std::move(instance), false};
 }

@@ -8,10 +8,7 @@
 namespace quorvane::gui {
 
 SingleInstance::SingleInstance(const InstanceAddress& address, PipeClient& client, PipeServer& server, QObject* parent)
-    : QObject(parent),
-      pipeName_(address.pipeName),
-      client_(client),
-      server_(server),
+    : QObject(parent), pipeName_(address.pipeName), client_(client), server_(server),
       lock_(QString::fromStdString(address.lockFile)) {
     // Held for the whole run: stale only when the process that wrote it is gone.
     lock_.setStaleLockTime(0);
@@ -38,8 +35,7 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience
         // The holder's own file lock, which the kernel drops when it ends in whatever
         // namespace, is the judge: the file goes only when nobody holds that lock.
         if (lock_.removeStaleLockFile()) continue;
-        if (askRunningToRaise())
-            return Outcome::AnotherRuns;
+        if (askRunningToRaise()) return Outcome::AnotherRuns;
         if (deadline.hasExpired()) {
             qint64 pid = 0;
             QString host, application;

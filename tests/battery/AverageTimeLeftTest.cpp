@@ -33,18 +33,22 @@ RateTrace record(const std::vector<Piece>& pieces) {
 
 // 30 Wh at kNow, falling at `watts`.
 Piece draining(std::int64_t from, std::int64_t to, double watts, std::int64_t step = 1) {
-    return {from, to + 1, step, [watts](std::int64_t t) { return 30 - watts * static_cast<double>(t) / 3600; },
-            [watts](std::int64_t) { return -watts; }, Flow::Discharging};
+    return {from,
+            to + 1,
+            step,
+            [watts](std::int64_t t) { return 30 - watts * static_cast<double>(t) / 3600; },
+            [watts](std::int64_t) { return -watts; },
+            Flow::Discharging};
 }
 
 // Draining at `watts` with the machine asleep over (sleepFrom, sleepTo), where the energy
 // stands still; 30 Wh at kNow.
 std::vector<Piece> sleeping(std::int64_t from, std::int64_t sleepFrom, std::int64_t sleepTo, double watts) {
     const auto slept = static_cast<double>(sleepTo - sleepFrom);
-    return {{from, sleepFrom + 1, 1,
-             [=](std::int64_t t) { return 30 - watts * (static_cast<double>(t) + slept) / 3600; },
-             [=](std::int64_t) { return -watts; }, Flow::Discharging},
-            draining(sleepTo, 0, watts)};
+    return {
+        {from, sleepFrom + 1, 1, [=](std::int64_t t) { return 30 - watts * (static_cast<double>(t) + slept) / 3600; },
+         [=](std::int64_t) { return -watts; }, Flow::Discharging},
+        draining(sleepTo, 0, watts)};
 }
 
 struct Case {
@@ -69,21 +73,32 @@ std::vector<Case> cases() {
             watts(-20), Flow::Discharging},
            {-10, 1, 1, [](std::int64_t t) { return 30 - 60.0 * static_cast<double>(t) / 3600; }, watts(-60),
             Flow::Discharging}}},
-         {{30, 60}}, AverageTime::Kind::TimeLeft, 30 / (20.0 * 290 / 300 + 60.0 * 10 / 300)},
+         {{30, 60}},
+         AverageTime::Kind::TimeLeft,
+         30 / (20.0 * 290 / 300 + 60.0 * 10 / 300)},
         // Plugged in 100 s ago: not two minutes of one flow yet.
         {"a plug change",
          {{draining(-400, -101, 20),
            {-100, 1, 1, [](std::int64_t t) { return 30 + 10.0 * static_cast<double>(t) / 3600; }, watts(10),
             Flow::Charging}}},
-         {{30, 60}}, AverageTime::Kind::Unknown, 0, kAverageCollecting},
+         {{30, 60}},
+         AverageTime::Kind::Unknown,
+         0,
+         kAverageCollecting},
         // Plugged in 160 s ago: the 30 s after the change are left out, 130 s remain.
         {"charging since a plug change",
          {{draining(-400, -161, 20),
            {-160, 1, 1, [](std::int64_t t) { return 30 + 15.0 * static_cast<double>(t) / 3600; }, watts(15),
             Flow::Charging}}},
-         {{30, 60}}, AverageTime::Kind::TimeToFull, 2.0},
+         {{30, 60}},
+         AverageTime::Kind::TimeToFull,
+         2.0},
         // Asleep for 160 s, awake for 100 s: the time asleep is no drain at all.
-        {"a resume gap", {sleeping(-400, -260, -100, 8)}, {{30, 60}}, AverageTime::Kind::Unknown, 0,
+        {"a resume gap",
+         {sleeping(-400, -260, -100, 8)},
+         {{30, 60}},
+         AverageTime::Kind::Unknown,
+         0,
          kAverageCollecting},
         // Awake for 160 s after 100 s asleep: the 130 s after settling give 8 W.
         {"a resume gap, settled", {sleeping(-400, -260, -160, 8)}, {{30, 60}}, AverageTime::Kind::TimeLeft, 3.75},
@@ -92,32 +107,59 @@ std::vector<Case> cases() {
          {{draining(-400, 0, 10)},
           {{-400, 1, 1, [](std::int64_t t) { return 20 - 15.0 * static_cast<double>(t) / 3600; }, watts(-15),
             Flow::Discharging}}},
-         {{30, 60}, {20, 40}}, AverageTime::Kind::TimeLeft, 2.0},
+         {{30, 60}, {20, 40}},
+         AverageTime::Kind::TimeLeft,
+         2.0},
         // 45 of 60 Wh, charging at 15 W to a limit of 80 %: 3 Wh to go.
         {"charging to a charge limit",
          {{{-400, 1, 1, [](std::int64_t t) { return 45 + 15.0 * static_cast<double>(t) / 3600; }, watts(15),
             Flow::Charging}}},
-         {{45, 48}}, AverageTime::Kind::TimeToFull, 0.2},
-        {"held at the charge limit at 0 W", {{{-400, 1, 1, flat(48), watts(0), Flow::Resting}}}, {{48, 48}},
-         AverageTime::Kind::Unknown, 0, kAverageNoFlow},
+         {{45, 48}},
+         AverageTime::Kind::TimeToFull,
+         0.2},
+        {"held at the charge limit at 0 W",
+         {{{-400, 1, 1, flat(48), watts(0), Flow::Resting}}},
+         {{48, 48}},
+         AverageTime::Kind::Unknown,
+         0,
+         kAverageNoFlow},
         // The only record with no rate column: the energy change alone.
-        {"energy without a rate", {{{-400, 1, 1, [](std::int64_t t) { return 30 - 12.0 * static_cast<double>(t) / 3600; },
-                                     noPower, Flow::Discharging}}},
-         {{30, 60}}, AverageTime::Kind::TimeLeft, 2.5},
+        {"energy without a rate",
+         {{{-400, 1, 1, [](std::int64_t t) { return 30 - 12.0 * static_cast<double>(t) / 3600; }, noPower,
+            Flow::Discharging}}},
+         {{30, 60}},
+         AverageTime::Kind::TimeLeft,
+         2.5},
         // No energy reported: the power column alone.
-        {"rate without energy", {{{-400, 1, 1, flat(kNotReported), watts(-10), Flow::Discharging}}},
-         {{kNotReported, kNotReported}}, AverageTime::Kind::Unknown, 0, kAverageNoFlow},
+        {"rate without energy",
+         {{{-400, 1, 1, flat(kNotReported), watts(-10), Flow::Discharging}}},
+         {{kNotReported, kNotReported}},
+         AverageTime::Kind::Unknown,
+         0,
+         kAverageNoFlow},
         // An energy reading stuck for minutes while 20 W flow: not days, but the power's hours.
-        {"energy that does not move", {{{-400, 1, 1, flat(30), watts(-20), Flow::Discharging}}}, {{30, 60}},
-         AverageTime::Kind::TimeLeft, 1.5},
+        {"energy that does not move",
+         {{{-400, 1, 1, flat(30), watts(-20), Flow::Discharging}}},
+         {{30, 60}},
+         AverageTime::Kind::TimeLeft,
+         1.5},
         // 90 Wh at 4 W by energy, but the power column says 25 W: a day at most.
         {"a busy battery never shows more than a day",
          {{{-400, 1, 60, [](std::int64_t t) { return 90 - 0.5 * static_cast<double>(t) / 3600; }, watts(-25),
             Flow::Discharging}}},
-         {{90, 100}}, AverageTime::Kind::TimeLeft, 3.6},
-        {"one minute of samples", {{draining(-60, 0, 20)}}, {{30, 60}}, AverageTime::Kind::Unknown, 0,
+         {{90, 100}},
+         AverageTime::Kind::TimeLeft,
+         3.6},
+        {"one minute of samples",
+         {{draining(-60, 0, 20)}},
+         {{30, 60}},
+         AverageTime::Kind::Unknown,
+         0,
          kAverageCollecting},
-        {"minute samples from the history", {{draining(-300, 0, 20, 60)}}, {{30, 60}}, AverageTime::Kind::TimeLeft,
+        {"minute samples from the history",
+         {{draining(-300, 0, 20, 60)}},
+         {{30, 60}},
+         AverageTime::Kind::TimeLeft,
          1.5},
         {"no battery", {}, {}, AverageTime::Kind::Unknown, 0, kAverageNoBattery},
     };

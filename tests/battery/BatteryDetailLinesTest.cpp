@@ -11,8 +11,13 @@ namespace quorvane {
 namespace {
 
 const TranslationTable kTexts({
-    {"power", "Power"}, {"power charging", "charging"}, {"power discharging", "discharging"},
-    {"cycle count", "Cycles"}, {"make and model", "Make"}, {"chemistry", "Chemistry"}, {"charge limit", "Limit"},
+    {"power", "Power"},
+    {"power charging", "charging"},
+    {"power discharging", "discharging"},
+    {"cycle count", "Cycles"},
+    {"make and model", "Make"},
+    {"chemistry", "Chemistry"},
+    {"charge limit", "Limit"},
 });
 
 BatteryReading drawing(BatteryState state, double milliwatts) {
@@ -96,9 +101,8 @@ TEST(DetailTexts, StartNotReportedAndJoinBatteries) {
     BatteryReading first = drawing(BatteryState::Discharging, 12000);
     first.Detail = BatteryDetail{321, "ACME", "Cell-X", "Li-ion", 80};
     const BatteryReading bare = drawing(BatteryState::Charging, 0);
-    EXPECT_EQ(detailLines({first}, kTexts),
-              (DetailLines{"Power: 12.00 W, discharging", "Cycles: 321", "Make: ACME Cell-X", "Chemistry: Li-ion",
-                           "Limit: 80%"}));
+    EXPECT_EQ(detailLines({first}, kTexts), (DetailLines{"Power: 12.00 W, discharging", "Cycles: 321",
+                                                         "Make: ACME Cell-X", "Chemistry: Li-ion", "Limit: 80%"}));
     EXPECT_EQ(detailLines({first, std::nullopt, bare}, kTexts),
               (DetailLines{"Power: 12.00 W, dischargingPower: 0.00 W", "Cycles: 321Cycles: N/A",
                            "Make: ACME Cell-XMake: N/A", "Chemistry: Li-ionChemistry: N/A", "Limit: 80%Limit: N/A"}));
@@ -106,9 +110,10 @@ TEST(DetailTexts, StartNotReportedAndJoinBatteries) {
 }
 
 TEST(DetailTexts, EveryShippedLanguageHasTheNewKeys) {
-    const char* const keys[] = {"power", "power charging", "power discharging", "cycle count", "make and model",
-                                "chemistry", "charge limit", "history 6h", "history 24h", "history 7d",
-                                "history charge", "history power", "no history yet"};
+    const char* const keys[] = {"power",          "power charging", "power discharging", "cycle count",
+                                "make and model", "chemistry",      "charge limit",      "history 6h",
+                                "history 24h",    "history 7d",     "history charge",    "history power",
+                                "no history yet"};
     for (const char* code : {"pt", "en", "es"}) {
         std::ifstream file(std::string(QUORVANE_SOURCE_DIR) + "/src/Translations/" + code + ".json");
         std::stringstream content;

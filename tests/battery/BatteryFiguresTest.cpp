@@ -11,8 +11,7 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-BatteryReading reading(BatteryState state, double current, double full, double design, double rate,
-                       double voltage) {
+BatteryReading reading(BatteryState state, double current, double full, double design, double rate, double voltage) {
     return BatteryReading{state, current, full, design, rate, voltage, voltage};
 }
 
@@ -92,9 +91,8 @@ TEST(BatteryFigures, SplitHoursRefusesWhatAnIntegerCannotHold) {
 
 TEST(BatteryFigures, FixedTwoDecimalsOrNotAvailable) {
     const std::tuple<double, const char*, const char*> cases[] = {
-        {50, " %", "50.00 %"},        {75.125, "%", "75.12%"},       {2.0 / 3, " V", "0.67 V"},
-        {-0.004, "", "-0.00"},        {kInf, " %", "N/A"},           {-kInf, "", "N/A"},
-        {kNaN, " (mA)", "N/A"},       {123456789.0, "", "123456789.00"},
+        {50, " %", "50.00 %"}, {75.125, "%", "75.12%"}, {2.0 / 3, " V", "0.67 V"}, {-0.004, "", "-0.00"},
+        {kInf, " %", "N/A"},   {-kInf, "", "N/A"},      {kNaN, " (mA)", "N/A"},    {123456789.0, "", "123456789.00"},
     };
     for (const auto& [value, suffix, expected] : cases) EXPECT_EQ(formatFixed2(value, suffix), expected) << value;
     EXPECT_EQ(formatFixed2(1e300).size(), 301u + 3u);

@@ -24,7 +24,9 @@ BatteryList readings(std::vector<std::optional<BatteryReading>> list, Error erro
     return BatteryList{std::move(list), std::move(error)};
 }
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(HistoryCadence, RecordsTheFirstSampleAStateChangeAndThenOnceAMinute) {
     const HistorySample last{kStart, 75, -12, BatteryState::Discharging};
@@ -46,10 +48,12 @@ TEST(HistoryCadence, RecordsTheFirstSampleAStateChangeAndThenOnceAMinute) {
 TEST(HistoryCadence, TurnsAReadingIntoASample) {
     EXPECT_EQ(historySample(pack(BatteryState::Discharging), kStart),
               (HistorySample{kStart, 75, -12, BatteryState::Discharging}));
-    EXPECT_EQ(historySample(pack(BatteryState::Charging), kStart), (HistorySample{kStart, 75, 12, BatteryState::Charging}));
+    EXPECT_EQ(historySample(pack(BatteryState::Charging), kStart),
+              (HistorySample{kStart, 75, 12, BatteryState::Charging}));
     EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 0, 0, 0, 0, 0, 0}, kStart), std::nullopt);
     // Figures of a broken reading: a charge far past full is none, a rate of megawatts is not reported.
-    EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 3e9, 40000, 50000, 12000, 12, 12}, kStart), std::nullopt);
+    EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 3e9, 40000, 50000, 12000, 12, 12}, kStart),
+              std::nullopt);
     EXPECT_EQ(historySample(BatteryReading{BatteryState::Charging, 30000, 40000, 50000, 1e12, 12, 12}, kStart),
               (HistorySample{kStart, 75, 0, BatteryState::Charging}));
 }
@@ -77,7 +81,8 @@ TEST_F(Recording, TenMinutesOfSecondsGiveOneSampleAMinuteAndOneAtEachChange) {
 }
 
 TEST_F(Recording, KeepsOneFilePerBatteryAndSkipsFailedReads) {
-    history.observe(readings({pack(BatteryState::Discharging), std::nullopt, pack(BatteryState::Charging, 20000)}), kStart);
+    history.observe(readings({pack(BatteryState::Discharging), std::nullopt, pack(BatteryState::Charging, 20000)}),
+                    kStart);
     EXPECT_EQ(files.files.count("logs/batteryHistory0.tsv"), 1u);
     EXPECT_EQ(files.files.count("logs/batteryHistory1.tsv"), 0u);
     EXPECT_NE(files.files["logs/batteryHistory2.tsv"].find("\t50.00\t12.00\t3\n"), std::string::npos);
@@ -188,8 +193,9 @@ TEST_F(Recording, AFileItCannotReadIsAddedToButNeverRewritten) {
     EXPECT_EQ(files.writes, 0);
     EXPECT_EQ(files.files[kFile].substr(0, old.size()), old);
     EXPECT_EQ(parseHistory(files.files[kFile], kStart + 26 * 3600).samples.size(), 27u);
-    EXPECT_EQ(console.outText(), "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
-                                 "read logs/batteryHistory0.tsv: Input/output error\n");
+    EXPECT_EQ(console.outText(),
+              "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
+              "read logs/batteryHistory0.tsv: Input/output error\n");
 }
 
 TEST_F(Recording, AWriteThatFailsPrintsOneLineUntilWritingWorksAgain) {
@@ -200,8 +206,9 @@ TEST_F(Recording, AWriteThatFailsPrintsOneLineUntilWritingWorksAgain) {
         given.push_back(history.observe(readings({pack(BatteryState::Discharging)}), t));
     EXPECT_EQ(given, (std::vector<Error>{"open logs/batteryHistory0.tsv: No such file or directory", std::nullopt,
                                          std::nullopt, std::nullopt, std::nullopt}));
-    EXPECT_EQ(console.outText(), "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
-                                 "open logs/batteryHistory0.tsv: No such file or directory\n");
+    EXPECT_EQ(console.outText(),
+              "Erro no histórico da bateria em logs/batteryHistory0.tsv: "
+              "open logs/batteryHistory0.tsv: No such file or directory\n");
     // The samples still reach the graph.
     EXPECT_EQ(history.series(0, 0, kStart + 300).charge.size(), 5u);
     files.unwritable.clear();

@@ -18,10 +18,18 @@ namespace quorvane::testing {
 namespace {
 
 const char* const kLines[] = {
-    "batteryState",          "batteryPercentage",       "batteryLeft",
-    "batteryLifeSpam",       "batteryCapacityNow",      "batteryCapacityTotal",
-    "batteryCapacityDesign", "batteryCapacityNowAmp",   "batteryCapacityTotalAmp",
-    "batteryCapacityDesignAmp", "batteryVoltage",       "batteryChargeRate",
+    "batteryState",
+    "batteryPercentage",
+    "batteryLeft",
+    "batteryLifeSpam",
+    "batteryCapacityNow",
+    "batteryCapacityTotal",
+    "batteryCapacityDesign",
+    "batteryCapacityNowAmp",
+    "batteryCapacityTotalAmp",
+    "batteryCapacityDesignAmp",
+    "batteryVoltage",
+    "batteryChargeRate",
 };
 const char* const kDetailLines[] = {
     "batteryPower", "batteryCycleCount", "batteryMakeModel", "batteryChemistry", "batteryChargeLimit",
@@ -124,8 +132,7 @@ TEST_F(BatteryInfoPage, ShowsSeventeenLinesFromTheFirstUpdateInEveryLanguage) {
         EXPECT_EQ(labelText(page, "batteryCapacityDesign"), key("capacityDesign") + ": 50000.00 (mWh)") << code;
         EXPECT_EQ(labelText(page, "batteryCapacityNowAmp"), key("capacityNowAmp") + ": 2500.00 (mA/h)") << code;
         EXPECT_EQ(labelText(page, "batteryCapacityTotalAmp"), key("capacityTotalAmp") + ": 3333.33 (mA/h)") << code;
-        EXPECT_EQ(labelText(page, "batteryCapacityDesignAmp"), key("capacityDesignAmp") + ": 4166.67 (mA/h)")
-            << code;
+        EXPECT_EQ(labelText(page, "batteryCapacityDesignAmp"), key("capacityDesignAmp") + ": 4166.67 (mA/h)") << code;
         EXPECT_EQ(labelText(page, "batteryVoltage"), key("voltage") + ": 12.00 V") << code;
         EXPECT_EQ(labelText(page, "batteryChargeRate"), key("charge") + " (mA): 500.00 (mA)") << code;
         EXPECT_EQ(labelText(page, "batteryPower"), key("power") + ": 6.00 W, " + key("power discharging")) << code;
@@ -182,8 +189,7 @@ TEST_F(BatteryInfoPage, ThePowerLineSaysDrainingWhileTheChargerCannotKeepUp) {
     QWidget* page = gui::Battery_info(*window, mainScreen, services);
     window->setContent(page);
     ASSERT_TRUE(waitForText(page, "batteryPower", "Power: 6.00 W, draining")) << labelText(page, "batteryPower");
-    EXPECT_EQ(labelText(page, "batteryAverageLeft"),
-              "Average time left (5 min): \xE2\x80\x94 (collecting readings)");
+    EXPECT_EQ(labelText(page, "batteryAverageLeft"), "Average time left (5 min): \xE2\x80\x94 (collecting readings)");
     delete page;
 }
 
@@ -194,7 +200,8 @@ TEST_F(BatteryInfoPage, TheAverageLineFollowsTheStateAndFitsItsColumnWhileItGath
     // An hour of charging behind, for the graph beside the lines.
     const std::int64_t now = fp.clock.secondsSinceEpoch();
     for (std::int64_t minute = 60; minute > 0; --minute)
-        history.observe(batteries({batteryPack(BatteryState::Charging, 30000 - 150.0 * static_cast<double>(minute))}), now - minute * 60);
+        history.observe(batteries({batteryPack(BatteryState::Charging, 30000 - 150.0 * static_cast<double>(minute))}),
+                        now - minute * 60);
     for (const char* code : {"pt", "en", "es"}) {
         const TranslationTable table = languageTable(code);
         for (const BatteryState state : {BatteryState::Charging, BatteryState::Discharging}) {
@@ -205,8 +212,8 @@ TEST_F(BatteryInfoPage, TheAverageLineFollowsTheStateAndFitsItsColumnWhileItGath
             services.watch = &watch;
             QWidget* page = gui::Battery_info(*window, mainScreen, services);
             window->setContent(page);
-            const std::string caption =
-                table.text(state == BatteryState::Charging ? "average time to full" : "average time left");
+            const std::string caption = table.text(state == BatteryState::Charging ? "average time to full"
+                                                                                   : "average time left");
             const std::string gathering = caption + ": \xE2\x80\x94 (" + table.text(kAverageCollecting) + ")";
             EXPECT_TRUE(waitForText(page, "batteryAverageLeft", gathering))
                 << code << ": " << labelText(page, "batteryAverageLeft");

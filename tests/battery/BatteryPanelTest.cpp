@@ -12,9 +12,15 @@ namespace quorvane::testing {
 namespace {
 
 const TranslationTable kEnglish({
-    {"battery info", "Battery Info"}, {"percentage", "Charge"}, {"time left", "Time Left"},
-    {"life spam", "Battery Health"}, {"state", "State"}, {"charging", "Plugged In"},
-    {"discharging", "On Battery"}, {"desktop", "No Battery"}, {"time to full", "Time to Full"},
+    {"battery info", "Battery Info"},
+    {"percentage", "Charge"},
+    {"time left", "Time Left"},
+    {"life spam", "Battery Health"},
+    {"state", "State"},
+    {"charging", "Plugged In"},
+    {"discharging", "On Battery"},
+    {"desktop", "No Battery"},
+    {"time to full", "Time to Full"},
 });
 
 class BatteryPanel : public ::testing::Test {
@@ -59,10 +65,14 @@ TEST_F(BatteryPanel, PlacesItsTenObjectsInDrawingOrder) {
     build();
     const QColor white(255, 255, 255), green(0, 200, 110);
     const Placed texts[] = {
-        {"batteryInformations", {700, 110}, 25, true, green}, {"percentage", {600, 170}, 20, false, white},
-        {"timeLeft", {850, 170}, 20, false, white},           {"lifeSpam", {600, 270}, 20, false, white},
-        {"state", {850, 270}, 20, false, white},              {"batteryPercentage", {600, 200}, 15, false, white},
-        {"batteryLeft", {850, 200}, 15, false, white},        {"batteryLifeSpam", {600, 300}, 15, false, white},
+        {"batteryInformations", {700, 110}, 25, true, green},
+        {"percentage", {600, 170}, 20, false, white},
+        {"timeLeft", {850, 170}, 20, false, white},
+        {"lifeSpam", {600, 270}, 20, false, white},
+        {"state", {850, 270}, 20, false, white},
+        {"batteryPercentage", {600, 200}, 15, false, white},
+        {"batteryLeft", {850, 200}, 15, false, white},
+        {"batteryLifeSpam", {600, 300}, 15, false, white},
         {"batteryState", {850, 300}, 15, false, white},
     };
     QStringList order;
@@ -152,7 +162,8 @@ TEST_F(BatteryPanel, AFailedReadAlsoGoesToTheNoticeLine) {
 }
 
 TEST_F(BatteryPanel, AHistoryFileThatCannotBeWrittenGoesToTheNoticeLineOnce) {
-    historyFiles.unwritable["logs/batteryHistory0.tsv"] = "write logs/batteryHistory0.tsv: not following the symbolic link";
+    historyFiles
+        .unwritable["logs/batteryHistory0.tsv"] = "write logs/batteryHistory0.tsv: not following the symbolic link";
     fp.battery.set(batteries({batteryPack(BatteryState::Charging)}));
     build(kEnglish, &history);
     ASSERT_TRUE(waitUntil([&] { return noticeCount() > 0; }, 2500));
@@ -206,9 +217,11 @@ TEST_F(BatteryPanel, EveryCaptionEndsInsideTheFrameInEachLanguage) {
             QWidget* p = build(table);
             const char* timeKey = state == BatteryState::Charging ? "time to full" : "time left";
             ASSERT_TRUE(waitForText(p, "timeLeft", table.text(timeKey))) << code << " " << timeKey;
-            const std::pair<const char*, int> captions[] = {
-                {"batteryInformations", kFrameInside}, {"percentage", kRightColumn - 1}, {"timeLeft", kFrameInside},
-                {"lifeSpam", kRightColumn - 1}, {"state", kFrameInside}};
+            const std::pair<const char*, int> captions[] = {{"batteryInformations", kFrameInside},
+                                                            {"percentage", kRightColumn - 1},
+                                                            {"timeLeft", kFrameInside},
+                                                            {"lifeSpam", kRightColumn - 1},
+                                                            {"state", kFrameInside}};
             for (const auto& [name, limit] : captions) {
                 auto* label = child<QLabel>(p, name);
                 ASSERT_NE(label, nullptr);
@@ -246,11 +259,10 @@ TEST_F(BatteryPanel, ALowBatteryAlertGoesToTheNoticeLineAndTheDesktop) {
         std::lock_guard lock(noticesMutex);
         notices.push_back(std::move(notice));
     };
-    panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), kEnglish, nullptr, sink, &watch,
-                                    [&](Notice notice) {
-                                        std::lock_guard lock(desktopMutex);
-                                        desktop.push_back(std::move(notice));
-                                    }));
+    panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), kEnglish, nullptr, sink, &watch, [&](Notice notice) {
+        std::lock_guard lock(desktopMutex);
+        desktop.push_back(std::move(notice));
+    }));
     const auto desktopCount = [&] {
         std::lock_guard lock(desktopMutex);
         return desktop.size();
@@ -291,7 +303,8 @@ TEST_F(BatteryPanel, HiddenItKeepsReadingForItsListenerAndCatchesUpWhenShown) {
     panel.reset(gui::BatteryContent(fp.ports(), stop.get_token(), kEnglish, nullptr, {}, nullptr, {},
                                     [&heard](const gui::PanelReading& reading) { heard.push_back(reading); }));
     panel->show();
-    ASSERT_TRUE(waitForText(panel.get(), "batteryPercentage", "75.00 %")) << labelText(panel.get(), "batteryPercentage");
+    ASSERT_TRUE(waitForText(panel.get(), "batteryPercentage", "75.00 %"))
+        << labelText(panel.get(), "batteryPercentage");
     ASSERT_FALSE(heard.empty());
     ASSERT_TRUE(heard.back().percent);
     EXPECT_NEAR(*heard.back().percent, 75.0, 0.01);

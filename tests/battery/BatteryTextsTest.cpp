@@ -10,11 +10,21 @@ namespace {
 using Readings = std::vector<std::optional<BatteryReading>>;
 
 const TranslationTable kTexts({
-    {"charging", "Plugged In"}, {"discharging", "On Battery"}, {"state", "State"},
-    {"percentageBat", "Charge Level"}, {"time left", "Time Left"}, {"life spam", "Health"},
-    {"capacityNow", "Now"}, {"capacityTotal", "Total"}, {"capacityDesign", "Design"},
-    {"capacityNowAmp", "NowAmp"}, {"capacityTotalAmp", "TotalAmp"}, {"capacityDesignAmp", "DesignAmp"},
-    {"voltage", "Voltage"}, {"charge", "Current"}, {"time to full", "Time to Full"},
+    {"charging", "Plugged In"},
+    {"discharging", "On Battery"},
+    {"state", "State"},
+    {"percentageBat", "Charge Level"},
+    {"time left", "Time Left"},
+    {"life spam", "Health"},
+    {"capacityNow", "Now"},
+    {"capacityTotal", "Total"},
+    {"capacityDesign", "Design"},
+    {"capacityNowAmp", "NowAmp"},
+    {"capacityTotalAmp", "TotalAmp"},
+    {"capacityDesignAmp", "DesignAmp"},
+    {"voltage", "Voltage"},
+    {"charge", "Current"},
+    {"time to full", "Time to Full"},
 });
 
 // 12 V; 30 of 40 Wh stored, 50 Wh design, 6 W: 5 h to empty, 1.667 h to full.
@@ -40,16 +50,19 @@ TEST(PanelTexts, FollowTheStateAndJoinBatteries) {
         {"discharging", {pack(BatteryState::Discharging)}, {"75.00 %", "5 h 0 min", "80.00 %", "On Battery"}},
         {"charging", {pack(BatteryState::Charging)}, {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
         {"full counts as charging", {pack(BatteryState::Full)}, {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
-        {"undefined counts as charging", {pack(BatteryState::Undefined)},
+        {"undefined counts as charging",
+         {pack(BatteryState::Undefined)},
          {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
         {"critical and discharging", {criticalDischarging()}, {"75.00 %", "5 h 0 min", "80.00 %", "On Battery"}},
         {"critical, not discharging", {pack(BatteryState::Empty)}, {"75.00 %", "1 h 40 min", "80.00 %", "Plugged In"}},
         {"two batteries",
          {pack(BatteryState::Discharging, 20000), pack(BatteryState::Discharging, 30000)},
          {"50.00 %75.00 %", "3 h 20 min5 h 0 min", "80.00 %80.00 %", "On BatteryOn Battery"}},
-        {"no current", {BatteryReading{BatteryState::Discharging, 30000, 40000, 50000, 0, 12, 12}},
+        {"no current",
+         {BatteryReading{BatteryState::Discharging, 30000, 40000, 50000, 0, 12, 12}},
          {"75.00 %", "N/A", "80.00 %", "On Battery"}},
-        {"zero full charge", {BatteryReading{BatteryState::Charging, 0, 0, 0, 0, 0, 0}},
+        {"zero full charge",
+         {BatteryReading{BatteryState::Charging, 0, 0, 0, 0, 0, 0}},
          {"N/A", "N/A", "N/A", "Plugged In"}},
         {"no battery", {}, {"", "", "", ""}},
     };
@@ -104,18 +117,9 @@ TEST(InfoLines, StartAsKeysWithoutFigures) {
 TEST(InfoLines, ShowEveryFigureWithItsUnit) {
     const InfoLines lines = infoLines({pack(BatteryState::Discharging)}, kTexts);
     const InfoLines expected = {
-        "Estado: On Battery",
-        "Charge Level: 75.00%",
-        "Time Left: 5 h 0 min",
-        "Health: 80.00%",
-        "Now: 30000.00 (mWh)",
-        "Total: 40000.00 (mWh)",
-        "Design: 50000.00 (mWh)",
-        "NowAmp: 2500.00 (mA/h)",
-        "TotalAmp: 3333.33 (mA/h)",
-        "DesignAmp: 4166.67 (mA/h)",
-        "Voltage: 12.00 V",
-        "Current (mA): 500.00 (mA)",
+        "Estado: On Battery",       "Charge Level: 75.00%",      "Time Left: 5 h 0 min",   "Health: 80.00%",
+        "Now: 30000.00 (mWh)",      "Total: 40000.00 (mWh)",     "Design: 50000.00 (mWh)", "NowAmp: 2500.00 (mA/h)",
+        "TotalAmp: 3333.33 (mA/h)", "DesignAmp: 4166.67 (mA/h)", "Voltage: 12.00 V",       "Current (mA): 500.00 (mA)",
     };
     for (std::size_t i = 0; i < kInfoLineCount; ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 }
@@ -134,8 +138,8 @@ TEST(InfoLines, TheTimeLineIsNamedAfterWhatItMeasures) {
 
 TEST(InfoLines, JoinBatteriesAndKeepKeyTextsUnchanged) {
     const TranslationTable percentKeys({{"percentageBat", "100% = %d"}, {"charging", "Carregando"}});
-    const InfoLines lines =
-        infoLines({pack(BatteryState::Charging), std::nullopt, pack(BatteryState::Charging, 20000)}, percentKeys);
+    const InfoLines lines = infoLines({pack(BatteryState::Charging), std::nullopt, pack(BatteryState::Charging, 20000)},
+                                      percentKeys);
     EXPECT_EQ(lines[0], "Estado: CarregandoEstado: Carregando");
     EXPECT_EQ(lines[1], "100% = %d: 75.00%100% = %d: 50.00%");
     EXPECT_EQ(lines[2], ": 1 h 40 min: 3 h 20 min");

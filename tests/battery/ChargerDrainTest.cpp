@@ -43,7 +43,8 @@ TEST(ChargerDrain, ToldOnceAfterAMinuteOfDrainingOnTheCharger) {
         {"a driver that says discharging at 0 W", listOf({pack(BatteryState::Discharging, 0, true)}), {}},
         {"charging", listOf({pack(BatteryState::Charging, 20000, true)}), {}},
         {"one of two batteries drains",
-         listOf({pack(BatteryState::Full, 0, true), pack(BatteryState::Discharging, 4000, true)}), {60}},
+         listOf({pack(BatteryState::Full, 0, true), pack(BatteryState::Discharging, 4000, true)}),
+         {60}},
         {"a battery in relative units gives no watts",
          listOf({[] {
              BatteryReading r = pack(BatteryState::Discharging, 12500, true);

@@ -43,7 +43,8 @@ TEST_F(ScaledGauge, TheRingHidesTheRasterAfterEveryTick) {
     // Levels whose band crosses the ring's stroke at the sides of the opening and below it.
     const std::pair<double, double> cases[] = {{75, 293.75}, {30, 386}, {2, 443.4}};
     for (const auto& [percent, surfaceY] : cases) {
-        fp.battery.set(batteries({BatteryReading{BatteryState::Discharging, percent * 400, 40000, 50000, 6000, 12, 12}}));
+        fp.battery.set(
+            batteries({BatteryReading{BatteryState::Discharging, percent * 400, 40000, 50000, 6000, 12, 12}}));
         build({});
         ASSERT_TRUE(kScaled);
         ASSERT_DOUBLE_EQ(window->devicePixelRatio(), 1.25);

@@ -11,7 +11,9 @@
 namespace quorvane {
 namespace {
 
-BatteryReading atPercent(double percent) { return BatteryReading{BatteryState::Discharging, percent * 10, 1000, 1000, 1, 12, 12}; }
+BatteryReading atPercent(double percent) {
+    return BatteryReading{BatteryState::Discharging, percent * 10, 1000, 1000, 1, 12, 12};
+}
 
 TEST(GaugeLevel, TopEdgeFollowsTheCharge) {
     const std::pair<double, float> cases[] = {{0, 160.0f}, {50, 57.5f}, {100, -45.0f}, {75, 6.25f}, {120, -86.0f}};
@@ -74,8 +76,8 @@ TEST(WaveFrame, EqualsThePerPixelRuleFrameAfterFrame) {
 // still be the exact rule's, on heights whose mid-line is whole or half, from the first
 // tick and after the phase has grown for days or far beyond.
 TEST(WaveFrame, KeptColumnSinesGiveTheExactRulesSurface) {
-    const std::pair<int, double> cases[] = {{575, 0.0}, {574, 0.0}, {574, std::numbers::pi}, {20, 0.5},
-                                            {575, 1e5}, {575, 1e9}, {575, 1e17}};
+    const std::pair<int, double> cases[] = {{575, 0.0}, {574, 0.0}, {574, std::numbers::pi}, {20, 0.5}, {575, 1e5},
+                                            {575, 1e9}, {575, 1e17}};
     for (const auto& [h, start] : cases) {
         WaveFrame frame;
         const int w = 202;
@@ -128,7 +130,8 @@ TEST(WaveFrame, DrawsInTheWordsItWasGiven) {
         frame.render(60, 80, phase);
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 60; ++x)
-                ASSERT_EQ(frame.pixels()[y * 60 + x], pixelColor(x, y, 60, 80, phase) == kAirPixel ? shown.air : shown.liquid)
+                ASSERT_EQ(frame.pixels()[y * 60 + x],
+                          pixelColor(x, y, 60, 80, phase) == kAirPixel ? shown.air : shown.liquid)
                     << x << "," << y << " at " << phase;
     }
 }

@@ -17,11 +17,12 @@ TEST(HistoryEnvelope, KeepsFirstLastLowestAndHighestOfEachColumn) {
     const EnvelopeCase cases[] = {
         {"nothing", {}, {}},
         {"one point", {{1250, 40}}, {{2, 40, 40, 40, 40, false}}},
-        {"several points in a column", {{1200, 50}, {1220, 10}, {1240, 90}, {1299, 60}},
-         {{2, 50, 60, 10, 90, false}}},
-        {"neighbouring columns join", {{1050, 10}, {1150, 20}, {1290, 30}},
+        {"several points in a column", {{1200, 50}, {1220, 10}, {1240, 90}, {1299, 60}}, {{2, 50, 60, 10, 90, false}}},
+        {"neighbouring columns join",
+         {{1050, 10}, {1150, 20}, {1290, 30}},
          {{0, 10, 10, 10, 10, false}, {1, 20, 20, 20, 20, true}, {2, 30, 30, 30, 30, true}}},
-        {"points outside the window are left out", {{900, 1}, {999, 2}, {1000, 3}, {1999, 4}, {2000, 5}},
+        {"points outside the window are left out",
+         {{900, 1}, {999, 2}, {1000, 3}, {1999, 4}, {2000, 5}},
          {{0, 3, 3, 3, 3, false}, {9, 4, 4, 4, 4, true}}},
     };
     for (const EnvelopeCase& c : cases) EXPECT_EQ(columnEnvelope(c.points, 1000, 2000, 10), c.columns) << c.name;
@@ -55,8 +56,8 @@ TEST(HistoryEnvelope, ThirtyDaysOfMinutesGiveAtMostOneColumnPerPixel) {
 }
 
 TEST(HistoryAxes, RoundPowerOutToFriendlyNumbers) {
-    const std::pair<double, double> ceilings[] = {{0.3, 0.5}, {1, 1}, {1.2, 2}, {3, 5}, {7, 10}, {12, 20},
-                                                  {45, 50}, {50, 50}, {51, 100}, {130, 200}};
+    const std::pair<double, double> ceilings[] = {{0.3, 0.5}, {1, 1},   {1.2, 2}, {3, 5},    {7, 10},
+                                                  {12, 20},   {45, 50}, {50, 50}, {51, 100}, {130, 200}};
     for (const auto& [value, expected] : ceilings) EXPECT_DOUBLE_EQ(niceCeiling(value), expected) << value;
 
     const auto column = [](float low, float high) { return EnvelopeColumn{0, low, high, low, high, false}; };

@@ -55,28 +55,41 @@ TEST(HistoryFile, KeepsEveryWholeLineAndOnlyThose) {
         {"an empty file", "", {}},
         {"comments and blank lines", std::string(kHistoryFileHeader) + "\n# note\n" + good, {goodSample}},
         {"an append cut short after the power", good + "1798621507\t79.00\t-10.0", {goodSample}, 0, 0, 0, true},
-        {"an append cut short right before its line end", good + "1798621507\t79.00\t-10.00\t4", {goodSample}, 0, 0,
-         0, true},
+        {"an append cut short right before its line end",
+         good + "1798621507\t79.00\t-10.00\t4",
+         {goodSample},
+         0,
+         0,
+         0,
+         true},
         // After a cut the next run starts on a fresh line: the cut piece is one bad line.
         {"a healed cut", good + "1798621507\t79.0\n" + good, {goodSample, goodSample}, 1},
         {"a cut state code", "1798621507\t79.00\t-10.00\t-\n" + good, {goodSample}, 1},
         {"a line from the future", good + "1798625107\t50.00\t1.00\t3\n", {goodSample}, 0, 0, 1},
-        {"a few seconds ahead still counts", "1798621567\t50.00\t1.00\t3\n",
+        {"a few seconds ahead still counts",
+         "1798621567\t50.00\t1.00\t3\n",
          {{1798621567, 50, 1, BatteryState::Charging}}},
         {"older than thirty days", "1796029000\t50.00\t1.00\t3\n" + good, {goodSample}, 0, 1},
-        {"unknown state codes", "1798621447\t80.00\t-10.00\t9\n1798621448\t80.00\t-10.00\t-7\n",
+        {"unknown state codes",
+         "1798621447\t80.00\t-10.00\t9\n1798621448\t80.00\t-10.00\t-7\n",
          {{1798621447, 80, -10, BatteryState::Unknown}, {1798621448, 80, -10, BatteryState::Unknown}}},
         {"Windows line ends", "1798621447\t80.00\t-10.00\t4\r\n", {goodSample}},
-        {"wrong kinds of field", "x\t80\t1\t3\n1798621447\tabc\t1\t3\n1798621447\t80\t1e\t3\n1798621447\t80\t1\tfull\n",
-         {}, 4},
+        {"wrong kinds of field",
+         "x\t80\t1\t3\n1798621447\tabc\t1\t3\n1798621447\t80\t1e\t3\n1798621447\t80\t1\tfull\n",
+         {},
+         4},
         {"too few or too many fields", "1798621447\t80\t1\n1798621447\t80\t1\t3\t7\n\t\t\t\n", {}, 3},
         {"not a number", "1798621447\tnan\t1\t3\n1798621447\t80\tinf\t3\n", {}, 2},
-        {"a charge no battery has", "1798621447\t1e30\t1\t3\n1798621447\t-0.5\t1\t3\n1798621447\t200.01\t1\t3\n",
-         {}, 3},
-        {"a power no battery has reads as not reported", "1798621447\t80.00\t-1e30\t4\n",
+        {"a charge no battery has",
+         "1798621447\t1e30\t1\t3\n1798621447\t-0.5\t1\t3\n1798621447\t200.01\t1\t3\n",
+         {},
+         3},
+        {"a power no battery has reads as not reported",
+         "1798621447\t80.00\t-1e30\t4\n",
          {{1798621447, 80, 0, BatteryState::Discharging}}},
         {"zero bytes a crash left behind", std::string(12, '\0') + "\n" + good, {goodSample}, 1},
-        {"out of time order", "1798621447\t80.00\t-10.00\t4\n1798621387\t81.00\t-10.00\t4\n",
+        {"out of time order",
+         "1798621447\t80.00\t-10.00\t4\n1798621387\t81.00\t-10.00\t4\n",
          {{1798621387, 81, -10, BatteryState::Discharging}, goodSample}},
     };
     for (const ReadCase& c : cases) {
@@ -95,8 +108,8 @@ TEST(HistoryFile, ThirtyDaysOfOneBatteryStayUnderTwoMegabytes) {
     std::vector<HistorySample> samples;
     for (std::int64_t t = kNow - kHistoryKeptSeconds; t < kNow; t += 60) {
         const bool charging = (t / 600) % 2 == 0;
-        samples.push_back({t, 99.99f, charging ? 99.99f : -99.99f, charging ? BatteryState::Charging
-                                                                           : BatteryState::Discharging});
+        samples.push_back(
+            {t, 99.99f, charging ? 99.99f : -99.99f, charging ? BatteryState::Charging : BatteryState::Discharging});
         if (t % 600 == 0) samples.push_back({t, 99.99f, -199.99f, BatteryState::Discharging});
     }
     const std::string text = formatHistory(samples);

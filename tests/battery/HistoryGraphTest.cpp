@@ -13,10 +13,12 @@
 namespace quorvane::testing {
 namespace {
 
-const TranslationTable kTexts({{"history 6h", "6 h"}, {"history 24h", "24 h"}, {"history 7d", "7 days"},
-                               {"no history yet", "No history yet"}, {"history charge", "Charge (%)"},
+const TranslationTable kTexts({{"history 6h", "6 h"},
+                               {"history 24h", "24 h"},
+                               {"history 7d", "7 days"},
+                               {"no history yet", "No history yet"},
+                               {"history charge", "Charge (%)"},
                                {"history power", "Power (W)"}});
-
 
 bool isChargeColour(QColor c) { return c.green() > 120 && c.red() < 60 && c.blue() > 40 && c.blue() < 150; }
 bool isTextColour(QColor c) { return c.red() > 120 && std::abs(c.red() - c.blue()) < 30 && c.green() > 120; }
@@ -102,7 +104,8 @@ TEST_F(Graph, OneOrTwoSamplesShowAsDots) {
         QApplication::processEvents();
         const QImage image = grab(graph.get());
         int chargePixels = 0;
-        for (int x = 0; x < graph->plotArea().width(); ++x) chargePixels += static_cast<int>(chargeRows(image, x).size());
+        for (int x = 0; x < graph->plotArea().width(); ++x)
+            chargePixels += static_cast<int>(chargeRows(image, x).size());
         EXPECT_GE(chargePixels, 12 * count) << count << " samples";
         graph.reset();
     }
@@ -155,12 +158,8 @@ TEST(PowerAxis, LabelsNeverOverlap) {
         ValueRange range;
         std::vector<double> shown;
     } const cases[] = {
-        {{-10, 10}, {10, -10, 0}},
-        {{0, 20}, {20, 0, 10}},
-        {{-0.01, 1000}, {1000, -0.01}},
-        {{-1000, 0.01}, {0.01, -1000}},
-        {{-1, 50}, {50, -1}},
-        {{-5, 50}, {50, -5, 0}},
+        {{-10, 10}, {10, -10, 0}},      {{0, 20}, {20, 0, 10}}, {{-0.01, 1000}, {1000, -0.01}},
+        {{-1000, 0.01}, {0.01, -1000}}, {{-1, 50}, {50, -1}},   {{-5, 50}, {50, -5, 0}},
     };
     for (const Case& c : cases) {
         const auto labels = gui::powerAxisLabels(area, c.range, kLine);

@@ -33,12 +33,10 @@ TEST(LaptopVerifier, AFailedReadCountsAsNoBatteryAndPrintsOneLine) {
     const LaptopCheck check = LaptopVerifier_function(fp.ports());
     EXPECT_FALSE(check.laptop);
     EXPECT_EQ(check.error, "[{ChargeRate:Unknown value received}]");
-    EXPECT_EQ(fp.console.outText(),
-              "Erro ao obter informações da bateria: [{ChargeRate:Unknown value received}]\n");
+    EXPECT_EQ(fp.console.outText(), "Erro ao obter informações da bateria: [{ChargeRate:Unknown value received}]\n");
     EXPECT_EQ(fp.console.errText(), "");
     EXPECT_EQ(fp.battery.calls(), 1);
 }
-
 
 BatteryReading withRate(bool reported) {
     BatteryReading r{BatteryState::Discharging, 30000, 50000, 60000, reported ? 10000.0 : 0.0, 12, 12, true};

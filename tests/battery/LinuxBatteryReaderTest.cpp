@@ -16,15 +16,26 @@ using Attributes = testing::SupplyAttributes;
 using testing::FakeSysfs;
 
 Attributes energyBattery(const std::string& status = "Discharging") {
-    return {{"type", "Battery"},           {"status", status},           {"energy_now", "30000000"},
-            {"energy_full", "50000000"},   {"energy_full_design", "60000000"}, {"power_now", "10000000"},
-            {"voltage_now", "12000000"},   {"capacity_level", "Normal"}, {"present", "1"}};
+    return {{"type", "Battery"},
+            {"status", status},
+            {"energy_now", "30000000"},
+            {"energy_full", "50000000"},
+            {"energy_full_design", "60000000"},
+            {"power_now", "10000000"},
+            {"voltage_now", "12000000"},
+            {"capacity_level", "Normal"},
+            {"present", "1"}};
 }
 
 Attributes chargeBattery(const std::string& status = "Discharging") {
-    return {{"type", "Battery"},          {"status", status},          {"charge_now", "2000000"},
-            {"charge_full", "4000000"},   {"charge_full_design", "5000000"}, {"current_now", "1000000"},
-            {"voltage_now", "12000000"},  {"voltage_min_design", "11000000"}};
+    return {{"type", "Battery"},
+            {"status", status},
+            {"charge_now", "2000000"},
+            {"charge_full", "4000000"},
+            {"charge_full_design", "5000000"},
+            {"current_now", "1000000"},
+            {"voltage_now", "12000000"},
+            {"voltage_min_design", "11000000"}};
 }
 
 Attributes with(Attributes a, const std::string& key, const std::string& value) {
@@ -77,41 +88,69 @@ TEST(LinuxBatteryReader, ReadsFakeSysfsTrees) {
     const Case cases[] = {
         {"energy battery", {{"BAT0", energyBattery()}}, {kEnergyReading}, std::nullopt},
         {"charge battery", {{"BAT0", chargeBattery()}}, {kChargeReading}, std::nullopt},
-        {"charge battery without design voltage", {{"BAT0", without(chargeBattery(), "voltage_min_design")}},
-         {BatteryReading{BatteryState::Discharging, 24000, 48000, 60000, 12000, 12, 12, true}}, std::nullopt},
-        {"two batteries in name order", {{"CMB1", chargeBattery()}, {"BAT0", energyBattery()}},
-         {kEnergyReading, secondCharge}, std::nullopt},
-        {"found by type, not by name", {{"battery", energyBattery()}, {"AC", acOffline}}, {kEnergyReading},
+        {"charge battery without design voltage",
+         {{"BAT0", without(chargeBattery(), "voltage_min_design")}},
+         {BatteryReading{BatteryState::Discharging, 24000, 48000, 60000, 12000, 12, 12, true}},
+         std::nullopt},
+        {"two batteries in name order",
+         {{"CMB1", chargeBattery()}, {"BAT0", energyBattery()}},
+         {kEnergyReading, secondCharge},
+         std::nullopt},
+        {"found by type, not by name",
+         {{"battery", energyBattery()}, {"AC", acOffline}},
+         {kEnergyReading},
          std::nullopt},
         {"mouse left out", {{"BAT0", energyBattery()}, {"hidpp_battery_0", mouse}}, {kEnergyReading}, std::nullopt},
-        {"absent pack left out", {{"BAT0", energyBattery()}, {"BAT1", with(energyBattery(), "present", "0")}},
-         {kEnergyReading}, std::nullopt},
-        {"AC online gives Full", {{"AC", ac}, {"BAT0", energyBattery("Unknown")}},
-         {online(withState(kEnergyReading, BatteryState::Full))}, std::nullopt},
-        {"discharging with AC online: the charger does not keep up", {{"AC", ac}, {"BAT0", energyBattery()}},
-         {online(kEnergyReading)}, std::nullopt},
-        {"Not charging gives Full", {{"BAT0", energyBattery("Not charging")}},
-         {withState(kEnergyReading, BatteryState::Full)}, std::nullopt},
-        {"status Full", {{"BAT0", energyBattery("Full")}}, {withState(kEnergyReading, BatteryState::Full)},
+        {"absent pack left out",
+         {{"BAT0", energyBattery()}, {"BAT1", with(energyBattery(), "present", "0")}},
+         {kEnergyReading},
          std::nullopt},
-        {"no flag gives Undefined", {{"AC", acOffline}, {"BAT0", energyBattery("Unknown")}},
-         {withState(kEnergyReading, BatteryState::Undefined)}, std::nullopt},
-        {"charging wins over external power", {{"AC", ac}, {"BAT0", energyBattery("Charging")}},
-         {online(withState(kEnergyReading, BatteryState::Charging))}, std::nullopt},
+        {"AC online gives Full",
+         {{"AC", ac}, {"BAT0", energyBattery("Unknown")}},
+         {online(withState(kEnergyReading, BatteryState::Full))},
+         std::nullopt},
+        {"discharging with AC online: the charger does not keep up",
+         {{"AC", ac}, {"BAT0", energyBattery()}},
+         {online(kEnergyReading)},
+         std::nullopt},
+        {"Not charging gives Full",
+         {{"BAT0", energyBattery("Not charging")}},
+         {withState(kEnergyReading, BatteryState::Full)},
+         std::nullopt},
+        {"status Full",
+         {{"BAT0", energyBattery("Full")}},
+         {withState(kEnergyReading, BatteryState::Full)},
+         std::nullopt},
+        {"no flag gives Undefined",
+         {{"AC", acOffline}, {"BAT0", energyBattery("Unknown")}},
+         {withState(kEnergyReading, BatteryState::Undefined)},
+         std::nullopt},
+        {"charging wins over external power",
+         {{"AC", ac}, {"BAT0", energyBattery("Charging")}},
+         {online(withState(kEnergyReading, BatteryState::Charging))},
+         std::nullopt},
         {"critical and discharging gives Empty",
          {{"BAT0", with(energyBattery(), "capacity_level", "Critical")}},
-         {withState(kEnergyReading, BatteryState::Empty, true)}, std::nullopt},
+         {withState(kEnergyReading, BatteryState::Empty, true)},
+         std::nullopt},
         {"critical on external power is Empty without the discharging flag",
          {{"AC", ac}, {"BAT0", with(energyBattery("Not charging"), "capacity_level", "Critical")}},
-         {online(withState(kEnergyReading, BatteryState::Empty))}, std::nullopt},
+         {online(withState(kEnergyReading, BatteryState::Empty))},
+         std::nullopt},
         {"critical while charging stays Charging",
          {{"BAT0", with(energyBattery("Charging"), "capacity_level", "Critical")}},
-         {withState(kEnergyReading, BatteryState::Charging)}, std::nullopt},
-        {"negative current_now", {{"BAT0", with(chargeBattery(), "current_now", "-1000000")}}, {kChargeReading},
+         {withState(kEnergyReading, BatteryState::Charging)},
          std::nullopt},
-        {"negative power_now", {{"BAT0", with(energyBattery(), "power_now", "-10000000")}}, {kEnergyReading},
+        {"negative current_now",
+         {{"BAT0", with(chargeBattery(), "current_now", "-1000000")}},
+         {kChargeReading},
          std::nullopt},
-        {"most negative rate", {{"BAT0", with(energyBattery(), "power_now", "-9223372036854775808")}},
+        {"negative power_now",
+         {{"BAT0", with(energyBattery(), "power_now", "-10000000")}},
+         {kEnergyReading},
+         std::nullopt},
+        {"most negative rate",
+         {{"BAT0", with(energyBattery(), "power_now", "-9223372036854775808")}},
          {BatteryReading{BatteryState::Discharging, 30000, 50000, 60000, 9223372036854775.808, 12, 12, true}},
          std::nullopt},
         {"empty folder", {}, {}, std::nullopt},
@@ -161,13 +200,13 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
     const Attributes ac{{"type", "Mains"}, {"online", "1"}};
     const Attributes noRate = without(energyBattery("Full"), "power_now");
     const Attributes chargeNoRate = without(chargeBattery("Full"), "current_now");
-    Attributes averagesOnly{{"type", "Battery"},          {"status", "Discharging"}, {"energy_avg", "30000000"},
-                            {"energy_full", "50000000"},  {"energy_full_design", "60000000"},
-                            {"power_avg", "-10000000"},   {"voltage_avg", "12000000"}};
-    Attributes chargeAveragesOnly{{"type", "Battery"},        {"status", "Discharging"}, {"charge_avg", "2000000"},
-                                  {"charge_full", "4000000"}, {"charge_full_design", "5000000"},
-                                  {"current_avg", "1000000"}, {"voltage_avg", "12000000"},
-                                  {"voltage_min_design", "11000000"}};
+    Attributes averagesOnly{{"type", "Battery"},         {"status", "Discharging"},          {"energy_avg", "30000000"},
+                            {"energy_full", "50000000"}, {"energy_full_design", "60000000"}, {"power_avg", "-10000000"},
+                            {"voltage_avg", "12000000"}};
+    Attributes chargeAveragesOnly{
+        {"type", "Battery"},         {"status", "Discharging"},         {"charge_avg", "2000000"},
+        {"charge_full", "4000000"},  {"charge_full_design", "5000000"}, {"current_avg", "1000000"},
+        {"voltage_avg", "12000000"}, {"voltage_min_design", "11000000"}};
     BatteryReading zeroRateFull = withState(kEnergyReading, BatteryState::Full);
     zeroRateFull.ChargeRate = 0;
     BatteryReading chargeZeroRateFull = withState(kChargeReading, BatteryState::Full);
@@ -176,13 +215,21 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
     const OverlayRecord fullRecord{"Full", "60.00%", "Charging", "2500.00 mA/h", "83.33%"};
     const ShapeCase cases[] = {
         {"Full, energy family, no rate at all", {{"BAT0", noRate}}, zeroRateFull, fullPanel, fullRecord},
-        {"Full, charge family, no rate at all", {{"BAT0", without(chargeNoRate, "power_now")}}, chargeZeroRateFull,
+        {"Full, charge family, no rate at all",
+         {{"BAT0", without(chargeNoRate, "power_now")}},
+         chargeZeroRateFull,
          {"50.00 %", "N/A", "80.00 %", "Plugged In", "time to full"},
          {"Full", "50.00%", "Charging", "2000.00 mA/h", "80.00%"}},
-        {"Not charging, no rate at all", {{"BAT0", without(energyBattery("Not charging"), "power_now")}},
-         zeroRateFull, fullPanel, fullRecord},
-        {"Unknown on the charger, no rate at all", {{"AC", ac}, {"BAT0", without(energyBattery("Unknown"), "power_now")}},
-         online(zeroRateFull), fullPanel, fullRecord},
+        {"Not charging, no rate at all",
+         {{"BAT0", without(energyBattery("Not charging"), "power_now")}},
+         zeroRateFull,
+         fullPanel,
+         fullRecord},
+        {"Unknown on the charger, no rate at all",
+         {{"AC", ac}, {"BAT0", without(energyBattery("Unknown"), "power_now")}},
+         online(zeroRateFull),
+         fullPanel,
+         fullRecord},
         {"energy family with current but no power",
          {{"BAT0", with(without(energyBattery(), "power_now"), "current_now", "-500000")}},
          [] {
@@ -202,16 +249,23 @@ TEST(LinuxBatteryReader, ABatteryThatLeavesAValueOutIsStillABattery) {
          }(),
          {"50.00 %", "4 h 0 min", "80.00 %", "On Battery", "time left"},
          {"Discharging", "50.00%", "4 h 0 min", "2000.00 mA/h", "80.00%"}},
-        {"energy family, averages only", {{"BAT0", averagesOnly}}, kEnergyReading,
+        {"energy family, averages only",
+         {{"BAT0", averagesOnly}},
+         kEnergyReading,
          {"60.00 %", "3 h 0 min", "83.33 %", "On Battery", "time left"},
          {"Discharging", "60.00%", "3 h 0 min", "2500.00 mA/h", "83.33%"}},
-        {"charge family, averages only", {{"BAT0", chargeAveragesOnly}}, kChargeReading,
+        {"charge family, averages only",
+         {{"BAT0", chargeAveragesOnly}},
+         kChargeReading,
          {"50.00 %", "2 h 0 min", "80.00 %", "On Battery", "time left"},
          {"Discharging", "50.00%", "2 h 0 min", "2000.00 mA/h", "80.00%"}},
-        {"discharging with no rate at all", {{"BAT0", without(energyBattery(), "power_now")}},
-         unreported(kEnergyReading), {"60.00 %", "N/A", "83.33 %", "On Battery", "time left"},
+        {"discharging with no rate at all",
+         {{"BAT0", without(energyBattery(), "power_now")}},
+         unreported(kEnergyReading),
+         {"60.00 %", "N/A", "83.33 %", "On Battery", "time left"},
          {"Discharging", "60.00%", "N/A", "2500.00 mA/h", "83.33%"}},
-        {"charging with no rate at all", {{"BAT0", without(energyBattery("Charging"), "power_now")}},
+        {"charging with no rate at all",
+         {{"BAT0", without(energyBattery("Charging"), "power_now")}},
          unreported(withState(kEnergyReading, BatteryState::Charging)),
          {"60.00 %", "N/A", "83.33 %", "Plugged In", "time to full"},
          {"Charging", "60.00%", "Charging", "2500.00 mA/h", "83.33%"}},
@@ -267,7 +321,7 @@ TEST(LinuxBatteryReader, ChargeCountersAreShownAsTheBatteryCountsThem) {
                                   {"life spam", "Health"},
                                   {"time left", "Time left"}});
     for (const auto& c : cases) {
-        Attributes battery{{"type", "Battery"},          {"status", "Discharging"},       {"charge_now", "3000000"},
+        Attributes battery{{"type", "Battery"},          {"status", "Discharging"},         {"charge_now", "3000000"},
                            {"charge_full", "4000000"},   {"charge_full_design", "5000000"}, {"current_now", "1500000"},
                            {"voltage_now", c.voltageNow}};
         if (c.voltageMinDesign != nullptr) battery["voltage_min_design"] = c.voltageMinDesign;
@@ -353,9 +407,10 @@ TEST(LinuxBatteryReader, ReadsTheUeventListingFirst) {
     expectSame(*list.readings[0], online(kEnergyReading), "uevent");
 
     // A property missing from the listing is read from its file, with the OS text on failure.
-    sysfs.supply("BAT1", {{"uevent", "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Full\n"
-                                     "POWER_SUPPLY_VOLTAGE_NOW=12000000\nPOWER_SUPPLY_ENERGY_NOW=30000000\n"
-                                     "POWER_SUPPLY_ENERGY_FULL=50000000\nPOWER_SUPPLY_POWER_NOW=10000000\n"},
+    sysfs.supply("BAT1", {{"uevent",
+                           "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Full\n"
+                           "POWER_SUPPLY_VOLTAGE_NOW=12000000\nPOWER_SUPPLY_ENERGY_NOW=30000000\n"
+                           "POWER_SUPPLY_ENERGY_FULL=50000000\nPOWER_SUPPLY_POWER_NOW=10000000\n"},
                           {"energy_full_design", "60000000"}});
     std::filesystem::remove(std::filesystem::path(sysfs.root()) / "hid-mouse" / "uevent");
     const BatteryList two = LinuxBatteryReader(sysfs.root()).ListBatteries();
@@ -408,13 +463,13 @@ TEST(LinuxBatteryReader, ReadsWhatABatteryAlsoReports) {
          BatteryDetail{std::nullopt, "", "", "", 60}},
         {"files only",
          with(with(with(with(with(energyBattery(), "cycle_count", "321"), "manufacturer", "Sunwoda"), "model_name",
-                             "5B10W138"),
-                        "technology", "Li-poly"),
+                        "5B10W138"),
+                   "technology", "Li-poly"),
               "charge_control_end_threshold", "80"),
          full},
         {"zeros and Unknown are not reported",
-         with(with(with(energyBattery(), "cycle_count", "0"), "technology", "Unknown"),
-              "charge_control_end_threshold", "0"),
+         with(with(with(energyBattery(), "cycle_count", "0"), "technology", "Unknown"), "charge_control_end_threshold",
+              "0"),
          BatteryDetail{}},
         {"garbled and out of range are not reported",
          with(with(energyBattery(), "cycle_count", "12ab"), "charge_control_end_threshold", "101"), BatteryDetail{}},

@@ -18,7 +18,8 @@ BatteryList at(double percent, BatteryState state = BatteryState::Discharging, E
 std::vector<std::string> alertsOf(LowBatteryAlerts& alerts, const std::vector<BatteryList>& reads) {
     std::vector<std::string> raised;
     for (std::size_t i = 0; i < reads.size(); ++i)
-        if (auto alert = alerts.observe(reads[i])) raised.push_back(std::to_string(alert->percent) + "@" + std::to_string(i));
+        if (auto alert = alerts.observe(reads[i]))
+            raised.push_back(std::to_string(alert->percent) + "@" + std::to_string(i));
     return raised;
 }
 
@@ -32,18 +33,24 @@ TEST(LowBatteryAlerts, OncePerPercentagePerDischarge) {
         std::vector<std::string> raised;
     };
     const Case cases[] = {
-        {"falling through each", {20, 10, 5}, {at(21), at(20.5), at(19.9), at(15), at(10), at(9), at(4)},
+        {"falling through each",
+         {20, 10, 5},
+         {at(21), at(20.5), at(19.9), at(15), at(10), at(9), at(4)},
          {"20@2", "10@4", "5@6"}},
         {"started below two: one alert, for the lowest", {20, 10, 5}, {at(9), at(8.5), at(7)}, {"10@0"}},
         {"a fake battery at 9 % with alerts at 10", {10}, {at(9), at(9), at(9)}, {"10@0"}},
         {"above every one", {20, 10, 5}, {at(80), at(60)}, {}},
         {"charging below one says nothing", {20}, {at(15, charging), at(16, charging)}, {}},
         {"plugged in and out again: a new discharge", {20}, {at(19), at(19, charging), at(18)}, {"20@0", "20@2"}},
-        {"a failed read is no fall to 0 %", {20, 5}, {at(50, BatteryState::Discharging, "[{Current:EIO}]"), at(50)},
+        {"a failed read is no fall to 0 %",
+         {20, 5},
+         {at(50, BatteryState::Discharging, "[{Current:EIO}]"), at(50)},
          {}},
         {"no alerts", {}, {at(3)}, {}},
-        {"status noise between discharging and unknown is one discharge", {10},
-         {at(8), at(8, unknown), at(8), at(8, unknown), at(7.9), at(8, BatteryState::Idle), at(7.8)}, {"10@0"}},
+        {"status noise between discharging and unknown is one discharge",
+         {10},
+         {at(8), at(8, unknown), at(8), at(8, unknown), at(7.9), at(8, BatteryState::Idle), at(7.8)},
+         {"10@0"}},
         {"full, then a new discharge", {20}, {at(19), at(100, BatteryState::Full), at(19)}, {"20@0", "20@2"}},
     };
     for (const Case& c : cases) {

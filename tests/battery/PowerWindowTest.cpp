@@ -34,8 +34,8 @@ TEST(PowerSaving, ABatteryWhosePowerFallsAfterTheRunGivesTheSavedWatts) {
     for (std::int64_t second = confirmedAt - 90; second <= ranUntil + 140; ++second) {
         double milliwatts = 24100;
         if (second > confirmedAt && second < ranUntil + 10) milliwatts = 40000;  // the run itself, not counted
-        if (second >= ranUntil + 10) milliwatts = 19800;  // the test changes the battery's power
-        if (second < confirmedAt - 60) milliwatts = 90000;  // before the minute that counts
+        if (second >= ranUntil + 10) milliwatts = 19800;                         // the test changes the battery's power
+        if (second < confirmedAt - 60) milliwatts = 90000;                       // before the minute that counts
         battery.set(listOf({discharging(milliwatts)}));
         history.observe(battery.ListBatteries(), second);
     }
@@ -45,7 +45,9 @@ TEST(PowerSaving, ABatteryWhosePowerFallsAfterTheRunGivesTheSavedWatts) {
     ASSERT_TRUE(before && after);
     EXPECT_NEAR(*before, 24.1, 1e-9);
     EXPECT_NEAR(*after, 19.8, 1e-9);
-    EXPECT_EQ(powerSavingFigures(before, after), (Figures{{"24.1", "19.8", "\xE2\x88\x92" "4.3"}}));
+    EXPECT_EQ(powerSavingFigures(before, after), (Figures{{"24.1", "19.8",
+                                                           "\xE2\x88\x92"
+                                                           "4.3"}}));
 }
 
 struct ListCase {
@@ -102,7 +104,10 @@ TEST(PowerSaving, KeepsOnlyTheLastMinutes) {
 
 TEST(PowerSaving, FiguresNeedBothAveragesAndSignTheChange) {
     const std::pair<std::pair<std::optional<double>, std::optional<double>>, Figures> cases[] = {
-        {{24.14, 19.76}, Figures{{"24.1", "19.8", "\xE2\x88\x92" "4.3"}}},
+        {{24.14, 19.76},
+         Figures{{"24.1", "19.8",
+                  "\xE2\x88\x92"
+                  "4.3"}}},
         {{10.0, 10.24}, Figures{{"10.0", "10.2", "+0.2"}}},
         {{10.0, 10.04}, Figures{{"10.0", "10.0", "0.0"}}},
         {{std::nullopt, 10.0}, std::nullopt},

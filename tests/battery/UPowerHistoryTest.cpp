@@ -18,22 +18,33 @@ struct UPowerCase {
 
 TEST(UPowerHistory, ReadsTimeValueAndStateLines) {
     const UPowerCase cases[] = {
-        {"charge in any state", "1798600000\t85.000\tdischarging\n1798600120\t86.500\tcharging\n"
-                                "1798600240\t100.000\tfully-charged\n1798600360\t99.000\tunknown\n",
-         UPowerFile::Charge, {{1798600000, 85}, {1798600120, 86.5f}, {1798600240, 100}, {1798600360, 99}}},
-        {"rates signed by their state", "1798600000\t12.345\tdischarging\n1798600120\t30.000\tcharging\n"
-                                        "1798600240\t2.000\tpending-discharge\n1798600360\t0.000\tfully-charged\n",
-         UPowerFile::Rate, {{1798600000, -12.345f}, {1798600120, 30}, {1798600240, -2}, {1798600360, 0}}},
-        {"a rate without a direction is left out", "1798600000\t5.000\tunknown\n1798600120\t5.000\tsideways\n",
-         UPowerFile::Rate, {}},
+        {"charge in any state",
+         "1798600000\t85.000\tdischarging\n1798600120\t86.500\tcharging\n"
+         "1798600240\t100.000\tfully-charged\n1798600360\t99.000\tunknown\n",
+         UPowerFile::Charge,
+         {{1798600000, 85}, {1798600120, 86.5f}, {1798600240, 100}, {1798600360, 99}}},
+        {"rates signed by their state",
+         "1798600000\t12.345\tdischarging\n1798600120\t30.000\tcharging\n"
+         "1798600240\t2.000\tpending-discharge\n1798600360\t0.000\tfully-charged\n",
+         UPowerFile::Rate,
+         {{1798600000, -12.345f}, {1798600120, 30}, {1798600240, -2}, {1798600360, 0}}},
+        {"a rate without a direction is left out",
+         "1798600000\t5.000\tunknown\n1798600120\t5.000\tsideways\n",
+         UPowerFile::Rate,
+         {}},
         {"malformed lines cost only themselves",
          "garbage\n1798600000\t85.000\n1798600060\tx\tcharging\n\t85\tcharging\n1798600120\t86.000\t\n"
          "1798600180\t87.000\tcharging\textra\n1798600240\t88.000\tcharging\n",
-         UPowerFile::Charge, {{1798600240, 88}}},
+         UPowerFile::Charge,
+         {{1798600240, 88}}},
         {"a last line without its line end", "1798600000\t85.000\tcharging", UPowerFile::Charge, {{1798600000, 85}}},
-        {"future and expired records", "1798700000\t85.000\tcharging\n1790000000\t85.000\tcharging\n",
-         UPowerFile::Charge, {}},
-        {"sorted by time", "1798600120\t86.000\tcharging\r\n1798600000\t85.000\tcharging\r\n", UPowerFile::Charge,
+        {"future and expired records",
+         "1798700000\t85.000\tcharging\n1790000000\t85.000\tcharging\n",
+         UPowerFile::Charge,
+         {}},
+        {"sorted by time",
+         "1798600120\t86.000\tcharging\r\n1798600000\t85.000\tcharging\r\n",
+         UPowerFile::Charge,
          {{1798600000, 85}, {1798600120, 86}}},
     };
     for (const UPowerCase& c : cases) EXPECT_EQ(parseUPowerHistory(c.text, c.kind, kNow), c.points) << c.name;

@@ -25,9 +25,8 @@ TranslationTable englishLike() {
 TEST(WattRangeText, IsNoMorePreciseThanTheMethod) {
     const auto t = englishLike();
     const std::vector<std::pair<double, std::string>> cases = {
-        {0.0, "under 1 W"},   {0.3, "under 1 W"},  {1.0, "about 1 W"}, {2.0, "2–3 W"},
-        {5.0, "4–6 W"},       {12.34, "9–15 W"},   {-2.0, "under 1 W"}, {std::nan(""), "under 1 W"},
-        {INFINITY, "under 1 W"},
+        {0.0, "under 1 W"}, {0.3, "under 1 W"},  {1.0, "about 1 W"},          {2.0, "2–3 W"},          {5.0, "4–6 W"},
+        {12.34, "9–15 W"},  {-2.0, "under 1 W"}, {std::nan(""), "under 1 W"}, {INFINITY, "under 1 W"},
     };
     for (const auto& [watts, text] : cases) EXPECT_EQ(wattRangeText(watts, t), text) << watts;
 }
@@ -85,8 +84,7 @@ TEST(SavingEstimate, ALongListIsCut) {
 
 TEST(SavingEstimate, TheSumSaysAboutOnce) {
     const auto report = reportOf({{"encoder", 0.5, 1.1, std::nullopt, false}}, true);
-    EXPECT_EQ(estimateText(estimateSaving(report, {"encoder"}), englishLike()),
-              "encoder   about 1 W\nsave about 1 W");
+    EXPECT_EQ(estimateText(estimateSaving(report, {"encoder"}), englishLike()), "encoder   about 1 W\nsave about 1 W");
 }
 
 TEST(EstimateComparison, TellsWhetherTheSavingFellWithinTheRange) {

@@ -72,11 +72,11 @@ protected:
     }
 
     static std::unordered_map<std::string, std::string> texts() {
-        return {{"battery use show", "Battery use"},   {"battery use hide", "Battery history"},
-                {"sessions show", "Game sessions"},    {"sessions hide", "Battery history"},
-                {"battery use watts", "%1-%2 W"},      {"battery use watts about", "about %1 W"},
-                {"battery use watts small", "<1 W"},   {"battery use gpu awake", "GPU awake: %1"},
-                {"battery use rest", "System"},        {"battery use heading", "%1 min %2 W"},
+        return {{"battery use show", "Battery use"}, {"battery use hide", "Battery history"},
+                {"sessions show", "Game sessions"},  {"sessions hide", "Battery history"},
+                {"battery use watts", "%1-%2 W"},    {"battery use watts about", "about %1 W"},
+                {"battery use watts small", "<1 W"}, {"battery use gpu awake", "GPU awake: %1"},
+                {"battery use rest", "System"},      {"battery use heading", "%1 min %2 W"},
                 {"battery use idle", "Idle %1 W"}};
     }
     QPushButton* button(const char* name) { return child<QPushButton>(page, name); }
@@ -101,7 +101,8 @@ protected:
 TEST_F(BatteryUseView, ListsTheBusyProgramFirstWithItsWatts) {
     ASSERT_NE(button("batteryUseButton"), nullptr);
     button("batteryUseButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return !cells("batteryUseWatts").isEmpty() && !cells("batteryUseWatts")[0]->text().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !cells("batteryUseWatts").isEmpty() && !cells("batteryUseWatts")[0]->text().isEmpty(); }, 20000));
     const auto names = cells("batteryUseName");
     // Of the 3 busy seconds in 3: the encoder 2, the browser a quarter; 10 W above idle.
     EXPECT_EQ(names[0]->text(), "encoder");

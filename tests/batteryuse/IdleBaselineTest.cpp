@@ -31,12 +31,9 @@ TEST_P(IdleFile, ReadsOnePlausibleFigure) {
 INSTANTIATE_TEST_SUITE_P(
     Files, IdleFile,
     ::testing::Values(FileCase{"missing", std::nullopt, std::nullopt, false},
-                      FileCase{"written", "5.25\n", 5.25, false},
-                      FileCase{"edited with CRLF", "7.5\r\n", 7.5, false},
-                      FileCase{"empty", "", std::nullopt, true},
-                      FileCase{"garbled", "5,25 W\n", std::nullopt, true},
-                      FileCase{"zero", "0\n", std::nullopt, true},
-                      FileCase{"negative", "-3\n", std::nullopt, true},
+                      FileCase{"written", "5.25\n", 5.25, false}, FileCase{"edited with CRLF", "7.5\r\n", 7.5, false},
+                      FileCase{"empty", "", std::nullopt, true}, FileCase{"garbled", "5,25 W\n", std::nullopt, true},
+                      FileCase{"zero", "0\n", std::nullopt, true}, FileCase{"negative", "-3\n", std::nullopt, true},
                       FileCase{"not finite", "nan\n", std::nullopt, true},
                       FileCase{"absurd", "1e9\n", std::nullopt, true}),
     [](const auto& testInfo) { return testing::testNameOf(testInfo.param.what); });

@@ -89,9 +89,9 @@ TEST(LinuxProcessSampler, AddsEachGpuClientsEnginesOnce) {
 
 struct GpuCase {
     const char* what;
-    bool bootGpu;             // the integrated GPU says it started the display
+    bool bootGpu;  // the integrated GPU says it started the display
     const char* discreteStatus;
-    const char* heldNode;     // what the program holds
+    const char* heldNode;  // what the program holds
     bool awake;
     bool holds;
 };
@@ -160,10 +160,10 @@ TEST(LinuxProcessSampler, ReadsASleepingProgramAgainOnlyEveryTwelveSeconds) {
         return std::pair{find(sample, 60)->cpuNanoseconds / kTick, find(sample, 61)->cpuNanoseconds / kTick};
     };
     EXPECT_EQ(cpuAfter(0, 5, 5), std::pair(5ul, 5ul));
-    EXPECT_EQ(cpuAfter(3, 5, 8), std::pair(5ul, 8ul));      // the sleeper slept: quiet now
-    EXPECT_EQ(cpuAfter(3, 50, 11), std::pair(5ul, 11ul));   // given as last read
-    EXPECT_EQ(cpuAfter(10, 60, 14), std::pair(60ul, 14ul)); // read again after 12 s
-    EXPECT_EQ(cpuAfter(3, 70, 17), std::pair(70ul, 17ul));  // it ran: read every time
+    EXPECT_EQ(cpuAfter(3, 5, 8), std::pair(5ul, 8ul));       // the sleeper slept: quiet now
+    EXPECT_EQ(cpuAfter(3, 50, 11), std::pair(5ul, 11ul));    // given as last read
+    EXPECT_EQ(cpuAfter(10, 60, 14), std::pair(60ul, 14ul));  // read again after 12 s
+    EXPECT_EQ(cpuAfter(3, 70, 17), std::pair(70ul, 17ul));   // it ran: read every time
 }
 
 TEST(LinuxProcessSampler, LooksAtNoProcesssFilesOnAMachineWithoutAGpu) {
@@ -188,7 +188,8 @@ std::uint64_t ownCpuNanoseconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const auto ns = [](const timeval& time) {
-        return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(time.tv_usec) * 1000;
+        return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000ULL +
+               static_cast<std::uint64_t>(time.tv_usec) * 1000;
     };
     return ns(usage.ru_utime) + ns(usage.ru_stime);
 }

@@ -38,7 +38,8 @@ struct Folder : ::testing::Test {
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(root))
-            if (entry.path().filename().string().starts_with(kReplaceTempPrefix)) names.push_back(entry.path().filename());
+            if (entry.path().filename().string().starts_with(kReplaceTempPrefix))
+                names.push_back(entry.path().filename());
         return names;
     }
 };
@@ -59,8 +60,9 @@ TEST_P(ReadKinds, OnlyRegularFilesUpToTheLimit) {
     auto read = files.readWhole(path.string());
     EXPECT_EQ(read.ok(), GetParam().readable) << GetParam().label << ": " << read.error.value_or("read");
     if (!read.ok()) {
-        EXPECT_EQ(read.error->rfind("open " + path.string(), 0) == 0 || read.error->rfind("read " + path.string(), 0) == 0,
-                  true)
+        EXPECT_EQ(
+            read.error->rfind("open " + path.string(), 0) == 0 || read.error->rfind("read " + path.string(), 0) == 0,
+            true)
             << *read.error;
         EXPECT_TRUE(read.value.empty());
     }
@@ -68,28 +70,37 @@ TEST_P(ReadKinds, OnlyRegularFilesUpToTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ReadKinds,
-    ::testing::Values(
-        KindCase{"regular", [](const fs::path& p) { std::ofstream(p) << "{}"; }, true},
-        KindCase{"empty", [](const fs::path& p) { std::ofstream{p}; }, true},
-        KindCase{"at the limit", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, kMaxReadBytes); }, true},
-        KindCase{"link to a regular file",
-                 [](const fs::path& p) {
-                     std::ofstream(p.string() + ".real") << "{}";
-                     fs::create_symlink(p.filename().string() + ".real", p);
-                 },
-                 true},
-        KindCase{"missing", [](const fs::path&) {}, false},
-        KindCase{"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, false},
-        KindCase{"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
-        KindCase{"folder", [](const fs::path& p) { fs::create_directory(p); }, false},
-        KindCase{"huge sparse file",
-                 [](const fs::path& p) {
-                     std::ofstream{p};
-                     fs::resize_file(p, 64ull << 30);
-                 },
-                 false},
-        KindCase{"one byte over", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, kMaxReadBytes + 1); },
-                 false}),
+    ::testing::Values(KindCase{"regular", [](const fs::path& p) { std::ofstream(p) << "{}"; }, true},
+                      KindCase{"empty", [](const fs::path& p) { std::ofstream{p}; }, true},
+                      KindCase{"at the limit",
+                               [](const fs::path& p) {
+                                   std::ofstream{p};
+                                   fs::resize_file(p, kMaxReadBytes);
+                               },
+                               true},
+                      KindCase{"link to a regular file",
+                               [](const fs::path& p) {
+                                   std::ofstream(p.string() + ".real") << "{}";
+                                   fs::create_symlink(p.filename().string() + ".real", p);
+                               },
+                               true},
+                      KindCase{"missing", [](const fs::path&) {}, false},
+                      KindCase{"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, false},
+                      KindCase{"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                               false},
+                      KindCase{"folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+                      KindCase{"huge sparse file",
+                               [](const fs::path& p) {
+                                   std::ofstream{p};
+                                   fs::resize_file(p, 64ull << 30);
+                               },
+                               false},
+                      KindCase{"one byte over",
+                               [](const fs::path& p) {
+                                   std::ofstream{p};
+                                   fs::resize_file(p, kMaxReadBytes + 1);
+                               },
+                               false}),
     [](const auto& test) {
         std::string name;
         for (char c : std::string(test.param.label)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -198,7 +209,8 @@ struct NotAFileCase {
     std::function<bool(const fs::path&)> intact;
 };
 const NotAFileCase kNotFiles[] = {
-    {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, [](const fs::path& p) { return fs::is_fifo(p); }},
+    {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+     [](const fs::path& p) { return fs::is_fifo(p); }},
     {"socket", makeSocket, [](const fs::path& p) { return fs::is_socket(fs::symlink_status(p)); }},
     {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
      [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero"; }},
@@ -225,9 +237,11 @@ TEST_P(WritesRefuse, AnythingButRegularFilesAndFoldersAtOnce) {
     EXPECT_TRUE(leftovers().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, WritesRefuse, ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(kNotFiles)),
+INSTANTIATE_TEST_SUITE_P(Kinds, WritesRefuse,
+                         ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(kNotFiles)),
                          [](const auto& test) {
-                             std::string name = std::string(std::get<0>(test.param).label) + " " + std::get<1>(test.param).label;
+                             std::string name = std::string(std::get<0>(test.param).label) + " " +
+                                                std::get<1>(test.param).label;
                              for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
@@ -304,9 +318,11 @@ TEST_P(ForeignLinks, AreNotFollowedByAnyWrite) {
     EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plants, ForeignLinks, ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(kPlants)),
+INSTANTIATE_TEST_SUITE_P(Plants, ForeignLinks,
+                         ::testing::Combine(::testing::ValuesIn(kWrites), ::testing::ValuesIn(kPlants)),
                          [](const auto& test) {
-                             std::string name = std::string(std::get<0>(test.param).label) + " " + std::get<1>(test.param).label;
+                             std::string name = std::string(std::get<0>(test.param).label) + " " +
+                                                std::get<1>(test.param).label;
                              for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
@@ -315,15 +331,17 @@ INSTANTIATE_TEST_SUITE_P(Plants, ForeignLinks, ::testing::Combine(::testing::Val
 // one this user may replace, and the copy never more readable than the original.
 struct BackupCase {
     const char* label;
-    std::function<void(Folder&)> make;  // makes "settings.json"
+    std::function<void(Folder&)> make;   // makes "settings.json"
     std::optional<unsigned> backupBits;  // none: no backup is made
 };
 
 TEST_F(Folder, ABackupKeepsTheOriginalsBitsAndNeverCopiesAnotherUsersFile) {
     const BackupCase cases[] = {
-        {"a private file", [](Folder& f) { f.folder.write("settings.json", "["), ::chmod(f.folder.file("settings.json").c_str(), 0600); },
+        {"a private file",
+         [](Folder& f) { f.folder.write("settings.json", "["), ::chmod(f.folder.file("settings.json").c_str(), 0600); },
          0600},
-        {"a group-writable file", [](Folder& f) { f.folder.write("settings.json", "["), ::chmod(f.folder.file("settings.json").c_str(), 0664); },
+        {"a group-writable file",
+         [](Folder& f) { f.folder.write("settings.json", "["), ::chmod(f.folder.file("settings.json").c_str(), 0664); },
          0644},
         {"our link to our file",
          [](Folder& f) {
@@ -346,8 +364,8 @@ TEST_F(Folder, ABackupKeepsTheOriginalsBitsAndNeverCopiesAnotherUsersFile) {
         for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
         c.make(*this);
         testing::FakePlatform fp;
-        const Platform platform{fp.battery, fp.processes, fp.launcher, fp.killer, fp.pipe, fp.pipeServer,
-                                files, fp.console, fp.clock, fp.processExit};
+        const Platform platform{fp.battery,    fp.processes, fp.launcher, fp.killer, fp.pipe,
+                                fp.pipeServer, files,        fp.console,  fp.clock,  fp.processExit};
         const std::string path = folder.file("settings.json");
         const Error failed = backUpBrokenContent(platform, path, files.readWhole(path).value);
         EXPECT_EQ(!failed, c.backupBits.has_value()) << c.label << ": " << failed.value_or("");
@@ -379,11 +397,15 @@ TEST_F(Folder, OnlyWhatNoOtherUserCouldChangeIsTrustedToRun) {
     const TrustCase cases[] = {
         {"ours in our folders", makeProgram, true},
         {"group-writable program",
-         [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin" / "program", fs::perms::group_write, fs::perm_options::add); },
+         [](const fs::path& t) {
+             makeProgram(t), fs::permissions(t / "bin" / "program", fs::perms::group_write, fs::perm_options::add);
+         },
          false},
-        {"world-writable folder", [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin", fs::perms::all); }, false},
+        {"world-writable folder", [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin", fs::perms::all); },
+         false},
         {"sticky world-writable folder",
-         [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin", fs::perms::all | fs::perms::sticky_bit); }, true},
+         [](const fs::path& t) { makeProgram(t), fs::permissions(t / "bin", fs::perms::all | fs::perms::sticky_bit); },
+         true},
         {"their program", [](const fs::path& t) { makeProgram(t), giveAway(t / "bin" / "program"); }, false, true},
         {"their folder", [](const fs::path& t) { makeProgram(t), giveAway(t / "bin"); }, false, true},
         {"their tree", [](const fs::path& t) { makeProgram(t), giveAway(t); }, false, true},

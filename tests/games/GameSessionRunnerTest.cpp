@@ -147,8 +147,7 @@ TEST_F(SessionRun, WithEveryThingOffOnlyTheSessionIsRecorded) {
     EXPECT_EQ(fp.files.files.count(kClosedProcessLogPath), 0u);
     const auto records = parseSessions(fp.files.files[kGameSessionsPath]);
     const std::int64_t start = fp.clock.epochSeconds - 2520;
-    EXPECT_EQ(records,
-              (std::vector<GameSessionRecord>{{start, start + 2520, "game.exe", 80, 43.6, 18.2, 26, 2520}}));
+    EXPECT_EQ(records, (std::vector<GameSessionRecord>{{start, start + 2520, "game.exe", 80, 43.6, 18.2, 26, 2520}}));
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].parts.at(0).key, "notice game started");
     const NoticePart ended = notices[1].parts.at(0);
@@ -414,7 +413,6 @@ TEST_F(SessionRun, ABrokenSettingsFileMeansEverythingOffAndIsTold) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].parts.back().key, "notice settings broken");
 }
-
 
 // Two earlier sessions of the game at 25 W on battery, and a battery of 25 Wh.
 struct BatterySession : SessionRun {

@@ -39,11 +39,10 @@ TEST(GameSessionsView, EachRowTellsItsGamesTimeLeftOnThisCharge) {
     battery.Voltage = 12;
     fp.battery.set(BatteryList{{battery}, {}});
     const std::unique_ptr<QWidget> view(makeGameSessionsView(kTexts, fp.ports(), nullptr, [] { return 0.5; }));
-    const std::vector<std::pair<QString, QString>> expected{
-        {"a.exe", "usual 25 W · about 2 h 0 min on this charge"},
-        {"once.exe", "about 0 h 30 min on this charge (averaged)"},
-        {"plugged.exe", ""},
-        {"a.exe", "usual 25 W · about 2 h 0 min on this charge"}};
+    const std::vector<std::pair<QString, QString>> expected{{"a.exe", "usual 25 W · about 2 h 0 min on this charge"},
+                                                            {"once.exe", "about 0 h 30 min on this charge (averaged)"},
+                                                            {"plugged.exe", ""},
+                                                            {"a.exe", "usual 25 W · about 2 h 0 min on this charge"}};
     EXPECT_EQ(rowsOf(view.get()), expected);
 }
 

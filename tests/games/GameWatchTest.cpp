@@ -27,8 +27,12 @@ using testing::waitUntil;
 constexpr int kWaitMs = 20000;
 
 FakeProcess running(std::int32_t pid, std::string name, double cpu = 3.0) {
-    return {pid, Result<std::string>::success(name), Result<std::string>::success("/apps/" + name),
-            Result<double>::success(cpu), Result<std::string>::success("host\\me"), 100u + static_cast<unsigned>(pid)};
+    return {pid,
+            Result<std::string>::success(name),
+            Result<std::string>::success("/apps/" + name),
+            Result<double>::success(cpu),
+            Result<std::string>::success("host\\me"),
+            100u + static_cast<unsigned>(pid)};
 }
 
 class GameWatchTest : public ::testing::Test {

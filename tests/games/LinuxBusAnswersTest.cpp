@@ -60,9 +60,7 @@ TEST_F(BusAnswers, AServerThatRepliesAnswers) {
     ::close(server);
 }
 
-TEST_F(BusAnswers, AnAddressWithoutAUnixSocketIsNotAsked) {
-    EXPECT_TRUE(busAnswers("tcp:host=localhost,port=1", 1ms));
-}
+TEST_F(BusAnswers, AnAddressWithoutAUnixSocketIsNotAsked) { EXPECT_TRUE(busAnswers("tcp:host=localhost,port=1", 1ms)); }
 
 }  // namespace
 }  // namespace quorvane

@@ -22,7 +22,9 @@ BatteryReading battery(double currentMWh, double fullMWh, BatteryState state = B
     return reading;
 }
 
-BatteryList batteries(std::vector<std::optional<BatteryReading>> readings) { return BatteryList{std::move(readings), {}}; }
+BatteryList batteries(std::vector<std::optional<BatteryReading>> readings) {
+    return BatteryList{std::move(readings), {}};
+}
 
 struct EnergyCase {
     const char* name;
@@ -50,24 +52,25 @@ TEST_P(SessionArithmetic, GivesTheEnergyDrawnAndItsAverage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionArithmetic,
-    ::testing::Values(
-        EnergyCase{"OneBatteryForAnHour", batteries({battery(40000, 50000)}), batteries({battery(21800, 50000)}), 3600,
-                   18.2, 18.2, 80, 43.6},
-        EnergyCase{"TwoBatteriesAreSummed", batteries({battery(30000, 40000), battery(20000, 40000)}),
-                   batteries({battery(25000, 40000), battery(13000, 40000)}), 1800, 12, 24, 62.5, 47.5},
-        EnergyCase{"ChargingDrawsNothing", batteries({battery(20000, 50000, BatteryState::Charging)}),
-                   batteries({battery(30000, 50000, BatteryState::Charging)}), 600, 0, 0, 40, 60},
-        EnergyCase{"OneChargesWhileTheOtherDrainsLess", batteries({battery(30000, 40000), battery(10000, 40000)}),
-                   batteries({battery(28000, 40000), battery(14000, 40000)}), 600, 0, 0, 50, 52.5},
-        EnergyCase{"AVanishedBatteryIsLeftOut", batteries({battery(30000, 40000), battery(20000, 40000)}),
-                   batteries({battery(24000, 40000)}), 3600, 6, 6, 62.5, 60},
-        EnergyCase{"ABatteryUnreadableAtOneEndIsLeftOut", batteries({battery(30000, 40000), std::nullopt}),
-                   batteries({battery(27000, 40000), battery(5000, 40000)}), 3600, 3, 3, 75, 40},
-        EnergyCase{"AFailedEnergyFieldIsNotAnEmptyBattery", batteries({battery(30000, 40000)}),
-                   batteries({battery(0, 40000)}), 3600, 0, 0, 75, 0},
-        EnergyCase{"NoBattery", batteries({}), batteries({}), 3600, 0, 0, 0, 0},
-        EnergyCase{"ASessionWithoutDurationHasNoAverage", batteries({battery(30000, 40000)}),
-                   batteries({battery(29000, 40000)}), 0, 1, 0, 75, 72.5}),
+    ::testing::Values(EnergyCase{"OneBatteryForAnHour", batteries({battery(40000, 50000)}),
+                                 batteries({battery(21800, 50000)}), 3600, 18.2, 18.2, 80, 43.6},
+                      EnergyCase{"TwoBatteriesAreSummed", batteries({battery(30000, 40000), battery(20000, 40000)}),
+                                 batteries({battery(25000, 40000), battery(13000, 40000)}), 1800, 12, 24, 62.5, 47.5},
+                      EnergyCase{"ChargingDrawsNothing", batteries({battery(20000, 50000, BatteryState::Charging)}),
+                                 batteries({battery(30000, 50000, BatteryState::Charging)}), 600, 0, 0, 40, 60},
+                      EnergyCase{"OneChargesWhileTheOtherDrainsLess",
+                                 batteries({battery(30000, 40000), battery(10000, 40000)}),
+                                 batteries({battery(28000, 40000), battery(14000, 40000)}), 600, 0, 0, 50, 52.5},
+                      EnergyCase{"AVanishedBatteryIsLeftOut", batteries({battery(30000, 40000), battery(20000, 40000)}),
+                                 batteries({battery(24000, 40000)}), 3600, 6, 6, 62.5, 60},
+                      EnergyCase{"ABatteryUnreadableAtOneEndIsLeftOut",
+                                 batteries({battery(30000, 40000), std::nullopt}),
+                                 batteries({battery(27000, 40000), battery(5000, 40000)}), 3600, 3, 3, 75, 40},
+                      EnergyCase{"AFailedEnergyFieldIsNotAnEmptyBattery", batteries({battery(30000, 40000)}),
+                                 batteries({battery(0, 40000)}), 3600, 0, 0, 75, 0},
+                      EnergyCase{"NoBattery", batteries({}), batteries({}), 3600, 0, 0, 0, 0},
+                      EnergyCase{"ASessionWithoutDurationHasNoAverage", batteries({battery(30000, 40000)}),
+                                 batteries({battery(29000, 40000)}), 0, 1, 0, 75, 72.5}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SessionRecord, LineHasItsFieldsWithTwoDecimalsAndTheSecondsOnBatteryWhenKnown) {
@@ -79,8 +82,10 @@ TEST(SessionRecord, LineHasItsFieldsWithTwoDecimalsAndTheSecondsOnBatteryWhenKno
 
 // Lines written before the seconds on battery were recorded still read, beside new ones.
 TEST(SessionRecord, OlderLinesWithoutTheSecondsOnBatteryStillRead) {
-    const std::string text = std::string("# start\tend\tgame\tcharge% at start\tcharge% at end\tenergy Wh\taverage W\n") +
-                             "10\t20\told.exe\t80.00\t70.00\t5.00\t25.00\n" + "30\t40\tnew.exe\t70.00\t60.00\t5.00\t25.00\t10\n";
+    const std::string text = std::string(
+                                 "# start\tend\tgame\tcharge% at start\tcharge% at end\tenergy Wh\taverage W\n") +
+                             "10\t20\told.exe\t80.00\t70.00\t5.00\t25.00\n" +
+                             "30\t40\tnew.exe\t70.00\t60.00\t5.00\t25.00\t10\n";
     const std::vector<GameSessionRecord> expected{{10, 20, "old.exe", 80, 70, 5, 25, std::nullopt},
                                                   {30, 40, "new.exe", 70, 60, 5, 25, 10}};
     EXPECT_EQ(parseSessions(text), expected);
@@ -99,22 +104,25 @@ TEST(SessionRecord, NamesWithTabsAndLineBreaksStayOnOneLineAndReadBack) {
 TEST(SessionRecord, ReadsOnlyWholeWellFormedLines) {
     const std::string whole = formatSessionLine({1, 2, "a", 1, 2, 3, 4, 60});
     const std::string text = std::string(kGameSessionsHeader) + whole + "\n" + "x\t2\ta\t1\t2\t3\t4\n" +
-                             "1\t2\ta\t1\t2\t3\n" + "1\t2\ta\t1\t2\t3\t4\t5\t6\n" +
-                             "1\t2\ta\t1\t2\t3\t4\t\n" + "1\t2\ta\t1\t2\t3\t4\t5.5\n" + "1\t2\tbad\\q\t1\t2\t3\t4\n" +
-                             "1\t2\ta\tnan\t2\t3\t4\n" + "3\t4\tcut\t1.00\t2.00\t3.00\t4.0";
+                             "1\t2\ta\t1\t2\t3\n" + "1\t2\ta\t1\t2\t3\t4\t5\t6\n" + "1\t2\ta\t1\t2\t3\t4\t\n" +
+                             "1\t2\ta\t1\t2\t3\t4\t5.5\n" + "1\t2\tbad\\q\t1\t2\t3\t4\n" + "1\t2\ta\tnan\t2\t3\t4\n" +
+                             "3\t4\tcut\t1.00\t2.00\t3.00\t4.0";
     const std::vector<GameSessionRecord> expected{GameSessionRecord{1, 2, "a", 1, 2, 3, 4, 60}};
     EXPECT_EQ(parseSessions(text), expected);
 }
 
 TEST(SessionRecord, LinesWhoseTimesCannotBeAreNotRead) {
     const std::string times[] = {
-        "-9223372036854775808\t9223372036854775807", "9223372036854775807\t-9223372036854775808",
-        "0\t9223372036854775807", "-1\t60", "1798621507\t253402300800",
+        "-9223372036854775808\t9223372036854775807",
+        "9223372036854775807\t-9223372036854775808",
+        "0\t9223372036854775807",
+        "-1\t60",
+        "1798621507\t253402300800",
     };
     for (const auto& pair : times) {
         FakePlatform fp;
-        fp.files.files[kGameSessionsPath] =
-            std::string(kGameSessionsHeader) + pair + "\tg\t1\t1\t1\t1\n" + formatSessionLine({100, 160, "ok", 1, 1, 1, 1, 60});
+        fp.files.files[kGameSessionsPath] = std::string(kGameSessionsHeader) + pair + "\tg\t1\t1\t1\t1\n" +
+                                            formatSessionLine({100, 160, "ok", 1, 1, 1, 1, 60});
         const auto rows = lastSessions(fp.ports());
         ASSERT_EQ(rows.size(), 1u) << pair;
         EXPECT_EQ(rows[0].game, "ok") << pair;
@@ -132,9 +140,9 @@ TEST(SessionRecord, TheFirstAppendWritesTheHeaderThenOneLineEach) {
     FakePlatform fp;
     ASSERT_FALSE(appendSession(fp.ports(), {1, 2, "a", 1, 2, 3, 4, 60}));
     ASSERT_FALSE(appendSession(fp.ports(), {5, 6, "b", 1, 2, 3, 4, 60}));
-    EXPECT_EQ(fp.files.files[kGameSessionsPath],
-              std::string(kGameSessionsHeader) + formatSessionLine({1, 2, "a", 1, 2, 3, 4, 60}) +
-                  formatSessionLine({5, 6, "b", 1, 2, 3, 4, 60}));
+    EXPECT_EQ(fp.files.files[kGameSessionsPath], std::string(kGameSessionsHeader) +
+                                                     formatSessionLine({1, 2, "a", 1, 2, 3, 4, 60}) +
+                                                     formatSessionLine({5, 6, "b", 1, 2, 3, 4, 60}));
     EXPECT_EQ(fp.files.permissions[kGameSessionsPath], 0644u);
 }
 
@@ -194,7 +202,8 @@ TEST(SessionTable, RowsShowTheFiguresAsTheListDoes) {
 TEST(SessionTable, TheLastTenNewestFirst) {
     FakePlatform fp;
     EXPECT_TRUE(lastSessions(fp.ports()).empty());
-    for (int i = 0; i < 12; ++i) ASSERT_FALSE(appendSession(fp.ports(), {i, i + 60, "g" + std::to_string(i), 1, 1, 1, 1, 60}));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_FALSE(appendSession(fp.ports(), {i, i + 60, "g" + std::to_string(i), 1, 1, 1, 1, 60}));
     const auto rows = lastSessions(fp.ports());
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows.front().game, "g11");

@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathTest,
                                            PathCase{R"(C:\Program Files\WindowsApps\game.exe)", false},
                                            PathCase{R"(C:\Tools\system32\app.exe)", false},
                                            PathCase{R"(D:\Tools\System32\app.exe)", true},
-                                           PathCase{"/opt/sbin/tool", true},
-                                           PathCase{"/usr/bin/firefox", true}));
+                                           PathCase{"/opt/sbin/tool", true}, PathCase{"/usr/bin/firefox", true}));
 
 // The rule with system folders of a test's own: a path in one is never closable, and
 // only the exact texts hold outside them.
@@ -76,8 +75,12 @@ class NameCases : public RuleFixture, public ::testing::WithParamInterface<NameC
 
 TEST_P(NameCases, ListAndWhitelistIgnoreCaseOnlyWhereImageNamesDo) {
     const auto& c = GetParam();
-    const JsonObject whitelist{{"game.exe", "true"}, {"Tool.exe", "true"}, {"other.exe", "false"},
-                                 {"\xC3\x89" "DIT.exe", "true"}};
+    const JsonObject whitelist{{"game.exe", "true"},
+                               {"Tool.exe", "true"},
+                               {"other.exe", "false"},
+                               {"\xC3\x89"
+                                "DIT.exe",
+                                "true"}};
     EXPECT_EQ(!IsNotImportantName(fp.ports(), c.name, NameCase::Exact), c.listedExact) << c.name;
     EXPECT_EQ(!IsNotImportantName(fp.ports(), c.name, NameCase::IgnoreCase), c.listedIgnoringCase) << c.name;
     EXPECT_EQ(!NotInWhitelist(c.name, whitelist, NameCase::Exact), c.keptExact) << c.name;
@@ -90,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameCases,
                                            NameCaseCase{"GAME.EXE", false, false, false, true},
                                            NameCaseCase{"tool.exe", false, false, false, true},
                                            NameCaseCase{"Other.exe", false, false, false, false},
-                                           NameCaseCase{"\xC3\xA9" "dit.exe", false, false, false, true},
+                                           NameCaseCase{"\xC3\xA9"
+                                                        "dit.exe",
+                                                        false, false, false, true},
                                            NameCaseCase{"explorer.exe", true, true, false, false},
                                            NameCaseCase{"Explorer.EXE", false, true, false, false},
                                            NameCaseCase{"XSVC.exe", false, true, false, false},
@@ -139,8 +144,7 @@ TEST_F(CandidateListTest, NamesTheCandidatesBusiestFirst) {
 
 TEST_F(CandidateListTest, UnreadableListOffersNothingAndPrintsOncePerTestedProcess) {
     fp.files.unreadable[kSystemProcessListPath] = "gone";
-    fp.processes.processes = {running(1, "a", "/opt/a", 2.0), running(2, "b", "/opt/b", 3.0),
-                              running(3, "c", "", 4.0)};
+    fp.processes.processes = {running(1, "a", "/opt/a", 2.0), running(2, "b", "/opt/b", 3.0), running(3, "c", "", 4.0)};
     auto names = Whitelist_function(fp.ports());
     EXPECT_TRUE(names.ok());
     EXPECT_TRUE(names.value.empty());

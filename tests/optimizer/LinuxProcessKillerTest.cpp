@@ -58,14 +58,13 @@ TEST_P(KillTargets, OnlyOwnUserProcessesOfTheNameInAnyCase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KillTargets,
-    ::testing::Values(TargetCase{"same name", "game.exe", 0, 4194304, true},
-                      TargetCase{"other case", "Game.EXE", 0, 4194304, true},
-                      TargetCase{"other name", "game.ex", 0, 4194304, false},
-                      TargetCase{"other user", "game.exe", 4242, 4194304, false},
-                      TargetCase{"other user, other case", "GAME.exe", 4242, 4194304, false},
-                      TargetCase{"kernel thread", "game.exe", 0, kKernelThreadFlags, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, KillTargets,
+                         ::testing::Values(TargetCase{"same name", "game.exe", 0, 4194304, true},
+                                           TargetCase{"other case", "Game.EXE", 0, 4194304, true},
+                                           TargetCase{"other name", "game.ex", 0, 4194304, false},
+                                           TargetCase{"other user", "game.exe", 4242, 4194304, false},
+                                           TargetCase{"other user, other case", "GAME.exe", 4242, 4194304, false},
+                                           TargetCase{"kernel thread", "game.exe", 0, kKernelThreadFlags, false}));
 
 TEST_F(KillByName, NeverKillsItsOwnProcess) {
     list(::getpid(), "quorvane");
@@ -170,7 +169,9 @@ TEST_P(PoliteAndForced, ReachOnlyTheProcessThatStillHasItsStartTime) {
     const ProcessIdentity real = identityOf(child.pid());
     // The same id, but another start: what the id would name after the system reused it.
     const ProcessIdentity other{real.pid, real.started + 1};
-    auto send = [&](const ProcessIdentity& who) { return c.force ? killer.forceClose({who}) : killer.askToClose({who}); };
+    auto send = [&](const ProcessIdentity& who) {
+        return c.force ? killer.forceClose({who}) : killer.askToClose({who});
+    };
     EXPECT_EQ(send(other), std::nullopt) << c.label;
     EXPECT_TRUE(child.untouched()) << c.label << ": a process with another start time was signalled";
     EXPECT_TRUE(killer.hasEnded(other));

@@ -65,7 +65,8 @@ TEST_F(FakeProc, ListsOnlyTheOwnersProcesses) {
     ASSERT_TRUE(listed.ok()) << *listed.error;
     ASSERT_EQ(listed.value.size(), 1u);
     EXPECT_EQ(listed.value[0].pid, 2);
-    LinuxProcessReader asOther(root.path().string(), [] { return Result<double>::success(1000.0); }, 4242);
+    LinuxProcessReader asOther(
+        root.path().string(), [] { return Result<double>::success(1000.0); }, 4242);
     auto theirs = asOther.ListProcesses();
     ASSERT_EQ(theirs.value.size(), 1u);
     EXPECT_EQ(theirs.value[0].pid, 3);
@@ -160,9 +161,9 @@ TEST_F(FakeProc, ARunningNameIsOnlyOfTheSameProcessWhileItRuns) {
         ProcessStart process;
         std::optional<std::string> name;
     };
-    for (const Case& c : {Case{{2, startOf(10)}, "game"}, Case{{2, startOf(9)}, std::nullopt},
-                          Case{{3, startOf(10)}, std::nullopt}, Case{{5, startOf(10)}, std::nullopt},
-                          Case{{4, startOf(10)}, "a-rather-long-name.exe"}})
+    for (const Case& c :
+         {Case{{2, startOf(10)}, "game"}, Case{{2, startOf(9)}, std::nullopt}, Case{{3, startOf(10)}, std::nullopt},
+          Case{{5, startOf(10)}, std::nullopt}, Case{{4, startOf(10)}, "a-rather-long-name.exe"}})
         EXPECT_EQ(reader.QueryRunningName(c.process), c.name) << c.process.pid << " started " << c.process.startTime;
 }
 
@@ -251,13 +252,13 @@ TEST_P(NameTable, ExtendsOnlyANameTheKernelCut) {
 using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameTable,
-    ::testing::Values(NameCase{"short", "/usr/bin/other\0"s, "short"},
-                      NameCase{"steam-runtime-l", "/opt/steam/steam-runtime-launcher\0--x\0"s, "steam-runtime-launcher"},
-                      NameCase{"steam-runtime-l", "/usr/bin/python3\0steam-runtime-launcher\0"s, "steam-runtime-l"},
-                      NameCase{"chrome-renderer", "/opt/chrome/chrome-renderer-helper --type=renderer"s,
-                               "chrome-renderer-helper"},
-                      NameCase{"exactly15bytes!", "/bin/exactly15bytes!\0"s, "exactly15bytes!"},
-                      NameCase{"kworker/0:1-eve", ""s, "kworker/0:1-eve"}));
+    ::testing::Values(
+        NameCase{"short", "/usr/bin/other\0"s, "short"},
+        NameCase{"steam-runtime-l", "/opt/steam/steam-runtime-launcher\0--x\0"s, "steam-runtime-launcher"},
+        NameCase{"steam-runtime-l", "/usr/bin/python3\0steam-runtime-launcher\0"s, "steam-runtime-l"},
+        NameCase{"chrome-renderer", "/opt/chrome/chrome-renderer-helper --type=renderer"s, "chrome-renderer-helper"},
+        NameCase{"exactly15bytes!", "/bin/exactly15bytes!\0"s, "exactly15bytes!"},
+        NameCase{"kworker/0:1-eve", ""s, "kworker/0:1-eve"}));
 
 TEST_F(FakeProc, GoneProcessFailsEveryQuery) {
     EXPECT_FALSE(reader.QueryName({77}).ok());
@@ -325,8 +326,8 @@ TEST(RealProc, ReadsNameAndPathOfAChildWithALongName) {
     EXPECT_EQ(user.value, host() + "\\" + ::getpwuid(::getuid())->pw_name);
     auto listed = reader.ListProcesses();
     ASSERT_TRUE(listed.ok());
-    EXPECT_TRUE(std::any_of(listed.value.begin(), listed.value.end(),
-                            [&](ProcessHandle h) { return h.pid == child.pid(); }));
+    EXPECT_TRUE(
+        std::any_of(listed.value.begin(), listed.value.end(), [&](ProcessHandle h) { return h.pid == child.pid(); }));
 }
 
 // The same file by any name (a link, a relative path) runs it; a copy of the same bytes
@@ -423,8 +424,9 @@ TEST(RealProc, AChildStartedAfterAListingIsReportedOnceByTheNewListingsThatFollo
     for (int listing = 0; listing < 3; ++listing) {
         auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
         ASSERT_TRUE(listed.ok()) << *listed.error;
-        sightings += static_cast<int>(std::count_if(listed.value.begin(), listed.value.end(),
-                                                    [&](const ProcessSighting& s) { return s.start.pid == child.pid(); }));
+        sightings += static_cast<int>(
+            std::count_if(listed.value.begin(), listed.value.end(),
+                          [&](const ProcessSighting& s) { return s.start.pid == child.pid(); }));
         EXPECT_EQ(sightings, 1) << "listing " << listing;
     }
 }
@@ -441,7 +443,8 @@ TEST(RealProc, TheKernelsFoldersAreListedFromAnIdUp) {
     EXPECT_EQ(alone.value, (std::vector<std::int32_t>{child.pid()}));
     auto above = procfs::listPidFoldersBetween("/proc", child.pid() + 1, INT32_MAX, offset);
     ASSERT_TRUE(above.ok()) << *above.error;
-    EXPECT_TRUE(std::none_of(above.value.begin(), above.value.end(), [&](std::int32_t pid) { return pid <= child.pid(); }));
+    EXPECT_TRUE(
+        std::none_of(above.value.begin(), above.value.end(), [&](std::int32_t pid) { return pid <= child.pid(); }));
     auto one = procfs::listPidFoldersBetween("/proc", 1, 1, offset);
     EXPECT_EQ(one.value, (std::vector<std::int32_t>{1}));
 }

@@ -21,12 +21,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, LinuxSystemFolders,
                          ::testing::Values(FolderCase{"/usr/libexec/gvfsd", true},
                                            FolderCase{"/usr/lib/systemd/systemd-logind", true},
                                            FolderCase{"/usr/sbin/NetworkManager", true},
-                                           FolderCase{"/sbin/agetty", true},
-                                           FolderCase{"/usr/libexec2/tool", false},
-                                           FolderCase{"/opt/sbin/tool", false},
-                                           FolderCase{"/usr/bin/firefox", false},
-                                           FolderCase{R"(C:\WINDOWS\app.exe)", false},
-                                           FolderCase{"", false}));
+                                           FolderCase{"/sbin/agetty", true}, FolderCase{"/usr/libexec2/tool", false},
+                                           FolderCase{"/opt/sbin/tool", false}, FolderCase{"/usr/bin/firefox", false},
+                                           FolderCase{R"(C:\WINDOWS\app.exe)", false}, FolderCase{"", false}));
 
 }  // namespace
 }  // namespace quorvane

@@ -83,7 +83,12 @@ private:
             return;
         }
         auto logNow = fp.files.files.find(kClosedProcessLogPath);
-        SeenDialog seenNow{dialog->windowTitle(), {}, {}, {}, fp.killer.asked.size(), {},
+        SeenDialog seenNow{dialog->windowTitle(),
+                           {},
+                           {},
+                           {},
+                           fp.killer.asked.size(),
+                           {},
                            logNow == fp.files.files.end() ? "" : logNow->second};
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             seenNow.text = box->text();
@@ -119,7 +124,8 @@ TEST_F(OptimizeDialogs, ConfirmRunsTheOptimizerThenShowsTheFeedback) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, "Confirm");
     EXPECT_EQ(seen[0].text, "Close the background programs?");
-    EXPECT_TRUE(seen[0].buttons.contains("Proceed") && seen[0].buttons.contains("Stop")) << seen[0].buttons.join(",").toStdString();
+    EXPECT_TRUE(seen[0].buttons.contains("Proceed") && seen[0].buttons.contains("Stop"))
+        << seen[0].buttons.join(",").toStdString();
     EXPECT_EQ(seen[0].asksSoFar, 0u) << "something was closed before the user confirmed";
     EXPECT_EQ(seen[1].title, "Complete");
     EXPECT_EQ(seen[1].text, "The programs were closed.");

@@ -28,10 +28,9 @@ struct OptimizerRun : ::testing::Test {
         fp.files.files[kSystemProcessListPath] = "System\nexplorer.exe\n";
         fp.files.files[kWhitelistPath] = "{}";
         fp.files.files[kClosedProcessLogPath] = "old.exe: C:\\old.exe";
-        fp.processes.processes = {running(1, "chat.exe", R"(D:\Apps\chat.exe)", 4.0),
-                                  running(2, "game.exe", R"(D:\Games\game.exe)", 9.0),
-                                  running(3, "explorer.exe", R"(D:\explorer.exe)", 7.0),
-                                  running(4, "sync", "/opt/sync/sync", 2.0)};
+        fp.processes.processes = {
+            running(1, "chat.exe", R"(D:\Apps\chat.exe)", 4.0), running(2, "game.exe", R"(D:\Games\game.exe)", 9.0),
+            running(3, "explorer.exe", R"(D:\explorer.exe)", 7.0), running(4, "sync", "/opt/sync/sync", 2.0)};
     }
     std::string log() const { return fp.files.files.at(kClosedProcessLogPath); }
     // Runs expecting a logged stop; returns its message, which the run does not print.
@@ -162,7 +161,8 @@ TEST_F(OptimizerRun, ProgramThatDoesNotEndIsTakenOutOfTheLogAgainAndNotForced) {
 TEST_F(OptimizerRun, AGamesRunSparesTheProtectedNamesAndForcesNothing) {
     fp.killer.closing[4].ignoresAsk = true;
     const ProgramCloser::Clock::time_point start{};
-    WindowlessClose run(fp.ports(), [](const std::string& name) { return name == "game.exe"; }, start);
+    WindowlessClose run(
+        fp.ports(), [](const std::string& name) { return name == "game.exe"; }, start);
     EXPECT_EQ(fp.killer.askedNames(), (Names{"chat.exe", "sync"})) << "all are asked when the run is made";
     EXPECT_FALSE(run.step(start + std::chrono::seconds(1)));
     EXPECT_TRUE(run.step(start + ProgramCloser::kWait));
@@ -181,7 +181,8 @@ TEST_F(OptimizerRun, AGamesRunSparesTheProtectedNamesAndForcesNothing) {
 TEST_F(OptimizerRun, AGamesRunFinishedEarlyLogsOnlyWhatHasEnded) {
     fp.killer.closing[1].looksBeforeEnd = 1000;
     const ProgramCloser::Clock::time_point start{};
-    WindowlessClose run(fp.ports(), [](const std::string& name) { return name == "game.exe"; }, start);
+    WindowlessClose run(
+        fp.ports(), [](const std::string& name) { return name == "game.exe"; }, start);
     EXPECT_FALSE(run.step(start));
     std::vector<ClosedProgram> closed;
     Names stillRunning;
@@ -255,8 +256,8 @@ TEST_F(OptimizerRun, LogAndLaunchFileAreWholeBeforeTheFirstProgramIsAsked) {
     Optimizer_function(fp.ports());
     ASSERT_EQ(logAtAsk.size(), 1u) << "every program is asked at once";
     EXPECT_EQ(logAtAsk[0], log());
-    EXPECT_EQ(parseLaunchFile(launchesAtAsk[0]),
-              (std::vector<std::pair<std::string, LaunchRecord>>{{"D:\\Games\\game.exe", {{"--level", "3"}, "D:\\Games", ""}}}));
+    EXPECT_EQ(parseLaunchFile(launchesAtAsk[0]), (std::vector<std::pair<std::string, LaunchRecord>>{
+                                                     {"D:\\Games\\game.exe", {{"--level", "3"}, "D:\\Games", ""}}}));
     EXPECT_EQ(fp.files.writes, 2) << "the launch file and the log, once each";
 }
 
@@ -309,8 +310,8 @@ struct RealStops : OptimizerRun {
     StdConsole console;
     std::unique_ptr<OsPlatform> os = makeOsPlatform();
     Platform ports() {
-        return Platform{fp.battery, fp.processes, os->ports().launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files,
-                        console, fp.clock, os->ports().processExit};
+        return Platform{fp.battery, fp.processes, os->ports().launcher,   fp.killer, fp.pipe, fp.pipeServer, fp.files,
+                        console,    fp.clock,     os->ports().processExit};
     }
 };
 

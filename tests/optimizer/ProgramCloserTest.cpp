@@ -81,8 +81,7 @@ TEST(ProgramCloser, AnIdGivenToAnotherProcessWhileWaitingIsNeverSignalled) {
     // Pid 7 ends and the system gives its id to a new process before the first look.
     fp.killer.afterAsk = [&] { fp.killer.closing[7].started = 99; };
     closer.askAll({});
-    while (!closer.step(ProgramCloser::Clock::time_point{} + 6s)) {
-    }
+    while (!closer.step(ProgramCloser::Clock::time_point{} + 6s)) {}
     ASSERT_EQ(namesOf(closer.stillRunning()), (Names{"editor"})) << "pid 8 still runs";
     closer.forceStillRunning({});
     EXPECT_EQ(fp.killer.forced, (std::vector<ProcessIdentity>{{8, 1}}));

@@ -46,26 +46,26 @@ TEST_P(SurveyTable, KeepsTheBusiestOfEachNameInFallingOrder) {
     FakePlatform fp;
     fp.processes.processes = GetParam().table;
     std::vector<Entry> got;
-    for (const auto& info : ProcessVerifier_function(fp.ports()).value) got.push_back({info.Pid, info.Name, info.CPUUsage});
+    for (const auto& info : ProcessVerifier_function(fp.ports()).value)
+        got.push_back({info.Pid, info.Name, info.CPUUsage});
     EXPECT_EQ(got, GetParam().expected);
     EXPECT_EQ(fp.console.outText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SurveyTable,
-    ::testing::Values(
-        SurveyCase{"threshold", {process(1, "low", 0.4999), process(2, "edge", 0.5)}, {{2, "edge", 0.5}}},
-        SurveyCase{"same name keeps the busier one in its place",
-                   {process(1, "game", 1.0), process(2, "chat", 2.0), process(3, "game", 3.0)},
-                   {{3, "game", 3.0}, {2, "chat", 2.0}}},
-        SurveyCase{"letter case differs: both kept",
-                   {process(1, "A.exe", 1.0), process(2, "a.exe", 2.0)},
-                   {{2, "a.exe", 2.0}, {1, "A.exe", 1.0}}},
-        SurveyCase{"failed name queries fold into one empty name",
-                   {unnamed(1, 2.0), unnamed(2, 4.0), process(3, "x", 3.0)},
-                   {{2, "", 4.0}, {3, "x", 3.0}}},
-        SurveyCase{"nothing at 0.5", {process(1, "a", 0.1), process(2, "b", 0.0)}, {}},
-        SurveyCase{"empty table", {}, {}}),
+    ::testing::Values(SurveyCase{"threshold", {process(1, "low", 0.4999), process(2, "edge", 0.5)}, {{2, "edge", 0.5}}},
+                      SurveyCase{"same name keeps the busier one in its place",
+                                 {process(1, "game", 1.0), process(2, "chat", 2.0), process(3, "game", 3.0)},
+                                 {{3, "game", 3.0}, {2, "chat", 2.0}}},
+                      SurveyCase{"letter case differs: both kept",
+                                 {process(1, "A.exe", 1.0), process(2, "a.exe", 2.0)},
+                                 {{2, "a.exe", 2.0}, {1, "A.exe", 1.0}}},
+                      SurveyCase{"failed name queries fold into one empty name",
+                                 {unnamed(1, 2.0), unnamed(2, 4.0), process(3, "x", 3.0)},
+                                 {{2, "", 4.0}, {3, "x", 3.0}}},
+                      SurveyCase{"nothing at 0.5", {process(1, "a", 0.1), process(2, "b", 0.0)}, {}},
+                      SurveyCase{"empty table", {}, {}}),
     [](const auto& testInfo) { return testing::testNameOf(testInfo.param.title); });
 
 TEST(Survey, LeavesOutProcessesWhoseCpuCannotBeRead) {

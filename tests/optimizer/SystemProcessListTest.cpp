@@ -38,19 +38,21 @@ TEST_F(ShippedList, HoldsOneBareNamePerLine) {
 }
 
 TEST_F(ShippedList, ProtectsTheSystemTheDesktopAndQuorvane) {
-    for (const char* name : {"System", "smss.exe", "csrss.exe", "wininit.exe", "services.exe", "lsass.exe", "svchost.exe",
-                             "winlogon.exe", "dwm.exe", "explorer.exe", "sihost.exe", "fontdrvhost.exe", "ctfmon.exe",
-                             "audiodg.exe", "systemd", "dbus-daemon", "Xorg", "Xwayland", "gnome-shell", "kwin_wayland",
-                             "kwin_x11", "plasmashell", "pipewire", "wireplumber", "pulseaudio", "gdm", "sddm",
-                             "lightdm", "quorvane", "Quorvane.exe", "Overlay.exe"})
+    for (const char* name :
+         {"System",      "smss.exe",     "csrss.exe", "wininit.exe",  "services.exe", "lsass.exe",
+          "svchost.exe", "winlogon.exe", "dwm.exe",   "explorer.exe", "sihost.exe",   "fontdrvhost.exe",
+          "ctfmon.exe",  "audiodg.exe",  "systemd",   "dbus-daemon",  "Xorg",         "Xwayland",
+          "gnome-shell", "kwin_wayland", "kwin_x11",  "plasmashell",  "pipewire",     "wireplumber",
+          "pulseaudio",  "gdm",          "sddm",      "lightdm",      "quorvane",     "Quorvane.exe",
+          "Overlay.exe"})
         EXPECT_TRUE(listed(name)) << name;
 }
 
 // A busy shell loop must not take every terminal's shell, the terminal or the session.
 TEST_F(ShippedList, ProtectsShellsTerminalsAndTheSession) {
-    for (const char* name : {"bash", "zsh", "fish", "login", "sshd", "sudo", "tmux: server", "gnome-terminal-server",
-                             "konsole", "xterm", "alacritty", "kitty", "xfce4-terminal", "gsd-power", "gvfsd-fuse",
-                             "gnome-session-binary", "kglobalaccel"})
+    for (const char* name :
+         {"bash", "zsh", "fish", "login", "sshd", "sudo", "tmux: server", "gnome-terminal-server", "konsole", "xterm",
+          "alacritty", "kitty", "xfce4-terminal", "gsd-power", "gvfsd-fuse", "gnome-session-binary", "kglobalaccel"})
         EXPECT_TRUE(listed(name)) << name;
 }
 

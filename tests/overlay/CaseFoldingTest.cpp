@@ -48,8 +48,16 @@ TEST(CaseFolding, BytesThatAreNotUtf8OnlyMatchThemselves) {
     EXPECT_TRUE(equalIgnoringCase("Over\xFFlay", "OVER\xFFLAY"));
     EXPECT_FALSE(equalIgnoringCase("Over\xFFlay", "Over\xFElay"));
     // A lone lead byte must not swallow the letters after it.
-    EXPECT_FALSE(equalIgnoringCase("\xC3" "A", "\xC3" "B"));
-    EXPECT_TRUE(equalIgnoringCase("\xC3" "A", "\xC3" "a"));
+    EXPECT_FALSE(
+        equalIgnoringCase("\xC3"
+                          "A",
+                          "\xC3"
+                          "B"));
+    EXPECT_TRUE(
+        equalIgnoringCase("\xC3"
+                          "A",
+                          "\xC3"
+                          "a"));
     // Overlong and surrogate forms are not the letters they spell.
     EXPECT_FALSE(equalIgnoringCase("\xC1\x81", "A"));
     EXPECT_FALSE(equalIgnoringCase("\xE0\x81\x81", "A"));
@@ -61,7 +69,8 @@ TEST(CaseFolding, TableIsSortedAndFoldsToFixedPoints) {
     ASSERT_GT(table.size(), 1000u);
     EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
                                [](const CaseFoldingPair& x, const CaseFoldingPair& y) { return x.from < y.from; }));
-    for (const auto& pair : table) EXPECT_EQ(simpleCaseFold(pair.to), pair.to) << std::hex << static_cast<std::uint32_t>(pair.from);
+    for (const auto& pair : table)
+        EXPECT_EQ(simpleCaseFold(pair.to), pair.to) << std::hex << static_cast<std::uint32_t>(pair.from);
 }
 
 }  // namespace

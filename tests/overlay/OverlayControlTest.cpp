@@ -18,15 +18,19 @@ using namespace std::chrono_literals;
 
 // A process of that name running the overlay this program starts.
 FakeProcess named(std::int32_t pid, std::string name) {
-    return FakeProcess{pid, Result<std::string>::success(std::move(name)),
-                       Result<std::string>::success(testing::kFakeOverlayPath), {}, {}};
+    return FakeProcess{pid,
+                       Result<std::string>::success(std::move(name)),
+                       Result<std::string>::success(testing::kFakeOverlayPath),
+                       {},
+                       {}};
 }
 // A program of that name elsewhere, or one whose executable cannot be read.
 FakeProcess namedAt(std::int32_t pid, std::string name, Result<std::string> exePath) {
     return FakeProcess{pid, Result<std::string>::success(std::move(name)), std::move(exePath), {}, {}};
 }
 FakeProcess unnamed(std::int32_t pid) {
-    return FakeProcess{pid, Result<std::string>::failure("open /proc/" + std::to_string(pid) + "/comm: gone"), {}, {}, {}};
+    return FakeProcess{
+        pid, Result<std::string>::failure("open /proc/" + std::to_string(pid) + "/comm: gone"), {}, {}, {}};
 }
 
 struct LookupCase {
@@ -110,7 +114,9 @@ TEST(OverlayStop, EndsOnlyTheProcessThatWasChecked) {
             fp.processes.processes[1].startTime = 5;
             const auto giveTheIdAway = [&fp] { fp.processes.processes[1].startTime = 6; };
             if (c.idChangesHands == Moment::WhileItsNameIsChecked)
-                fp.processes.onNameQuery = [&](std::int32_t pid) { if (pid == 42) giveTheIdAway(); };
+                fp.processes.onNameQuery = [&](std::int32_t pid) {
+                    if (pid == 42) giveTheIdAway();
+                };
             if (c.idChangesHands == Moment::AfterTheLookUp) fp.killer.beforeTerminate = giveTheIdAway;
             const std::string how = std::string(c.what) + (byTheCloseHook ? ", close hook" : ", tap");
             if (byTheCloseHook) {
@@ -164,7 +170,8 @@ TEST(OverlayProgramPath, PrefersTheDataTreesCopyThenTheProgramFoldersTreeThenThe
     using Path = Result<std::string>;
     const std::string zipCopy = "C:\\Program Files\\Quorvane\\src\\Contents\\Overlay\\Overlay.exe";
     const std::vector<Case> cases = {
-        {"copy in the data tree", true, Path::success("/usr/lib/quorvane/quorvane"), "src/Contents/Overlay/Overlay.exe", ""},
+        {"copy in the data tree", true, Path::success("/usr/lib/quorvane/quorvane"), "src/Contents/Overlay/Overlay.exe",
+         ""},
         {"installed", false, Path::success("/usr/lib/quorvane/quorvane"), "/usr/lib/quorvane/Overlay.exe", ""},
         {"Windows folder", false, Path::success("C:\\Quorvane\\quorvane.exe"), "C:\\Quorvane\\Overlay.exe", ""},
         {"read-only zip folder, per-user tree", false, Path::success("C:\\Program Files\\Quorvane\\quorvane.exe"),
@@ -199,14 +206,27 @@ TEST(OverlayTap, CaptionFollowsTheTapsAndTheActionTheProcesses) {
         {"agreeing: stop", true, {named(1, "init"), named(42, "Overlay.exe")}, false, "start overlay", false, {42}},
         {"overlay ended by itself", true, {named(1, "init")}, false, "start overlay", true, {}},
         {"overlay started from outside", false, {named(77, "overlay.exe")}, true, "close overlay", false, {77}},
-        {"several overlays: only the first stops", true, {named(50, "Overlay.exe"), named(51, "Overlay.exe")},
-         false, "start overlay", false, {50}},
-        {"another program of the overlay's name is not stopped but passed over", false,
-         {namedAt(30, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe"))}, true, "close overlay",
-         true, {}},
-        {"nor one whose executable cannot be read", false,
-         {namedAt(31, "Overlay.exe", Result<std::string>::failure("readlink: denied")), named(32, "Overlay.exe")}, true,
-         "close overlay", false, {32}},
+        {"several overlays: only the first stops",
+         true,
+         {named(50, "Overlay.exe"), named(51, "Overlay.exe")},
+         false,
+         "start overlay",
+         false,
+         {50}},
+        {"another program of the overlay's name is not stopped but passed over",
+         false,
+         {namedAt(30, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe"))},
+         true,
+         "close overlay",
+         true,
+         {}},
+        {"nor one whose executable cannot be read",
+         false,
+         {namedAt(31, "Overlay.exe", Result<std::string>::failure("readlink: denied")), named(32, "Overlay.exe")},
+         true,
+         "close overlay",
+         false,
+         {32}},
     };
     for (const auto& c : cases) {
         FakePlatform fp;
@@ -236,8 +256,9 @@ TEST(OverlayTap, AFailedStartStillFlipsAndATapAfterItTriesAgain) {
     toggleOverlayProcess(fp.ports(), link);
     EXPECT_FALSE(flag);
     EXPECT_EQ(fp.launcher.starts.size(), 2u);
-    EXPECT_EQ(fp.console.outText(), "Erro ao iniciar o processo: fork/exec: No such file or directory\n"
-                                    "Erro ao iniciar o processo: fork/exec: No such file or directory\n");
+    EXPECT_EQ(fp.console.outText(),
+              "Erro ao iniciar o processo: fork/exec: No such file or directory\n"
+              "Erro ao iniciar o processo: fork/exec: No such file or directory\n");
 }
 
 TEST(OverlayTap, AFailedListingCountsAsNotFoundAndStarts) {
@@ -283,16 +304,17 @@ TEST(OverlayStartedHere, IsTheOverlayWhateverItsFileShowsAndNoOtherProcessIs) {
     };
     for (const auto& c : cases) {
         const auto arrange = [&c](FakePlatform& fp, OverlayStarts& starts) {
-            fp.processes.processes = {named(1, "init"),
-                                      FakeProcess{60, c.name, c.exePath, {}, {}, c.startTime}};
+            fp.processes.processes = {named(1, "init"), FakeProcess{60, c.name, c.exePath, {}, {}, c.startTime}};
             if (c.remembered) starts.remember(fp.processes, ProcessIdentity{60, 7});
         };
-        const std::vector<std::int32_t> expected = c.isOverlay ? std::vector<std::int32_t>{60} : std::vector<std::int32_t>{};
+        const std::vector<std::int32_t> expected = c.isOverlay ? std::vector<std::int32_t>{60}
+                                                               : std::vector<std::int32_t>{};
         {
             FakePlatform fp;
             OverlayStarts starts;
             arrange(fp, starts);
-            const OverlayLookup lookup = findOverlay(fp.processes, kOverlayProcessName, testing::kFakeOverlayPath, starts);
+            const OverlayLookup lookup = findOverlay(fp.processes, kOverlayProcessName, testing::kFakeOverlayPath,
+                                                     starts);
             EXPECT_EQ(lookup.found, c.isOverlay) << c.what;
             EXPECT_EQ(lookup.pid, c.isOverlay ? 60 : kNoOverlayPid) << c.what;
         }
@@ -367,9 +389,11 @@ TEST(OverlayCloseHook, EndsEveryProcessOfTheOverlaysExecutableAndNothingElse) {
         {"every one of them", {named(42, "Overlay.exe"), named(43, "overlay.exe")}, {42, 43}, ""},
         {"another program of that name is left alone",
          {namedAt(40, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe")), named(41, "Overlay.exe")},
-         {41}, ""},
+         {41},
+         ""},
         {"none of ours: status 1 after its line",
-         {namedAt(40, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe"))}, {},
+         {namedAt(40, "Overlay.exe", Result<std::string>::success("/home/ana/Overlay.exe"))},
+         {},
          "Erro ao encerrar o programa: no process of /opt/quorvane/Overlay.exe found\n"},
     };
     for (const HookCase& c : cases) {

@@ -24,7 +24,11 @@ using testing::FakeProcess;
 using Clock = std::chrono::steady_clock;
 
 FakeProcess overlayProcess(std::int32_t pid) {
-    return FakeProcess{pid, Result<std::string>::success("Overlay.exe"), Result<std::string>::success(testing::kFakeOverlayPath), {}, {}};
+    return FakeProcess{pid,
+                       Result<std::string>::success("Overlay.exe"),
+                       Result<std::string>::success(testing::kFakeOverlayPath),
+                       {},
+                       {}};
 }
 
 BatteryReading reading(BatteryState state, double current, double full, double design, double rate, double volts) {
@@ -53,7 +57,8 @@ public:
     Result<std::unique_ptr<PipeConnection>> open(const std::string& name, std::int32_t serverPid) override {
         auto opened = inner_.open(name, serverPid);
         if (!opened.ok()) return opened;
-        return Result<std::unique_ptr<PipeConnection>>::success(std::make_unique<Counting>(*this, std::move(opened.value)));
+        return Result<std::unique_ptr<PipeConnection>>::success(
+            std::make_unique<Counting>(*this, std::move(opened.value)));
     }
 
 private:
@@ -100,8 +105,8 @@ protected:
         return done;
     }
     Platform ports() {
-        return {fp.battery, fp.processes, fp.launcher, fp.killer, client, fp.pipeServer, fp.files, fp.console,
-                fp.clock, fp.processExit};
+        return {fp.battery,    fp.processes, fp.launcher, fp.killer, client,
+                fp.pipeServer, fp.files,     fp.console,  fp.clock,  fp.processExit};
     }
     std::string address() const { return runtime.file("MyPipe"); }
 
@@ -130,11 +135,14 @@ struct LaptopCase {
 TEST_F(FeedOverSocket, LaptopRecordsCarryTheLastBatteryInTheWireFormat) {
     const LaptopCase cases[] = {
         {"discharging", {kDischarging}, "Discharging\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%\n"},
-        {"critical and discharging keeps its name and sends its time", {kCriticalDischarging},
+        {"critical and discharging keeps its name and sends its time",
+         {kCriticalDischarging},
          "Empty\n75.00%\n3 h 45 min\n3000.00 mA/h\n80.00%\n"},
         {"full sends Charging as its time", {kFull}, "Full\n100.00%\nCharging\n3617.02 mA/h\n91.63%\n"},
         {"charging", {kCharging}, "Charging\n50.00%\nCharging\n2000.00 mA/h\n83.33%\n"},
-        {"two batteries give the second", {kDischarging, kCharging}, "Charging\n50.00%\nCharging\n2000.00 mA/h\n83.33%\n"},
+        {"two batteries give the second",
+         {kDischarging, kCharging},
+         "Charging\n50.00%\nCharging\n2000.00 mA/h\n83.33%\n"},
         {"a null entry is skipped", {kFull, std::nullopt}, "Full\n100.00%\nCharging\n3617.02 mA/h\n91.63%\n"},
         {"only null entries give empty lines", {std::nullopt}, "\n\n\n\n\n"},
         {"figures that are not finite", {kUnreadable}, "Discharging\nN/A\nN/A\nN/A\nN/A\n"},
@@ -237,7 +245,9 @@ public:
     Result<std::string> QueryName(ProcessHandle h) const override {
         return Result<std::string>::success(h.pid == 42 ? "Overlay.exe" : "init");
     }
-    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
+    Result<std::string> QueryExePath(ProcessHandle) const override {
+        return Result<std::string>::success(testing::kFakeOverlayPath);
+    }
     Result<std::uint64_t> QueryStartTime(ProcessHandle) const override { return Result<std::uint64_t>::success(1); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return {}; }
     Result<std::string> QueryUser(ProcessHandle) const override { return {}; }
@@ -251,8 +261,8 @@ struct PollRun {
     AppearingOverlay overlay;
     explicit PollRun(int hiddenLooks) : overlay(hiddenLooks) {}
     Platform ports() {
-        return {fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files, fp.console, fp.clock,
-                fp.processExit};
+        return {fp.battery,    overlay,  fp.launcher, fp.killer, fp.pipe,
+                fp.pipeServer, fp.files, fp.console,  fp.clock,  fp.processExit};
     }
 };
 
@@ -277,14 +287,16 @@ TEST(OverlayConnectionPoll, GivesUpAfterTheLimitWithAPrintedLine) {
     EXPECT_LT(took, 2500ms);
     EXPECT_LE(run.overlay.looks, 2 + 2000 / 20 + 1);
     EXPECT_TRUE(run.fp.pipe.opened.empty());
-    EXPECT_EQ(run.fp.console.outText(), "O overlay não apareceu na lista de processos em 2 segundos; o pipe não foi aberto.\n");
+    EXPECT_EQ(run.fp.console.outText(),
+              "O overlay não apareceu na lista de processos em 2 segundos; o pipe não foi aberto.\n");
 }
 
 TEST(OverlayConnectionPoll, AFailedOpenIsPrintedAndNoFeedRuns) {
     PollRun run(0);
     run.fp.pipe.openError = "connect /run/user/0/MyPipe: Connection refused";
     OverlayConnection(run.ports(), StopSignal{}, OverlayTimings{0ms, 5ms, 1s, 0ms, 0ms}, OverlayStarts{});
-    EXPECT_EQ(run.fp.console.outText(), "Erro ao abrir o pipe nomeado: connect /run/user/0/MyPipe: Connection refused\n");
+    EXPECT_EQ(run.fp.console.outText(),
+              "Erro ao abrir o pipe nomeado: connect /run/user/0/MyPipe: Connection refused\n");
     EXPECT_EQ(run.fp.battery.calls(), 0);
     EXPECT_TRUE(run.fp.pipe.writes().empty());
 }
@@ -311,7 +323,9 @@ public:
         return Result<std::vector<ProcessHandle>>::success(handles);
     }
     Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
-    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
+    Result<std::string> QueryExePath(ProcessHandle) const override {
+        return Result<std::string>::success(testing::kFakeOverlayPath);
+    }
     Result<std::uint64_t> QueryStartTime(ProcessHandle) const override { return Result<std::uint64_t>::success(1); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return {}; }
     Result<std::string> QueryUser(ProcessHandle) const override { return {}; }
@@ -320,8 +334,8 @@ public:
 TEST(OverlayLinkTaps, TwoStartsWhoseWaitsOverlapConnectOneFeed) {
     FakePlatform fp;
     SlowOverlay overlay;
-    Platform ports{fp.battery, overlay, fp.launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files, fp.console, fp.clock,
-                   fp.processExit};
+    Platform ports{fp.battery,    overlay,  fp.launcher, fp.killer, fp.pipe,
+                   fp.pipeServer, fp.files, fp.console,  fp.clock,  fp.processExit};
     OverlayLink link(ports, OverlayTimings{0ms, 5ms, 30s, 0ms, 0ms});
     link.connectInBackground();
     link.connectInBackground();

@@ -183,7 +183,9 @@ namespace {
 const TranslationTable kPortuguese({{"overlay charge", "Carga"},
                                     {"overlay time left", "Tempo restante"},
                                     {"overlay capacity", "Capacidade"},
-                                    {"overlay health", "Sa\xC3\xBA" "de"},
+                                    {"overlay health",
+                                     "Sa\xC3\xBA"
+                                     "de"},
                                     {"overlay no figures", "Sem dados"},
                                     {"overlay desktop", "Sem bateria"},
                                     {"overlay waiting", "Aguardando"},
@@ -197,8 +199,10 @@ TEST(OverlayLabels, ComeFromTheTableAndTheFiguresStayAsSent) {
     OverlayWindow window(labelsFrom(kPortuguese));
     EXPECT_EQ(window.shownTexts(), QStringList{"Aguardando"});
     window.showRecord({"Discharging", "5.00%", "0 h 20 min", "250.00 mA/h", "80.00%"});
-    EXPECT_EQ(window.shownTexts(), (QStringList{"Na bateria", "Carga: 5.00%", "Tempo restante: 0 h 20 min",
-                                                "Capacidade: 250.00 mA/h", QString::fromUtf8("Sa\xC3\xBA" "de: 80.00%")}));
+    EXPECT_EQ(window.shownTexts(),
+              (QStringList{"Na bateria", "Carga: 5.00%", "Tempo restante: 0 h 20 min", "Capacidade: 250.00 mA/h",
+                           QString::fromUtf8("Sa\xC3\xBA"
+                                             "de: 80.00%")}));
     window.showRecord({"", "", "", "", ""});
     EXPECT_EQ(window.shownTexts().first(), "Sem dados");
     window.showRecord({"Desktop", "0", "0", "0", "0"});
@@ -209,8 +213,13 @@ TEST(OverlayLabels, ComeFromTheTableAndTheFiguresStayAsSent) {
 TEST(OverlayLabels, EveryStateNameIsShownInTheUsersWords) {
     const OverlayLabels labels = labelsFrom(kPortuguese);
     const std::pair<const char*, const char*> cases[] = {
-        {"Discharging", "Na bateria"}, {"Charging", "Na tomada"}, {"Full", "Na tomada"}, {"Idle", "Na tomada"},
-        {"Unknown", "Na tomada"},      {"Undefined", "Na tomada"}, {"Empty", "Bateria cr\xC3\xADtica"},
+        {"Discharging", "Na bateria"},
+        {"Charging", "Na tomada"},
+        {"Full", "Na tomada"},
+        {"Idle", "Na tomada"},
+        {"Unknown", "Na tomada"},
+        {"Undefined", "Na tomada"},
+        {"Empty", "Bateria cr\xC3\xADtica"},
         {"Desktop", "Sem bateria"},
     };
     for (const auto& [state, shown] : cases) EXPECT_EQ(stateText(labels, state), QString::fromUtf8(shown)) << state;
@@ -276,11 +285,16 @@ TEST(OverlayLabels, AreLoadedFromTheLanguageFileOfTheWorkingDirectory) {
         QString charge, health;
     };
     const Case cases[] = {
-        {"chosen language", {{"src/Translations/language.txt", "es"}, {"src/Translations/es.json", es}}, "Carga", "Salud"},
+        {"chosen language",
+         {{"src/Translations/language.txt", "es"}, {"src/Translations/es.json", es}},
+         "Carga",
+         "Salud"},
         {"no language file", {{"src/Translations/es.json", es}}, "Charge", "Health"},
         {"no translation file", {{"src/Translations/language.txt", "es"}}, "Charge", "Health"},
-        {"broken translation file", {{"src/Translations/language.txt", "es"}, {"src/Translations/es.json", "{"}},
-         "Charge", "Health"},
+        {"broken translation file",
+         {{"src/Translations/language.txt", "es"}, {"src/Translations/es.json", "{"}},
+         "Charge",
+         "Health"},
     };
     for (const auto& c : cases) {
         inDataTree(c.files, [&] {

@@ -25,7 +25,11 @@ using quorvane::testing::FakePlatform;
 using quorvane::testing::FakeProcess;
 
 FakeProcess overlayProcess(std::int32_t pid, std::string name = "Overlay.exe") {
-    return FakeProcess{pid, Result<std::string>::success(std::move(name)), Result<std::string>::success(testing::kFakeOverlayPath), {}, {}};
+    return FakeProcess{pid,
+                       Result<std::string>::success(std::move(name)),
+                       Result<std::string>::success(testing::kFakeOverlayPath),
+                       {},
+                       {}};
 }
 
 class OverlayToggleButton : public ::testing::Test {
@@ -85,7 +89,9 @@ public:
         return Result<std::vector<ProcessHandle>>::success({ProcessHandle{7}});
     }
     Result<std::string> QueryName(ProcessHandle) const override { return Result<std::string>::success("Overlay.exe"); }
-    Result<std::string> QueryExePath(ProcessHandle) const override { return Result<std::string>::success(testing::kFakeOverlayPath); }
+    Result<std::string> QueryExePath(ProcessHandle) const override {
+        return Result<std::string>::success(testing::kFakeOverlayPath);
+    }
     Result<std::uint64_t> QueryStartTime(ProcessHandle) const override { return Result<std::uint64_t>::success(1); }
     Result<double> QueryCPUUsage(ProcessHandle) const override { return Result<double>::success(0); }
     Result<std::string> QueryUser(ProcessHandle) const override { return Result<std::string>::success(""); }
@@ -112,7 +118,8 @@ TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
         {"never listed", [](FakePlatform&) {}, false, "Nao apareceu"},
         {"another user's program",
          [](FakePlatform& f) {
-             f.files.untrusted["/opt/quorvane/Overlay.exe"] = std::string("/opt/quorvane/Overlay.exe: ") + kUntrustedFileText;
+             f.files.untrusted["/opt/quorvane/Overlay.exe"] = std::string("/opt/quorvane/Overlay.exe: ") +
+                                                              kUntrustedFileText;
          },
          false, QString("Sem programa: /opt/quorvane/Overlay.exe: ") + kUntrustedFileText},
         {"pipe does not open", [](FakePlatform& f) { f.pipe.openError = "connection refused"; }, true,
@@ -120,15 +127,17 @@ TEST_F(OverlayToggleButton, EachFailureOfAStartShowsItsNotice) {
         {"feed cut off", [](FakePlatform& f) { f.pipe.broken = true; }, true, "Pipe perdido: broken pipe"},
     };
     auto texts = kTexts;
-    texts.insert({{"notice overlay start", "Sem programa"}, {"notice overlay not listed", "Nao apareceu"},
-                  {"notice pipe open", "Sem pipe"}, {"notice pipe write", "Pipe perdido"}});
+    texts.insert({{"notice overlay start", "Sem programa"},
+                  {"notice overlay not listed", "Nao apareceu"},
+                  {"notice pipe open", "Sem pipe"},
+                  {"notice pipe write", "Pipe perdido"}});
     for (const auto& c : cases) {
         FakePlatform run;
         c.arrange(run);
         AppearsAfterTheTap appearing;
         const ProcessReader& processes = c.appears ? static_cast<const ProcessReader&>(appearing) : run.processes;
-        const Platform ports{run.battery, processes, run.launcher, run.killer, run.pipe, run.pipeServer, run.files,
-                             run.console, run.clock, run.processExit};
+        const Platform ports{run.battery,    processes, run.launcher, run.killer, run.pipe,
+                             run.pipeServer, run.files, run.console,  run.clock,  run.processExit};
         table = TranslationTable(texts);
         AppWindow shown;
         Services runServices(shown, ports, table);
@@ -210,8 +219,8 @@ private:
 // is let go by a watchdog only should a tap wait for it, and that fails the test).
 TEST_F(OverlayToggleButton, NoTapWaitsForAFeedStuckAtThePipe) {
     StuckPipeClient stuck;
-    const Platform ports{fp.battery, fp.processes, fp.launcher, fp.killer, stuck, fp.pipeServer, fp.files, fp.console, fp.clock,
-                         fp.processExit};
+    const Platform ports{fp.battery,    fp.processes, fp.launcher, fp.killer, stuck,
+                         fp.pipeServer, fp.files,     fp.console,  fp.clock,  fp.processExit};
     AppWindow shown;
     Services stuckServices(shown, ports, table);
     auto* tapped = new QPushButton;
@@ -232,7 +241,8 @@ TEST_F(OverlayToggleButton, NoTapWaitsForAFeedStuckAtThePipe) {
     fp.processes.processes = {started};
     fp.launcher.startedIdentity = {42, 7};
     tapped->click();
-    ASSERT_TRUE(quorvane::testing::waitUntil([&] { return stuck.entered(); }, 30000)) << "the feed never opened the pipe";
+    ASSERT_TRUE(quorvane::testing::waitUntil([&] { return stuck.entered(); }, 30000))
+        << "the feed never opened the pipe";
     tapped->click();
     EXPECT_EQ(fp.killer.terminatedPids, std::vector<std::int32_t>{42});
     fp.processes.processes.clear();

@@ -109,10 +109,11 @@ TEST(OverlayWire, AGamesTimeLeftTakesTheTimeFieldOnly) {
         OverlayRecord record;
     };
     const Case cases[] = {
-        {"a game on battery", kLaptop, "1 h 0 min",
-         {"Discharging", "75.00%", "1 h 0 min", "3000.00 mA/h", "80.00%"}},
+        {"a game on battery", kLaptop, "1 h 0 min", {"Discharging", "75.00%", "1 h 0 min", "3000.00 mA/h", "80.00%"}},
         {"no game", kLaptop, std::nullopt, kLaptopRecord},
-        {"a charging battery", BatteryList{{charging}, std::nullopt}, "1 h 0 min",
+        {"a charging battery",
+         BatteryList{{charging}, std::nullopt},
+         "1 h 0 min",
          {"Charging", "75.00%", "Charging", "3000.00 mA/h", "80.00%"}},
     };
     for (const Case& c : cases) {

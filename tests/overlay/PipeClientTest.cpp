@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"no runtime folder", [](const std::string&) { return std::optional<std::string>(); }, false},
         FolderCase{"empty", [](const std::string&) { return std::optional<std::string>(""); }, false},
         FolderCase{"relative", [](const std::string&) { return std::optional<std::string>("run/user"); }, false},
-        FolderCase{"missing", [](const std::string& base) { return std::optional<std::string>(base + "/none"); }, false},
+        FolderCase{"missing", [](const std::string& base) { return std::optional<std::string>(base + "/none"); },
+                   false},
         FolderCase{"mode 0755", [](const std::string& base) { return madeFolder(base + "/run", 0755); }, false},
         FolderCase{"mode 0777", [](const std::string& base) { return madeFolder(base + "/run", 0777); }, false},
         FolderCase{"symbolic link",
@@ -75,8 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::optional<std::string>(base + "/run");
                    },
                    false},
-        FolderCase{"a file", [](const std::string& base) { std::ofstream(base + "/run") << "x"; return std::optional<std::string>(base + "/run"); }, false},
-        FolderCase{"other user's 0700", [](const std::string& base) { return madeFolder(base + "/run", 0700, 4242); }, false}),
+        FolderCase{"a file",
+                   [](const std::string& base) {
+                       std::ofstream(base + "/run") << "x";
+                       return std::optional<std::string>(base + "/run");
+                   },
+                   false},
+        FolderCase{"other user's 0700", [](const std::string& base) { return madeFolder(base + "/run", 0700, 4242); },
+                   false}),
     [](const auto& test) {
         std::string name;
         for (char c : std::string(test.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -90,7 +97,8 @@ TEST(PipeAddressRule, WindowsNamesAPipeInThePipeNamespace) {
 TEST(PipeAddressRule, RuntimeFolderIsUsedAsItIsAndNothingIsCreated) {
     TempFolder runtime;
     for (PipeRole role : {PipeRole::Client, PipeRole::Server}) {
-        auto address = localPipeAddress("MyPipe", role, PipeEnvironment{runtime.path().string(), "/nonexistent", myUid()});
+        auto address = localPipeAddress("MyPipe", role,
+                                        PipeEnvironment{runtime.path().string(), "/nonexistent", myUid()});
         ASSERT_TRUE(address.ok()) << *address.error;
         EXPECT_EQ(address.value, runtime.file("MyPipe"));
     }

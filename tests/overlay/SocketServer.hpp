@@ -43,7 +43,8 @@ public:
         std::string received;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (received.size() < count) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                              std::chrono::steady_clock::now());
             if (left.count() <= 0 || !readable(client_, left)) break;
             char buffer[4096];
             const std::size_t want = std::min(sizeof buffer, count - received.size());

@@ -235,10 +235,16 @@ INSTANTIATE_TEST_SUITE_P(Contents, BrokenWhitelistPage,
 TEST_F(ConfigurationsPageTest, RowsComeInTheirOrderWithTheirTextsAndLooks) {
     whitelist() = "{}";
     openPage({});
-    const char* expectedOrder[] = {"",      "backButton",     "space2", "whiteListLabel", "space",
-                                   "whiteListInfo", "space2", "whiteListInfo2", "space", "checkListBackGroundHolder",
-                                   "maxScroll", "whitelistTools", "space", "alertsAndGamesRow", "space",
-                                   "backgroundRow", "space", "selectLanguage", "space", "LanguageSelection"};
+    const char* expectedOrder[] = {"",          "backButton",
+                                   "space2",    "whiteListLabel",
+                                   "space",     "whiteListInfo",
+                                   "space2",    "whiteListInfo2",
+                                   "space",     "checkListBackGroundHolder",
+                                   "maxScroll", "whitelistTools",
+                                   "space",     "alertsAndGamesRow",
+                                   "space",     "backgroundRow",
+                                   "space",     "selectLanguage",
+                                   "space",     "LanguageSelection"};
     QLayout* column = page->layout();
     ASSERT_GE(column->count(), 20);
     for (int i = 1; i < 20; ++i) {
@@ -333,8 +339,8 @@ TEST_F(ConfigurationsPageTest, TheGamesDialogSpeaksTheLanguageAndShowsTheWholeHi
             const auto buttons = dialog->findChild<QDialogButtonBox*>()->buttons();
             if (buttons.size() == 1) closeText = buttons.front()->text();
             auto* pick = dialog->findChild<QComboBox*>("gamesPick");
-            squeezed = pick->width() < pick->minimumSizeHint().width() + pick->fontMetrics().horizontalAdvance(
-                                                                             pick->lineEdit()->placeholderText());
+            squeezed = pick->width() < pick->minimumSizeHint().width() +
+                                           pick->fontMetrics().horizontalAdvance(pick->lineEdit()->placeholderText());
             auto* field = pick->lineEdit();
             hint = field->placeholderText();
             hintWidth = field->fontMetrics().horizontalAdvance(hint);
@@ -434,8 +440,9 @@ TEST_F(ConfigurationsPageTest, ATickTheFileDidNotTakeGoesBackAndTheNoticeAndStan
     EXPECT_EQ(whitelist(), R"({"A.exe":"false","B.exe":"true"})");
     EXPECT_TRUE(window.notices().isVisible());
     EXPECT_EQ(window.notices().text(), "Could not save the White List: disk full");
-    EXPECT_EQ(fp.console.errText(), "Falha ao gravar src/Configurations/whitelist.json: disk full\n"
-                                    "Falha ao gravar src/Configurations/whitelist.json: disk full\n");
+    EXPECT_EQ(fp.console.errText(),
+              "Falha ao gravar src/Configurations/whitelist.json: disk full\n"
+              "Falha ao gravar src/Configurations/whitelist.json: disk full\n");
 }
 
 TEST_F(ConfigurationsPageTest, ATickKeepsWhatChangedInTheFileWhileThePageWasOpen) {
@@ -481,7 +488,9 @@ TEST_F(ConfigurationsPageTest, TheAlertsRowEditsTheListInTheSettingsFile) {
     std::string& settings = fp.files.files["src/Configurations/settings.json"];
     settings = R"({"lowBatteryAlerts":[30,15],"mine":1})";
     std::vector<std::vector<int>> heard;
-    ConfigurationsSources sources{[] { return std::vector<std::string>{}; }, [] {}, {},
+    ConfigurationsSources sources{[] { return std::vector<std::string>{}; },
+                                  [] {},
+                                  {},
                                   [&heard](std::vector<int> percents) { heard.push_back(std::move(percents)); }};
     page = buildConfigurationsPage(window, mainScreen, kTexts, fp.ports(), sources);
     window.setContent(page);
@@ -533,7 +542,8 @@ TEST_F(ConfigurationsPageTest, TheFilterNarrowsTheListAsTheUserTypes) {
     filter->setText("gam");
     EXPECT_EQ(shownNames(), QStringList({"Game.exe", "MyGameLauncher.exe"}));
     box("MyGameLauncher.exe")->click();
-    EXPECT_EQ(whitelist(), R"({"Discord.exe":"true","Game.exe":"false","MyGameLauncher.exe":"true","Steam.exe":"false"})");
+    EXPECT_EQ(whitelist(),
+              R"({"Discord.exe":"true","Game.exe":"false","MyGameLauncher.exe":"true","Steam.exe":"false"})");
     filter->setText("");
     EXPECT_EQ(boxes().size(), 4);
 }

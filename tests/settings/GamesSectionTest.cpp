@@ -32,8 +32,9 @@ const TranslationTable kTexts({{"games heading", "Games:"},
 class GamesSectionTest : public ::testing::Test {
 protected:
     void build(std::vector<std::string> running = {"chat.exe", "game.exe"}) {
-        section.reset(makeGamesSection(kTexts, fp.ports(), running, [this](Notice n) { notices.push_back(n); },
-                                       [this] { ++changes; }, [this] { return averagedHours; }));
+        section.reset(makeGamesSection(
+            kTexts, fp.ports(), running, [this](Notice n) { notices.push_back(n); }, [this] { ++changes; },
+            [this] { return averagedHours; }));
         section->show();
     }
     QComboBox* pick() const { return child<QComboBox>(section.get(), "gamesPick"); }
@@ -123,7 +124,6 @@ TEST_F(GamesSectionTest, AFailedTickIsToldAndTheBoxShowsTheFile) {
     EXPECT_EQ(notices[0].parts.at(0).key, "notice settings write");
     EXPECT_EQ(notices[0].parts.at(0).detail, "read-only file system");
 }
-
 
 TEST_F(GamesSectionTest, TheProfileChoiceShowsAndWritesWhatTheSettingsHold) {
     fp.files.files[kSettingsPath] = R"({"gamePowerProfile":"balanced","mine":1})";

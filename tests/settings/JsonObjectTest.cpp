@@ -15,7 +15,9 @@ struct WriteCase {
 
 class JsonObjectWriter : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(JsonObjectWriter, WritesTheExactBytes) { EXPECT_EQ(serializeJsonObject(GetParam().entries), GetParam().expected); }
+TEST_P(JsonObjectWriter, WritesTheExactBytes) {
+    EXPECT_EQ(serializeJsonObject(GetParam().entries), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonObjectWriter,
@@ -39,10 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"\xE2\x80\xA7\xF0\x9F\x8E\xAE.exe", "\x7F"}},
                   "{\"\xE2\x80\xA7\xF0\x9F\x8E\xAE.exe\":\"\x7F\"}"},
         WriteCase{"bytes that are not UTF-8 become the replacement character",
-                  {{"\xFF" "a\xC3" ".exe\xED\xA0\x80", "false"}},
+                  {{"\xFF"
+                    "a\xC3"
+                    ".exe\xED\xA0\x80",
+                    "false"}},
                   R"({"\ufffda\ufffd.exe\ufffd\ufffd\ufffd":"false"})"},
         WriteCase{"values of other kinds are kept, nested keys ordered too",
-                  {{"n", nullptr}, {"t", true}, {"i", -12}, {"a", json::array({1, "<", false})},
+                  {{"n", nullptr},
+                   {"t", true},
+                   {"i", -12},
+                   {"a", json::array({1, "<", false})},
                    {"o", json{{"b", 1}, {"a", json::object()}}}},
                   R"({"a":[1,"\u003c",false],"i":-12,"n":null,"o":{"a":{},"b":1},"t":true})"}),
     [](const auto& testInfo) {
@@ -53,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JsonObjectReader, ReadsBackWhatTheWriterWrote) {
     const JsonObject entries{{"<&>\xE2\x80\xA8.exe", "true"},
-                               {std::string("tab\there\x01", 9), false},
-                               {"\xC3\xA9l\xC3\xA8ve.exe", "false"},
-                               {"nested", json{{"k", json::array({nullptr, 2.5})}}}};
+                             {std::string("tab\there\x01", 9), false},
+                             {"\xC3\xA9l\xC3\xA8ve.exe", "false"},
+                             {"nested", json{{"k", json::array({nullptr, 2.5})}}}};
     auto parsed = parseJsonObject(serializeJsonObject(entries));
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(*parsed, entries);
@@ -69,8 +77,8 @@ TEST(JsonObjectReader, KeepsTheLastValueOfARepeatedKey) {
 }
 
 TEST(JsonObjectReader, RejectsContentThatHoldsNoObject) {
-    for (const char* content : {"", "\n", "{", "{\"a\":}", "[]", "[{\"a\":\"true\"}]", "null", "\"true\"", "1",
-                                "{} {}"}) {
+    for (const char* content :
+         {"", "\n", "{", "{\"a\":}", "[]", "[{\"a\":\"true\"}]", "null", "\"true\"", "1", "{} {}"}) {
         EXPECT_FALSE(parseJsonObject(content).has_value()) << '"' << content << '"';
     }
 }

@@ -63,8 +63,8 @@ protected:
 
 TEST_F(LanguageSelectorTest, DisablesOnlyTheButtonNamedByTheWholeFile) {
     const std::pair<std::string, std::string> cases[] = {
-        {"pt", "-ES"}, {"en", "P-S"}, {"es", "PE-"}, {"pt\n", "-ES"}, {"es \r\n", "PE-"}, {" pt", "PES"}, {"PT", "PES"},
-        {"", "PES"},   {" en", "PES"}, {"fr", "PES"}, {"\xEF\xBB\xBFpt", "PES"},
+        {"pt", "-ES"}, {"en", "P-S"}, {"es", "PE-"},  {"pt\n", "-ES"}, {"es \r\n", "PE-"},        {" pt", "PES"},
+        {"PT", "PES"}, {"", "PES"},   {" en", "PES"}, {"fr", "PES"},   {"\xEF\xBB\xBFpt", "PES"},
     };
     for (const auto& [content, expected] : cases) {
         fp.files.files[kLanguageFile] = content;
@@ -150,9 +150,11 @@ TEST_F(LanguageSelectorTest, FailedWriteIsReportedAndThePromptStillFollows) {
     fp.files.unwritable[kLanguageFile] = "rename src/Translations/language.txt: read-only file system";
     build();
     EXPECT_GE(tapAndWaitForPrompt("es_button"), 2000);
-    EXPECT_EQ(fp.console.outText(), "Falha ao escrever no arquivo: rename src/Translations/language.txt: read-only file system");
-    EXPECT_EQ(fp.console.errText(),
-              "Falha ao gravar src/Translations/language.txt: rename src/Translations/language.txt: read-only file system\n");
+    EXPECT_EQ(fp.console.outText(),
+              "Falha ao escrever no arquivo: rename src/Translations/language.txt: read-only file system");
+    EXPECT_EQ(
+        fp.console.errText(),
+        "Falha ao gravar src/Translations/language.txt: rename src/Translations/language.txt: read-only file system\n");
     EXPECT_EQ(fp.files.files[kLanguageFile], "en");
     EXPECT_EQ(enabledButtons(), "PE-");
     answer(QMessageBox::No);
@@ -168,7 +170,8 @@ TEST_F(LanguageSelectorTest, TheWaitShowsABusyCursorAndTheNoticeLine) {
     };
     const Case cases[] = {
         {"pt_button", std::nullopt, "Prompt coming"},
-        {"es_button", "read-only file system", QString::fromUtf8("Not saved: read-only file system \xC2\xB7 Prompt coming")},
+        {"es_button", "read-only file system",
+         QString::fromUtf8("Not saved: read-only file system \xC2\xB7 Prompt coming")},
     };
     fp.files.files[kLanguageFile] = "en";
     build();
@@ -193,8 +196,8 @@ TEST_F(LanguageSelectorTest, TapsDuringTheWaitAreIgnored) {
     const QPointF centre(spanish->width() / 2.0, spanish->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, centre, spanish->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, spanish->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, spanish->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(spanish, &press);
     QApplication::sendEvent(spanish, &release);
     EXPECT_EQ(fp.files.files[kLanguageFile], "pt");

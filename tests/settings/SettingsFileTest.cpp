@@ -160,10 +160,9 @@ TEST_F(SettingsFileTest, UnreadableFileIsTheDefaultsWithANoticeAndIsNeverReplace
 TEST_F(SettingsFileTest, WriteKeepsUnknownKeysAndWritesEveryKnownOne) {
     file() = R"({"theme":"dark","window":{"x":3},"reopenWhenTheGameEnds":true})";
     ASSERT_FALSE(updateSettings(fp.ports(), [](Settings& s) { s.optimizeWhenAGameStarts = true; }));
-    EXPECT_EQ(file(),
-              R"({"gamePowerProfile":"","keepRunningInTray":false,"lowBatteryAlerts":[20,10,5],)"
-              R"("optimizeWhenAGameStarts":true,"reopenWhenTheGameEnds":true,)"
-              R"("startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
+    EXPECT_EQ(file(), R"({"gamePowerProfile":"","keepRunningInTray":false,"lowBatteryAlerts":[20,10,5],)"
+                      R"("optimizeWhenAGameStarts":true,"reopenWhenTheGameEnds":true,)"
+                      R"("startOverlayWithAGame":false,"theme":"dark","window":{"x":3}})");
 }
 
 TEST_F(SettingsFileTest, WriteReadsTheFileAfreshSoAnotherWritersChangeStays) {

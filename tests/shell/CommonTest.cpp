@@ -41,21 +41,20 @@ TEST_P(DecodeUtf8, ReadsTheFirstSequenceOrRefusesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, DecodeUtf8, ::testing::Values(
-    Utf8Case{"a", U'a', 1},
-    Utf8Case{"\xC3\xA9", U'\u00E9', 2},
-    Utf8Case{"\xE0\xA0\x80", U'\u0800', 3},
-    Utf8Case{"\xED\x9F\xBF", U'\uD7FF', 3},
-    Utf8Case{"\xF0\x9F\x8E\xAE", U'\U0001F3AE', 4},
-    Utf8Case{"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
-    Utf8Case{"\x80", 0, 0},              // a continuation byte alone
-    Utf8Case{"\xC0\xAF", 0, 0},          // overlong two-byte form
-    Utf8Case{"\xE0\x9F\xBF", 0, 0},      // overlong three-byte form
-    Utf8Case{"\xED\xA0\x80", 0, 0},      // a surrogate
-    Utf8Case{"\xF0\x8F\xBF\xBF", 0, 0},  // overlong four-byte form
-    Utf8Case{"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
-    Utf8Case{"\xE2\x82", 0, 0},          // cut short by the end of the text
-    Utf8Case{"\xC3(", 0, 0}));           // cut short by a byte that does not continue
+INSTANTIATE_TEST_SUITE_P(Sequences, DecodeUtf8,
+                         ::testing::Values(Utf8Case{"a", U'a', 1}, Utf8Case{"\xC3\xA9", U'\u00E9', 2},
+                                           Utf8Case{"\xE0\xA0\x80", U'\u0800', 3},
+                                           Utf8Case{"\xED\x9F\xBF", U'\uD7FF', 3},
+                                           Utf8Case{"\xF0\x9F\x8E\xAE", U'\U0001F3AE', 4},
+                                           Utf8Case{"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+                                           Utf8Case{"\x80", 0, 0},              // a continuation byte alone
+                                           Utf8Case{"\xC0\xAF", 0, 0},          // overlong two-byte form
+                                           Utf8Case{"\xE0\x9F\xBF", 0, 0},      // overlong three-byte form
+                                           Utf8Case{"\xED\xA0\x80", 0, 0},      // a surrogate
+                                           Utf8Case{"\xF0\x8F\xBF\xBF", 0, 0},  // overlong four-byte form
+                                           Utf8Case{"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+                                           Utf8Case{"\xE2\x82", 0, 0},          // cut short by the end of the text
+                                           Utf8Case{"\xC3(", 0, 0}));  // cut short by a byte that does not continue
 
 TEST(PeriodicLoop, FirstTickComesAtOnceAndStopEndsTheSleep) {
     std::atomic<int> ticks{0};
@@ -75,10 +74,13 @@ TEST(PeriodicLoop, FirstTickComesAtOnceAndStopEndsTheSleep) {
 TEST(PeriodicLoop, ExternalStopEndsTheLoop) {
     std::stop_source external;
     std::atomic<int> ticks{0};
-    PeriodicLoop loop(5ms, [&] {
-        ++ticks;
-        return true;
-    }, external.get_token());
+    PeriodicLoop loop(
+        5ms,
+        [&] {
+            ++ticks;
+            return true;
+        },
+        external.get_token());
     auto deadline = std::chrono::steady_clock::now() + 2s;
     while (ticks.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     external.request_stop();

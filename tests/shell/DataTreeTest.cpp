@@ -16,7 +16,8 @@ using testing::MemoryFileSystem;
 
 // Puts every shipped file under `root` with content "<tag>:<file>".
 void shipTree(MemoryFileSystem& files, const std::string& root, const std::string& tag) {
-    for (std::string_view file : shippedDataFiles()) files.files[root + "/" + std::string(file)] = tag + ":" + std::string(file);
+    for (std::string_view file : shippedDataFiles())
+        files.files[root + "/" + std::string(file)] = tag + ":" + std::string(file);
 }
 
 Result<std::string> known(std::string root) { return Result<std::string>::success(std::move(root)); }
@@ -36,33 +37,63 @@ struct ChoiceCase {
 TEST(ChooseDataTree, TakesAWritableTreeHereOrBesideTheProgramElseTheUsersOwnMadeFromTheDefaults) {
     const StartFacts installed{"/home/ana/games", "/usr/lib/quorvane/quorvane", true, false, known(kAnasTree)};
     const StartFacts portable{"C:\\Users\\ana", "C:\\Quorvane\\quorvane.exe", true, true, known(kAnasWindowsTree)};
-    const StartFacts programFiles{"C:\\Program Files\\Quorvane", "C:\\Program Files\\Quorvane\\quorvane.exe", false, false,
-                                  known(kAnasWindowsTree)};
-    const StartFacts programFilesFromElsewhere{"C:\\Users\\ana", "C:\\Program Files\\Quorvane\\quorvane.exe", true, false,
-                                              known(kAnasWindowsTree)};
+    const StartFacts programFiles{"C:\\Program Files\\Quorvane", "C:\\Program Files\\Quorvane\\quorvane.exe", false,
+                                  false, known(kAnasWindowsTree)};
+    const StartFacts programFilesFromElsewhere{"C:\\Users\\ana", "C:\\Program Files\\Quorvane\\quorvane.exe", true,
+                                               false, known(kAnasWindowsTree)};
     const StartFacts atTheDriveRoot{"D:\\", "D:\\quorvane.exe", false, false, known(kAnasWindowsTree)};
     const StartFacts xdg{"/", "/opt/q/lib/quorvane/quorvane", false, false, known("/data/ana/quorvane")};
     const StartFacts restarted{kAnasTree, "/usr/lib/quorvane/quorvane", true, false, known(kAnasTree)};
-    const StartFacts perUserInstall{"C:\\Users\\ana", "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\quorvane.exe", true,
-                                    true, known(kAnasWindowsTree)};
-    const StartFacts readOnlyClone{"/mnt/cd/quorvane", "/mnt/cd/quorvane/build/quorvane", false, false, known(kAnasTree)};
+    const StartFacts perUserInstall{"C:\\Users\\ana",
+                                    "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\quorvane.exe", true, true,
+                                    known(kAnasWindowsTree)};
+    const StartFacts readOnlyClone{"/mnt/cd/quorvane", "/mnt/cd/quorvane/build/quorvane", false, false,
+                                   known(kAnasTree)};
     const std::vector<ChoiceCase> cases = {
-        {"clone", {"/home/ana/games", "/usr/share/quorvane"}, installed, DataTreeSource::WorkingDirectory, "/home/ana/games", ""},
+        {"clone",
+         {"/home/ana/games", "/usr/share/quorvane"},
+         installed,
+         DataTreeSource::WorkingDirectory,
+         "/home/ana/games",
+         ""},
         {"portable folder", {"C:\\Quorvane"}, portable, DataTreeSource::ExecutableFolder, "C:\\Quorvane", ""},
-        {"read-only folder, double-click", {"C:\\Program Files\\Quorvane"}, programFiles, DataTreeSource::PerUser,
-         kAnasWindowsTree, "C:\\Program Files\\Quorvane"},
-        {"read-only folder, started from elsewhere", {"C:\\Program Files\\Quorvane"}, programFilesFromElsewhere,
-         DataTreeSource::PerUser, kAnasWindowsTree, "C:\\Program Files\\Quorvane"},
+        {"read-only folder, double-click",
+         {"C:\\Program Files\\Quorvane"},
+         programFiles,
+         DataTreeSource::PerUser,
+         kAnasWindowsTree,
+         "C:\\Program Files\\Quorvane"},
+        {"read-only folder, started from elsewhere",
+         {"C:\\Program Files\\Quorvane"},
+         programFilesFromElsewhere,
+         DataTreeSource::PerUser,
+         kAnasWindowsTree,
+         "C:\\Program Files\\Quorvane"},
         {"read-only drive root", {"D:\\"}, atTheDriveRoot, DataTreeSource::PerUser, kAnasWindowsTree, "D:\\"},
         {"installed", {"/usr/share/quorvane"}, installed, DataTreeSource::PerUser, kAnasTree, "/usr/share/quorvane"},
-        {"installed elsewhere", {"/opt/q/share/quorvane"}, xdg, DataTreeSource::PerUser, "/data/ana/quorvane",
+        {"installed elsewhere",
+         {"/opt/q/share/quorvane"},
+         xdg,
+         DataTreeSource::PerUser,
+         "/data/ana/quorvane",
          "/opt/q/share/quorvane"},
-        {"started inside the per-user tree", {kAnasTree, "/usr/share/quorvane"}, restarted, DataTreeSource::PerUser, kAnasTree,
+        {"started inside the per-user tree",
+         {kAnasTree, "/usr/share/quorvane"},
+         restarted,
+         DataTreeSource::PerUser,
+         kAnasTree,
          "/usr/share/quorvane"},
-        {"read-only tree here, none beside the program", {"/mnt/cd/quorvane"}, readOnlyClone, DataTreeSource::PerUser,
-         kAnasTree, "/mnt/cd/quorvane"},
-        {"installed for one user, its folder writable", {"C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
-         perUserInstall, DataTreeSource::PerUser, kAnasWindowsTree,
+        {"read-only tree here, none beside the program",
+         {"/mnt/cd/quorvane"},
+         readOnlyClone,
+         DataTreeSource::PerUser,
+         kAnasTree,
+         "/mnt/cd/quorvane"},
+        {"installed for one user, its folder writable",
+         {"C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
+         perUserInstall,
+         DataTreeSource::PerUser,
+         kAnasWindowsTree,
          "C:\\Users\\ana\\AppData\\Local\\Programs\\Quorvane\\share\\quorvane"},
         {"no tree anywhere", {}, installed, DataTreeSource::WorkingDirectory, "/home/ana/games", ""},
     };
@@ -83,7 +114,9 @@ TEST(ChooseDataTree, TakesAWritableTreeHereOrBesideTheProgramElseTheUsersOwnMade
 
 TEST(ChooseDataTree, WithoutAUsableFolderForTheUsersTreeRunsInTheDefaults) {
     const std::vector<std::pair<Result<std::string>, std::string>> cases = {
-        {Result<std::string>::failure("no folder for the user's data: neither XDG_DATA_HOME nor HOME is an absolute path"), "HOME"},
+        {Result<std::string>::failure(
+             "no folder for the user's data: neither XDG_DATA_HOME nor HOME is an absolute path"),
+         "HOME"},
         {known("Quorvane"), "not an absolute path"},
         {known("C:Quorvane"), "not an absolute path"},
     };
@@ -101,7 +134,8 @@ TEST(ChooseDataTree, AFolderWhoseStatusFailsHoldsNoTree) {
     MemoryFileSystem files;
     files.files["/usr/share/quorvane/" + std::string(kDataTreeMarker)] = "en";
     files.unstatable["/home/ana/games/" + std::string(kDataTreeMarker)] = "stat: permission denied";
-    DataTreeChoice choice = chooseDataTree({"/home/ana/games", "/usr/lib/quorvane/quorvane", true, false, known(kAnasTree)}, files);
+    DataTreeChoice choice = chooseDataTree(
+        {"/home/ana/games", "/usr/lib/quorvane/quorvane", true, false, known(kAnasTree)}, files);
     EXPECT_EQ(choice.source, DataTreeSource::PerUser);
 }
 
@@ -117,7 +151,8 @@ TEST(FillDataTree, AFirstStartCopiesEveryDefaultMakesTheLogFolderAndStampsWhatIt
     EXPECT_TRUE(report.usable);
     EXPECT_TRUE(report.problems.empty());
     EXPECT_TRUE(report.notice.parts.empty());
-    for (std::string_view file : shippedDataFiles()) EXPECT_EQ(files.files[inTree(file)], "default:" + std::string(file));
+    for (std::string_view file : shippedDataFiles())
+        EXPECT_EQ(files.files[inTree(file)], "default:" + std::string(file));
     const std::set<std::string> folders(files.folders.begin(), files.folders.end());
     EXPECT_TRUE(folders.count(kPerUser.root + "/logs"));
     EXPECT_TRUE(folders.count(kPerUser.root + "/src/Translations"));
@@ -157,7 +192,8 @@ TEST(FillDataTree, ANewVersionReplacesTheProgramsUneditedFilesAndNeverTheUsers) 
         {"src/Configurations/whitelist.json", "new:src/Configurations/whitelist.json"},  // deleted: comes back
     };
     for (const auto& e : expected) EXPECT_EQ(files.files[inTree(e.file)], e.content) << e.file;
-    EXPECT_NE(files.files[inTree(kInstalledStamp)].find("\"version\": \"2\""), std::string::npos) << files.files[inTree(kInstalledStamp)];
+    EXPECT_NE(files.files[inTree(kInstalledStamp)].find("\"version\": \"2\""), std::string::npos)
+        << files.files[inTree(kInstalledStamp)];
     ASSERT_EQ(report.notice.parts.size(), 1u);
     EXPECT_EQ(report.notice.parts[0].key, "notice data tree kept");
     EXPECT_EQ(report.notice.parts[0].detail, "src/Translations/es.json");
@@ -249,12 +285,15 @@ TEST(FillDataTree, AFailureIsReportedAndTheRestStillDone) {
         bool usable;
     };
     const std::vector<Case> cases = {
-        {"log folder", [](MemoryFileSystem& f) { f.unwritable[kAnasTree + "/logs"] = "mkdir: read-only"; }, "mkdir: read-only", true},
+        {"log folder", [](MemoryFileSystem& f) { f.unwritable[kAnasTree + "/logs"] = "mkdir: read-only"; },
+         "mkdir: read-only", true},
         {"missing default", [](MemoryFileSystem& f) { f.files.erase(inDefaults("assets/Dragon.png")); },
          "open /usr/share/quorvane/assets/Dragon.png: no such file or directory", true},
-        {"write", [](MemoryFileSystem& f) { f.unwritable[inTree("src/Translations/pt.json")] = "disk full"; }, "disk full", true},
+        {"write", [](MemoryFileSystem& f) { f.unwritable[inTree("src/Translations/pt.json")] = "disk full"; },
+         "disk full", true},
         {"stamp", [](MemoryFileSystem& f) { f.unwritable[inTree(kInstalledStamp)] = "disk full"; }, "disk full", true},
-        {"language file", [](MemoryFileSystem& f) { f.unwritable[inTree(kDataTreeMarker)] = "read-only"; }, "read-only", false},
+        {"language file", [](MemoryFileSystem& f) { f.unwritable[inTree(kDataTreeMarker)] = "read-only"; }, "read-only",
+         false},
     };
     for (const auto& c : cases) {
         MemoryFileSystem files;
@@ -298,8 +337,11 @@ TEST(PrepareDataTree, APerUserTreeThatCannotBeMadeLeavesTheProgramInTheDefaultsS
              for (std::string_view file : shippedDataFiles()) f.unwritable[inTree(file)] = "read-only file system";
          },
          "the tree in " + kAnasTree + " could not be made", kAnasTree},
-        {"no home", {"/", "/usr/lib/quorvane/quorvane", false, false, Result<std::string>::failure("no HOME")},
-         [](MemoryFileSystem&) {}, "no HOME", "no HOME"},
+        {"no home",
+         {"/", "/usr/lib/quorvane/quorvane", false, false, Result<std::string>::failure("no HOME")},
+         [](MemoryFileSystem&) {},
+         "no HOME",
+         "no HOME"},
     };
     for (const auto& c : cases) {
         testing::FakePlatform fake;
@@ -312,7 +354,8 @@ TEST(PrepareDataTree, APerUserTreeThatCannotBeMadeLeavesTheProgramInTheDefaultsS
         EXPECT_EQ(prepared.notice.parts[0].key, "notice data tree read-only") << c.what;
         EXPECT_EQ(prepared.notice.parts[0].detail, c.noticed) << c.what;
         const std::string err = fake.console.errText();
-        EXPECT_NE(err.find("Quorvane runs in /usr/share/quorvane and saves nothing: " + c.said + "\n"), std::string::npos)
+        EXPECT_NE(err.find("Quorvane runs in /usr/share/quorvane and saves nothing: " + c.said + "\n"),
+                  std::string::npos)
             << c.what << ": " << err;
     }
 }
@@ -402,10 +445,15 @@ TEST(ShippedDataFiles, AreTheFilesThePackagingListsName) {
 
 TEST(UsersFiles, AreTheChoicesAndTheLogsNotThePrograms) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"src/Translations/language.txt", true}, {"src/Configurations/whitelist.json", true},
-        {"src/Configurations/games.json", true}, {"src/Configurations/settings.json", true},
-        {"logs/closedProcess.txt", true},        {"src/Translations/en.json", false},
-        {"src/Optmizer/SystemProcessList.txt", false}, {"assets/Dragon.png", false}, {"logsX/a", false},
+        {"src/Translations/language.txt", true},
+        {"src/Configurations/whitelist.json", true},
+        {"src/Configurations/games.json", true},
+        {"src/Configurations/settings.json", true},
+        {"logs/closedProcess.txt", true},
+        {"src/Translations/en.json", false},
+        {"src/Optmizer/SystemProcessList.txt", false},
+        {"assets/Dragon.png", false},
+        {"logsX/a", false},
     };
     for (const auto& [file, users] : cases) EXPECT_EQ(isUsersFile(file), users) << file;
 }
@@ -423,8 +471,13 @@ TEST(DataTreeKey, IsSixteenHexDigitsAndDiffersBetweenTrees) {
 
 TEST(ParentFolder, TakesTheLastComponentOffWithEitherSeparator) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/usr/lib/quorvane/quorvane", "/usr/lib/quorvane"}, {"/quorvane", "/"}, {"C:\\Q\\quorvane.exe", "C:\\Q"},
-        {"/usr/lib/", "/usr"}, {"quorvane", "."}, {"C:\\quorvane.exe", "C:\\"}, {"C:\\", "C:\\"},
+        {"/usr/lib/quorvane/quorvane", "/usr/lib/quorvane"},
+        {"/quorvane", "/"},
+        {"C:\\Q\\quorvane.exe", "C:\\Q"},
+        {"/usr/lib/", "/usr"},
+        {"quorvane", "."},
+        {"C:\\quorvane.exe", "C:\\"},
+        {"C:\\", "C:\\"},
         {"\\\\srv\\share\\q.exe", "\\\\srv\\share"},
     };
     for (const auto& [path, parent] : cases) EXPECT_EQ(parentFolder(path), parent) << path;
@@ -432,8 +485,9 @@ TEST(ParentFolder, TakesTheLastComponentOffWithEitherSeparator) {
 
 TEST(IsAbsolutePath, KnowsRootsDrivesAndSharesFromRelativeSpellings) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"/home/ana", true}, {"C:\\Users", true}, {"c:/Users", true},  {"\\\\srv\\share", true}, {"C:", false},
-        {"C:Users", false},  {"Users", false},    {"\\Users", false},  {"", false},             {"1:\\x", false},
+        {"/home/ana", true}, {"C:\\Users", true}, {"c:/Users", true}, {"\\\\srv\\share", true},
+        {"C:", false},       {"C:Users", false},  {"Users", false},   {"\\Users", false},
+        {"", false},         {"1:\\x", false},
     };
     for (const auto& [path, absolute] : cases) EXPECT_EQ(isAbsolutePath(path), absolute) << path;
 }

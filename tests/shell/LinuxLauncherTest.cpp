@@ -47,10 +47,11 @@ TEST_F(LinuxLauncher, PassesArgumentsUnchanged) {
 TEST_F(LinuxLauncher, StreamsOfADetachedProgramAreTheNullDevice) {
     const fs::path out = folder / "streams";
     ASSERT_FALSE(launcher
-                     .startDetached("sh", {"-c", "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); "
-                                                     "c=$(readlink /proc/$$/fd/2); printf '%s\\n' \"$a\" \"$b\" "
-                                                     "\"$c\" > " + out.string() + ".tmp; mv " + out.string() +
-                                                     ".tmp " + out.string()})
+                     .startDetached("sh", {"-c",
+                                           "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); "
+                                           "c=$(readlink /proc/$$/fd/2); printf '%s\\n' \"$a\" \"$b\" "
+                                           "\"$c\" > " +
+                                               out.string() + ".tmp; mv " + out.string() + ".tmp " + out.string()})
                      .has_value());
     std::string seen = waitForFile(out);
     EXPECT_EQ(seen, "/dev/null\n/dev/null\n/dev/null\n");

@@ -75,16 +75,17 @@ public:
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
         listening_ = ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
                      ::listen(listener_, 1) == 0;
-        if (listening_) server_ = std::thread([this] {
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            char buffer[256];
-            if (::read(client, buffer, sizeof buffer) > 0) {
-                constexpr char kRefusal[] = "REJECTED EXTERNAL\r\n";
-                [[maybe_unused]] auto written = ::write(client, kRefusal, sizeof kRefusal - 1);
-            }
-            ::close(client);
-        });
+        if (listening_)
+            server_ = std::thread([this] {
+                const int client = ::accept(listener_, nullptr, nullptr);
+                if (client < 0) return;
+                char buffer[256];
+                if (::read(client, buffer, sizeof buffer) > 0) {
+                    constexpr char kRefusal[] = "REJECTED EXTERNAL\r\n";
+                    [[maybe_unused]] auto written = ::write(client, kRefusal, sizeof kRefusal - 1);
+                }
+                ::close(client);
+            });
     }
     ~RefusingServer() {
         ::shutdown(listener_, SHUT_RDWR);
@@ -187,12 +188,12 @@ TEST_F(SessionEnvironment, UsesNoBusWhereNoneAnswers) {
     };
     const std::string start = "Quorvane runs without D-Bus (no desktop notifications): ";
     const std::string stopped = "unix:path=" + path;
-    for (const Case& c : {Case{"none named, none in the runtime folder", std::nullopt, start + "no session bus is named\n"},
-                          Case{"a stopped bus", stopped,
-                               start + "the session bus at " + stopped + " did not answer within 300 ms\n"},
-                          Case{"nothing there", "unix:path=/dev/null/bus",
-                               start + "no session bus listens at unix:path=/dev/null/bus\n"},
-                          Case{"only a launch", "autolaunch:", start + "no session bus listens at autolaunch:\n"}}) {
+    for (const Case& c :
+         {Case{"none named, none in the runtime folder", std::nullopt, start + "no session bus is named\n"},
+          Case{"a stopped bus", stopped, start + "the session bus at " + stopped + " did not answer within 300 ms\n"},
+          Case{"nothing there", "unix:path=/dev/null/bus",
+               start + "no session bus listens at unix:path=/dev/null/bus\n"},
+          Case{"only a launch", "autolaunch:", start + "no session bus listens at autolaunch:\n"}}) {
         if (c.named) ::setenv("DBUS_SESSION_BUS_ADDRESS", c.named->c_str(), 1);
         else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         ::setenv("XDG_RUNTIME_DIR", (temp.path() / "empty").c_str(), 1);

@@ -36,10 +36,10 @@ TEST(MainPicture, KeepsThePartThatShows) {
         std::vector<QPoint> opaque;
         QRect shown;
     };
-    for (const Case& c : {Case{"one pixel", {{5, 7}}, QRect(5, 7, 1, 1)},
-                          Case{"two corners", {{1, 2}, {8, 9}}, QRect(QPoint(1, 2), QPoint(8, 9))},
-                          Case{"the edges", {{0, 0}, {9, 9}}, QRect(0, 0, 10, 10)},
-                          Case{"nothing shows", {}, QRect(0, 0, 10, 10)}}) {
+    for (const Case& c :
+         {Case{"one pixel", {{5, 7}}, QRect(5, 7, 1, 1)},
+          Case{"two corners", {{1, 2}, {8, 9}}, QRect(QPoint(1, 2), QPoint(8, 9))},
+          Case{"the edges", {{0, 0}, {9, 9}}, QRect(0, 0, 10, 10)}, Case{"nothing shows", {}, QRect(0, 0, 10, 10)}}) {
         QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         for (QPoint p : c.opaque) image.setPixel(p, qRgba(0, 0, 1, 1));

@@ -10,7 +10,7 @@ namespace {
 constexpr int kMargin = gui::AppWindow::kContentMargin;
 
 const std::unordered_map<std::string, std::string> kEnglish = {
-    {"advanced info", "advanced info"}, {"start overlay", "start overlay"}, {"reopen", "reopen"},
+    {"advanced info", "advanced info"}, {"start overlay", "start overlay"},   {"reopen", "reopen"},
     {"optimize", "optimize"},           {"configurations", "configurations"}, {"info", "info"},
 };
 
@@ -20,8 +20,8 @@ struct ButtonPlace {
     QPoint onScreen;
 };
 const ButtonPlace kButtons[] = {
-    {"button_advancedInfo", "advanced info", {630, 400}}, {"button_startOverlay", "start overlay", {900, 400}},
-    {"button_reopenProcess", "reopen", {900, 480}},        {"button_optimization", "optimize", {630, 480}},
+    {"button_advancedInfo", "advanced info", {630, 400}},    {"button_startOverlay", "start overlay", {900, 400}},
+    {"button_reopenProcess", "reopen", {900, 480}},          {"button_optimization", "optimize", {630, 480}},
     {"button_configurations", "configurations", {630, 560}}, {"button_informations", "info", {900, 560}},
 };
 
@@ -138,7 +138,8 @@ TEST_F(MainWindow, MissingPictureLeavesEverythingElseAsItWas) {
     withPicture = grab(window.get());
     TearDown();
     // Missing, or refused by the read (a pipe, a device, a huge file).
-    for (auto refused : {std::optional<std::string>(), std::optional<std::string>("read assets/Dragon.png: not a regular file")}) {
+    for (auto refused :
+         {std::optional<std::string>(), std::optional<std::string>("read assets/Dragon.png: not a regular file")}) {
         fp.files.files.erase("assets/Dragon.png");
         if (refused) fp.files.unreadable["assets/Dragon.png"] = *refused;
         build(kEnglish);

@@ -42,7 +42,8 @@ TEST_F(NoticeLineTest, ShowsAtTheBottomOverTheContentThenGoes) {
     line().show(failureNotice("failed", "disk full"));
     EXPECT_EQ(line().text(), "It failed: disk full");
     ASSERT_TRUE(line().isVisible());
-    EXPECT_EQ(line().geometry(), QRect(0, AppWindow::kHeight - NoticeLine::kHeight, AppWindow::kWidth, NoticeLine::kHeight));
+    EXPECT_EQ(line().geometry(),
+              QRect(0, AppWindow::kHeight - NoticeLine::kHeight, AppWindow::kWidth, NoticeLine::kHeight));
     const QImage shown = grab(window.get());
     const int middle = AppWindow::kHeight - NoticeLine::kHeight / 2;
     int changed = 0;

@@ -49,13 +49,15 @@ TEST(RectangleItem, PaintsInBandsWhatOneShapeWouldPaint) {
         QWidget parent;
         parent.resize(c.size);
         RectangleItem* item = makeRectangle(&parent, {0, 0}, c.size, c.fill, c.stroke, c.radius);
-        EXPECT_EQ(drawn(*item), inOneGo(c.size, c.fill, c.stroke, c.radius)) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(drawn(*item), inOneGo(c.size, c.fill, c.stroke, c.radius))
+            << c.size.width() << "x" << c.size.height();
     }
 }
 
 #ifdef __linux__
 int threadsOfThisProcess() {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 #endif
 

@@ -68,7 +68,8 @@ TEST(ScaledWindow, DrawsTheWholeWindowSmallerAndTapsReachWhatIsDrawnThere) {
 
         const QImage picture = scaled.grab().toImage();
         const QPoint corner = drawnAt(content.corner->mapTo(&window, QPoint(40, 40)), c.scale);
-        EXPECT_EQ(picture.pixelColor(corner), QColor(255, 0, 255)) << c.scale << " at " << corner.x() << "," << corner.y();
+        EXPECT_EQ(picture.pixelColor(corner), QColor(255, 0, 255))
+            << c.scale << " at " << corner.x() << "," << corner.y();
 
         // Near the button's far corner: inside it only where the window is drawn smaller.
         const QPoint button = content.button->mapTo(&window, QPoint(240, 45));

@@ -33,7 +33,8 @@ TEST(ScreenFit, LowersTheRatioOnlyAsFarAsTheFrameAndTheTaskbarNeed) {
         // (560 - 39) / 700 = 0.744; the width would allow 0.84
         {"at 1 on 1024 x 600", {QRect(0, 0, 1024, 560), windowsFrame, 1.0}, 95.0 / 128},
         {"a tiny screen stops at half", {QRect(0, 0, 320, 200), windowsFrame, 1.0}, kSmallestFitRatio},
-        {"at the smallest already, too big stays", {QRect(0, 0, 320, 200), windowsFrame, kSmallestFitRatio},
+        {"at the smallest already, too big stays",
+         {QRect(0, 0, 320, 200), windowsFrame, kSmallestFitRatio},
          std::nullopt},
         {"no frame, exactly full", {QRect(0, 0, 2400, 1400), QMargins(), 2.0}, std::nullopt},
         {"a screen at an offset counts its size only", {QRect(1920, 300, 1366, 768), QMargins(), 2.0}, 140.0 / 128},
@@ -45,9 +46,11 @@ TEST(ScreenFit, LowersTheRatioOnlyAsFarAsTheFrameAndTheTaskbarNeed) {
         EXPECT_DOUBLE_EQ(*ratio, *c.ratio) << c.what;
         if (*ratio > kSmallestFitRatio) {
             EXPECT_LE(qRound(kWindow.height() * *ratio) + c.room.frame.top() + c.room.frame.bottom(),
-                      c.room.available.height()) << c.what;
+                      c.room.available.height())
+                << c.what;
             EXPECT_LE(qRound(kWindow.width() * *ratio) + c.room.frame.left() + c.room.frame.right(),
-                      c.room.available.width()) << c.what;
+                      c.room.available.width())
+                << c.what;
         }
     }
 }
@@ -75,7 +78,9 @@ QRect outerAt(QPoint at, const ScreenRoom& room, std::optional<qreal> viewScale)
 // or more, at the screen's own ratio.
 TEST(ScreenFit, OnEveryScreenItMovesToTheWindowFitsAndIsDrawnWholeOrThroughTheView) {
     const QMargins frame(8, 31, 8, 8);
-    const auto at = [&](qreal ratio) { return QMargins(qRound(8 * ratio), qRound(31 * ratio), qRound(8 * ratio), qRound(8 * ratio)); };
+    const auto at = [&](qreal ratio) {
+        return QMargins(qRound(8 * ratio), qRound(31 * ratio), qRound(8 * ratio), qRound(8 * ratio));
+    };
     const Screen screens[] = {
         {"1366 x 768 at 125 %", {QRect(0, 0, 1366, 728), at(1.25), 1.25}},
         {"1366 x 768 at 100 %", {QRect(0, 0, 1366, 728), frame, 1.0}},

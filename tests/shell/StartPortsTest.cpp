@@ -90,7 +90,8 @@ TEST_F(StartPorts, TwoSpellingsOfOneFolderGiveOneCanonicalPath) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     spellings.push_back(upper);
     std::string backslashed = tree;
-    for (char& c : backslashed) if (c == '/') c = '\\';
+    for (char& c : backslashed)
+        if (c == '/') c = '\\';
     spellings.push_back(backslashed);
 #else
     fs::create_directory_symlink(tree, root_ / "link");

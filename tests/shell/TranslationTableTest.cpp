@@ -42,33 +42,57 @@ const std::string kEnPath = "src/Translations/en.json";
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, LoadResourceFileTest,
     ::testing::Values(
-        LoadCase{"english", "en", kEnPath, R"({"reopen":"reopen","info":"info"})", false,
-                 {{"reopen", "reopen"}, {"info", "info"}, {"missing key", ""}}, 2},
+        LoadCase{"english",
+                 "en",
+                 kEnPath,
+                 R"({"reopen":"reopen","info":"info"})",
+                 false,
+                 {{"reopen", "reopen"}, {"info", "info"}, {"missing key", ""}},
+                 2},
         LoadCase{"byte_order_mark", "en", kEnPath, "\xEF\xBB\xBF{\"reopen\":\"reopen\"}", true, {{"reopen", ""}}, 0},
         LoadCase{"literal_null_document", "en", kEnPath, "null", false, {}, 0},
-        LoadCase{"number_member_empties_all", "en", kEnPath, R"({"reopen":"reopen","info":3})", true,
-                 {{"reopen", ""}}, 0},
+        LoadCase{
+            "number_member_empties_all", "en", kEnPath, R"({"reopen":"reopen","info":3})", true, {{"reopen", ""}}, 0},
         LoadCase{"boolean_member", "en", kEnPath, R"({"info":true})", true, {}, 0},
         LoadCase{"nested_object_member", "en", kEnPath, R"({"info":{"a":"b"}})", true, {}, 0},
-        LoadCase{"null_member_is_empty_text", "en", kEnPath, R"({"info":null,"reopen":"again"})", false,
-                 {{"info", ""}, {"reopen", "again"}}, 2},
-        LoadCase{"duplicate_key_takes_last", "en", kEnPath, R"({"info":"first","info":"second"})", false,
-                 {{"info", "second"}}, 1},
+        LoadCase{"null_member_is_empty_text",
+                 "en",
+                 kEnPath,
+                 R"({"info":null,"reopen":"again"})",
+                 false,
+                 {{"info", ""}, {"reopen", "again"}},
+                 2},
+        LoadCase{"duplicate_key_takes_last",
+                 "en",
+                 kEnPath,
+                 R"({"info":"first","info":"second"})",
+                 false,
+                 {{"info", "second"}},
+                 1},
         LoadCase{"text_after_object", "en", kEnPath, R"({"info":"x"} {})", true, {}, 0},
         LoadCase{"array_document", "en", kEnPath, R"(["info"])", true, {}, 0},
         LoadCase{"empty_translation_file", "en", kEnPath, "", true, {}, 0},
         LoadCase{"line_end_after_code", "en\n", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
-        LoadCase{"blanks_and_crlf_after_code", "en \t\r\n", kEnPath, R"({"info":"info"})", false,
-                 {{"info", "info"}}, 1},
+        LoadCase{
+            "blanks_and_crlf_after_code", "en \t\r\n", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
         // " en" names no file: English stands in for it.
         LoadCase{"blank_before_code", " en", kEnPath, R"({"info":"info"})", false, {{"info", "info"}}, 1},
-        LoadCase{"other_code_with_its_file", "fr", "src/Translations/fr.json", R"({"info":"infos"})", false,
-                 {{"info", "infos"}}, 1},
-        LoadCase{"empty_language_file", "", "src/Translations/.json", R"({"info":"dot"})", false,
-                 {{"info", "dot"}}, 1},
+        LoadCase{"other_code_with_its_file",
+                 "fr",
+                 "src/Translations/fr.json",
+                 R"({"info":"infos"})",
+                 false,
+                 {{"info", "infos"}},
+                 1},
+        LoadCase{"empty_language_file", "", "src/Translations/.json", R"({"info":"dot"})", false, {{"info", "dot"}}, 1},
         LoadCase{"code_without_file", "de", "", "", true, {}, 0},
-        LoadCase{"key_match_is_exact", "en", kEnPath, R"({"Info":"x","info ":"y"})", false,
-                 {{"info", ""}, {"Info", "x"}}, 2}),
+        LoadCase{"key_match_is_exact",
+                 "en",
+                 kEnPath,
+                 R"({"Info":"x","info ":"y"})",
+                 false,
+                 {{"info", ""}, {"Info", "x"}},
+                 2}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Blank captions everywhere would leave the user no way to read the settings page.
@@ -143,8 +167,8 @@ TEST(LoadResourceFile, AKeyTheFileLacksComesFromTheInstalledFileThenEnglish) {
         const Notice notice = missingKeysNotice(loaded.value.missingKeys);
         EXPECT_EQ(notice.parts.size(), c.expectedMissing.empty() ? 0u : 1u) << c.name;
     }
-    const TranslationTable texts(
-        std::unordered_map<std::string, std::string>{{"notice translations missing", "Taken from the installed texts"}});
+    const TranslationTable texts(std::unordered_map<std::string, std::string>{
+        {"notice translations missing", "Taken from the installed texts"}});
     EXPECT_EQ(noticeText(missingKeysNotice({"games ok", "save alerts"}), texts),
               "Taken from the installed texts: games ok, save alerts");
 }

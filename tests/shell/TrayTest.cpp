@@ -40,7 +40,8 @@ TEST(StartArgumentsTest, BackgroundIsTakenAndEveryOtherArgumentIsIgnored) {
 
 TEST(StartArgumentsTest, TheLineNamesTheArgumentWithoutItsControlCharacters) {
     EXPECT_EQ(unknownArgumentLine("--fast"), "Quorvane: unknown argument \"--fast\" ignored (known: --background)\n");
-    EXPECT_EQ(unknownArgumentLine("a\x1b[2Jb"), "Quorvane: unknown argument \"a?[2Jb\" ignored (known: --background)\n");
+    EXPECT_EQ(unknownArgumentLine("a\x1b[2Jb"),
+              "Quorvane: unknown argument \"a?[2Jb\" ignored (known: --background)\n");
 }
 
 constexpr int kSize = 64;
@@ -100,7 +101,7 @@ TEST(TrayLevelTest, LowAtOrBelowTheHighestAlertWhileNotCharging) {
         bool low;
     };
     const Case cases[] = {
-        {20.0, false, 20, true},   {20.4, false, 20, false}, {5.0, true, 20, false},
+        {20.0, false, 20, true},           {20.4, false, 20, false},         {5.0, true, 20, false},
         {5.0, false, std::nullopt, false}, {std::nullopt, false, 20, false},
     };
     for (const auto& c : cases) {
@@ -113,8 +114,8 @@ TEST(TrayLevelTest, LowAtOrBelowTheHighestAlertWhileNotCharging) {
 }
 
 TEST(TrayToolTipTest, ThePanelsFiguresUnderItsOwnCaptions) {
-    const TranslationTable texts({{"percentage", "Charge"}, {"time left", "Time Left"},
-                                  {"time to full", "Time to Full"}, {"state", "State"}});
+    const TranslationTable texts(
+        {{"percentage", "Charge"}, {"time left", "Time Left"}, {"time to full", "Time to Full"}, {"state", "State"}});
     EXPECT_EQ(gui::trayToolTip(nullptr, texts), "Quorvane");
     gui::PanelReading reading;
     reading.texts = {"62%", "1 h 30 min", "98%", "Discharging", "time left"};

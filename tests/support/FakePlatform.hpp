@@ -454,7 +454,8 @@ public:
         for (const auto& [name, content] : files)
             if (name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos)
                 names.push_back(name.substr(prefix.size()));
-        if (names.empty()) return Result<std::vector<std::string>>::failure("opendir " + path + ": no such file or directory");
+        if (names.empty())
+            return Result<std::vector<std::string>>::failure("opendir " + path + ": no such file or directory");
         return Result<std::vector<std::string>>::success(names);
     }
     Error removeLeftoverTempFiles(const std::string& folder) override {

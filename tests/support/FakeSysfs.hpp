@@ -26,7 +26,8 @@ public:
     }
     void kernelSupply(const std::string& name, const SupplyAttributes& attributes) const {
         std::string uevent = "POWER_SUPPLY_NAME=" + name + "\n";
-        for (const auto& [attribute, value] : attributes) uevent += "POWER_SUPPLY_" + upper(attribute) + "=" + value + "\n";
+        for (const auto& [attribute, value] : attributes)
+            uevent += "POWER_SUPPLY_" + upper(attribute) + "=" + value + "\n";
         supply(name, attributes);
         folder_.write(name + "/uevent", uevent);
     }

@@ -47,6 +47,8 @@ inline void saveScreenshot(QWidget* widget, const std::string& name) {
 }
 
 // Position of `widget` relative to `ancestor`.
-inline QPoint positionIn(const QWidget* widget, const QWidget* ancestor) { return widget->mapTo(ancestor, QPoint(0, 0)); }
+inline QPoint positionIn(const QWidget* widget, const QWidget* ancestor) {
+    return widget->mapTo(ancestor, QPoint(0, 0));
+}
 
 }  // namespace quorvane::testing

@@ -21,8 +21,8 @@ private:
 
 // The fake ports with `reader` in place of the fake battery reader.
 inline Platform withReader(FakePlatform& fp, const BatteryReader& reader) {
-    return Platform{reader, fp.processes, fp.launcher, fp.killer, fp.pipe, fp.pipeServer, fp.files, fp.console,
-                    fp.clock, fp.processExit};
+    return Platform{reader,        fp.processes, fp.launcher, fp.killer, fp.pipe,
+                    fp.pipeServer, fp.files,     fp.console,  fp.clock,  fp.processExit};
 }
 
 }  // namespace quorvane::testing

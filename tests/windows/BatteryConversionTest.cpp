@@ -50,13 +50,12 @@ TEST_P(PowerFlags, FirstSetFlagInPrecedenceOrderGivesTheState) {
     EXPECT_FALSE(raw.fieldErrors[BatteryField::State]) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PowerFlags,
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerFlags,
     ::testing::Values(
-        FlagCase{"no flag", 0, BatteryState::Undefined},
-        FlagCase{"on line", kPowerOnLine, BatteryState::Full},
+        FlagCase{"no flag", 0, BatteryState::Undefined}, FlagCase{"on line", kPowerOnLine, BatteryState::Full},
         FlagCase{"discharging", kDischarging, BatteryState::Discharging, true},
-        FlagCase{"charging", kCharging, BatteryState::Charging},
-        FlagCase{"critical", kCritical, BatteryState::Empty},
+        FlagCase{"charging", kCharging, BatteryState::Charging}, FlagCase{"critical", kCritical, BatteryState::Empty},
         FlagCase{"charging wins over every other flag", kCharging | kCritical | kDischarging | kPowerOnLine,
                  BatteryState::Charging},
         FlagCase{"critical wins over discharging", kCritical | kDischarging, BatteryState::Empty, true},
@@ -110,12 +109,16 @@ TEST_P(UnknownMarkers, GiveZeroAndUnknownValueReceived) {
         EXPECT_TRUE(figure == 0 || figure > 1) << c.what << ": unknown marker leaked into " << figure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnknownMarkers,
-    ::testing::Values(
-        UnknownCase{"capacity", {kDischarging, kUnknownCapacity, 11400, -9000}, {BatteryField::Current}, "[{Current:Unknown value received}]"},
-        UnknownCase{"voltage", {kDischarging, 30000, kUnknownVoltage, -9000},
-                    {BatteryField::Voltage, BatteryField::DesignVoltage},
-                    "[{Voltage:Unknown value received DesignVoltage:Unknown value received}]"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownMarkers,
+    ::testing::Values(UnknownCase{"capacity",
+                                  {kDischarging, kUnknownCapacity, 11400, -9000},
+                                  {BatteryField::Current},
+                                  "[{Current:Unknown value received}]"},
+                      UnknownCase{"voltage",
+                                  {kDischarging, 30000, kUnknownVoltage, -9000},
+                                  {BatteryField::Voltage, BatteryField::DesignVoltage},
+                                  "[{Voltage:Unknown value received DesignVoltage:Unknown value received}]"}));
 
 // Drivers drop the rate while no current flows: the battery is still read, with a rate of
 // 0 at rest on line, and with no rate (its times not available) while current may flow.
@@ -132,7 +135,8 @@ TEST(BatteryConversion, AnUnknownRateIsNoFailure) {
         {"on line but discharging", kPowerOnLine | kDischarging, false},
     };
     for (const Case& c : cases) {
-        const BatteryList list = assembleBatteryList({toRawBattery(recorded({c.powerState, 30000, 11400, kUnknownRate}))});
+        const BatteryList list = assembleBatteryList(
+            {toRawBattery(recorded({c.powerState, 30000, 11400, kUnknownRate}))});
         EXPECT_FALSE(list.error.has_value()) << c.what << ": " << list.error.value_or("");
         ASSERT_EQ(list.readings.size(), 1u) << c.what;
         ASSERT_TRUE(list.readings[0]) << c.what;
@@ -199,7 +203,6 @@ TEST(BatteryConversion, AnOpenFailureIgnoresTheUnusedQueries) {
     EXPECT_DOUBLE_EQ(raw.reading.Current, 0);
 }
 
-
 using Info = BatteryInformationRecord;
 
 struct CapabilityCase {
@@ -217,13 +220,14 @@ TEST_P(Capabilities, OnlyABatteryThatPowersTheSystemCounts) {
     EXPECT_EQ(isSystemBattery(queries), c.counts) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Capabilities,
-    ::testing::Values(
-        CapabilityCase{"system battery", Info::kSystemBattery, true},
-        CapabilityCase{"system battery in relative units", Info::kSystemBattery | Info::kCapacityRelative, true},
-        CapabilityCase{"UPS", 0, false},
-        CapabilityCase{"short-term supply", Info::kSystemBattery | Info::kIsShortTerm, false},
-        CapabilityCase{"short-term without the system flag", Info::kIsShortTerm, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Capabilities,
+    ::testing::Values(CapabilityCase{"system battery", Info::kSystemBattery, true},
+                      CapabilityCase{"system battery in relative units", Info::kSystemBattery | Info::kCapacityRelative,
+                                     true},
+                      CapabilityCase{"UPS", 0, false},
+                      CapabilityCase{"short-term supply", Info::kSystemBattery | Info::kIsShortTerm, false},
+                      CapabilityCase{"short-term without the system flag", Info::kIsShortTerm, false}));
 
 TEST(BatteryConversion, ABatteryWhoseKindIsUnknownCountsSoItsFailureIsSeen) {
     BatteryQueries noInformation = recorded();
@@ -274,18 +278,20 @@ TEST_P(RelativeCapacity, ChargeAndTimesFromTheRatiosOnlyTheEnergiesAndCurrentsAr
     EXPECT_EQ(formatFixed2(powerWatts(reading)), "N/A") << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RelativeCapacity,
-    ::testing::Values(
-        RelativeCase{"discharging", {kDischarging, 60, 11400, -20}, 80, "75.00%", "3 h 0 min"},
-        RelativeCase{"charging", {kCharging | kPowerOnLine, 60, 11400, 40}, 80, "75.00%", "0 h 30 min"},
-        RelativeCase{"full on line, no current", {kPowerOnLine, 100, 11400, 0}, 100, "100.00%", "N/A"},
-        RelativeCase{"a gauge in per mille", {kDischarging, 450, 11400, -300}, 900, "50.00%", "1 h 30 min"},
-        RelativeCase{"unknown voltage leaves the times alone", {kDischarging, 60, kUnknownVoltage, -20}, 80,
-                     "75.00%", "3 h 0 min"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RelativeCapacity,
+    ::testing::Values(RelativeCase{"discharging", {kDischarging, 60, 11400, -20}, 80, "75.00%", "3 h 0 min"},
+                      RelativeCase{"charging", {kCharging | kPowerOnLine, 60, 11400, 40}, 80, "75.00%", "0 h 30 min"},
+                      RelativeCase{"full on line, no current", {kPowerOnLine, 100, 11400, 0}, 100, "100.00%", "N/A"},
+                      RelativeCase{
+                          "a gauge in per mille", {kDischarging, 450, 11400, -300}, 900, "50.00%", "1 h 30 min"},
+                      RelativeCase{"unknown voltage leaves the times alone",
+                                   {kDischarging, 60, kUnknownVoltage, -20},
+                                   80,
+                                   "75.00%",
+                                   "3 h 0 min"}));
 
-TEST(BatteryConversion, AnMWhBatteryIsNotRelative) {
-    EXPECT_FALSE(toRawBattery(recorded()).reading.RelativeCapacity);
-}
+TEST(BatteryConversion, AnMWhBatteryIsNotRelative) { EXPECT_FALSE(toRawBattery(recorded()).reading.RelativeCapacity); }
 
 struct TagCase {
     const char* what;
@@ -301,13 +307,12 @@ TEST_P(TagOutcomes, OnlyAZeroTagOrFileNotFoundMeansNoBattery) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TagOutcomes,
-    ::testing::Values(
-        TagCase{"a tag", {true, 7, 0}, TagOutcome::Tagged},
-        TagCase{"a zero tag", {true, 0, 0}, TagOutcome::NoBattery},
-        TagCase{"file not found", {false, 0, 2}, TagOutcome::NoBattery},
-        TagCase{"access denied", {false, 0, 5}, TagOutcome::Failed},
-        TagCase{"device not ready", {false, 0, 21}, TagOutcome::Failed},
-        TagCase{"invalid function", {false, 0, 1}, TagOutcome::Failed}));
+                         ::testing::Values(TagCase{"a tag", {true, 7, 0}, TagOutcome::Tagged},
+                                           TagCase{"a zero tag", {true, 0, 0}, TagOutcome::NoBattery},
+                                           TagCase{"file not found", {false, 0, 2}, TagOutcome::NoBattery},
+                                           TagCase{"access denied", {false, 0, 5}, TagOutcome::Failed},
+                                           TagCase{"device not ready", {false, 0, 21}, TagOutcome::Failed},
+                                           TagCase{"invalid function", {false, 0, 1}, TagOutcome::Failed}));
 
 struct ChemistryCase {
     std::array<unsigned char, 4> code;
@@ -321,23 +326,17 @@ TEST_P(Chemistry, CodesBecomeNames) {
     EXPECT_EQ(chemistryName(c.code), c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Chemistry,
-    ::testing::Values(
-        ChemistryCase{{'L', 'I', 'O', 'N'}, "Li-ion"},
-        ChemistryCase{{'L', 'i', '-', 'I'}, "Li-ion"},
-        ChemistryCase{{'l', 'i', 'o', 'n'}, "Li-ion"},
-        ChemistryCase{{'L', 'i', 'P', 0}, "Li-poly"},
-        ChemistryCase{{'L', 'i', 'P', ' '}, "Li-poly"},
-        ChemistryCase{{'N', 'i', 'M', 'H'}, "NiMH"},
-        ChemistryCase{{'N', 'i', 'C', 'd'}, "NiCd"},
-        ChemistryCase{{'N', 'i', 'Z', 'n'}, "NiZn"},
-        ChemistryCase{{'P', 'b', 'A', 'c'}, "Lead-acid"},
-        ChemistryCase{{'R', 'A', 'M', 0}, "Alkaline-manganese"},
-        ChemistryCase{{'L', 'i', 'F', 'e'}, "LiFe"},
-        ChemistryCase{{0, 0, 0, 0}, ""},
-        ChemistryCase{{' ', ' ', ' ', ' '}, ""},
-        ChemistryCase{{0xFF, 'A', 'B', 'C'}, ""},
-        ChemistryCase{{'A', 0x07, 'B', 'C'}, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Chemistry,
+    ::testing::Values(ChemistryCase{{'L', 'I', 'O', 'N'}, "Li-ion"}, ChemistryCase{{'L', 'i', '-', 'I'}, "Li-ion"},
+                      ChemistryCase{{'l', 'i', 'o', 'n'}, "Li-ion"}, ChemistryCase{{'L', 'i', 'P', 0}, "Li-poly"},
+                      ChemistryCase{{'L', 'i', 'P', ' '}, "Li-poly"}, ChemistryCase{{'N', 'i', 'M', 'H'}, "NiMH"},
+                      ChemistryCase{{'N', 'i', 'C', 'd'}, "NiCd"}, ChemistryCase{{'N', 'i', 'Z', 'n'}, "NiZn"},
+                      ChemistryCase{{'P', 'b', 'A', 'c'}, "Lead-acid"},
+                      ChemistryCase{{'R', 'A', 'M', 0}, "Alkaline-manganese"},
+                      ChemistryCase{{'L', 'i', 'F', 'e'}, "LiFe"}, ChemistryCase{{0, 0, 0, 0}, ""},
+                      ChemistryCase{{' ', ' ', ' ', ' '}, ""}, ChemistryCase{{0xFF, 'A', 'B', 'C'}, ""},
+                      ChemistryCase{{'A', 0x07, 'B', 'C'}, ""}));
 
 TEST(BatteryConversion, DetailCarriesCyclesMakeModelAndChemistry) {
     const BatteryDetail detail = toRawBattery(recorded()).reading.Detail;

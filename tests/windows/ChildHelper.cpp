@@ -16,9 +16,7 @@ namespace {
 
 std::string gMarker;
 
-void writeMarker() {
-    std::ofstream(gMarker) << "exit handlers ran";
-}
+void writeMarker() { std::ofstream(gMarker) << "exit handlers ran"; }
 
 // args <file>: writes every argument it was given, each followed by a NUL byte.
 int writeArguments(const std::vector<std::string>& arguments) {

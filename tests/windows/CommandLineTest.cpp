@@ -17,19 +17,14 @@ TEST_P(QuoteArgument, FollowsTheRulesCommandLineToArgvReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuoteArgument,
-    ::testing::Values(
-        QuoteCase{"/F", "/F"},
-        QuoteCase{"Overlay.exe", "Overlay.exe"},
-        QuoteCase{"", "\"\""},
-        QuoteCase{"two words", "\"two words\""},
-        QuoteCase{"tab\there", "\"tab\there\""},
-        QuoteCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
-        QuoteCase{"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
-        QuoteCase{"C:\\no\\blanks\\", "C:\\no\\blanks\\"},
-        QuoteCase{"a\\\"b", "\"a\\\\\\\"b\""},
-        QuoteCase{"a\\\\b c", "\"a\\\\b c\""},
-        QuoteCase{"\"", "\"\\\"\""},
-        QuoteCase{"ção e ñ", "\"ção e ñ\""}));
+                         ::testing::Values(QuoteCase{"/F", "/F"}, QuoteCase{"Overlay.exe", "Overlay.exe"},
+                                           QuoteCase{"", "\"\""}, QuoteCase{"two words", "\"two words\""},
+                                           QuoteCase{"tab\there", "\"tab\there\""},
+                                           QuoteCase{"say \"hi\"", "\"say \\\"hi\\\"\""},
+                                           QuoteCase{"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
+                                           QuoteCase{"C:\\no\\blanks\\", "C:\\no\\blanks\\"},
+                                           QuoteCase{"a\\\"b", "\"a\\\\\\\"b\""}, QuoteCase{"a\\\\b c", "\"a\\\\b c\""},
+                                           QuoteCase{"\"", "\"\\\"\""}, QuoteCase{"ção e ñ", "\"ção e ñ\""}));
 
 TEST(CommandLine, QuotesTheProgramAndJoinsTheArgumentsWithBlanks) {
     EXPECT_EQ(buildCommandLine("C:\\Program Files\\Quorvane\\quorvane.exe", {"/F", "two words", ""}),

@@ -18,7 +18,8 @@ public:
         windows::BatteryQueries queries;
         queries.information = Result<windows::BatteryInformationRecord>::success(
             {50000, 57000, windows::BatteryInformationRecord::kSystemBattery, 321, {'L', 'I', 'O', 'N'}});
-        queries.status = Result<windows::BatteryStatusRecord>::success({windows::kDischarging, milliwattHours, 11400, -12000});
+        queries.status = Result<windows::BatteryStatusRecord>::success(
+            {windows::kDischarging, milliwattHours, 11400, -12000});
         return queries;
     }
 

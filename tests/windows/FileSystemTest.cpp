@@ -122,7 +122,9 @@ TEST_F(FileSystemPort, ReadingAMissingFileFailsWithThePath) {
 }
 
 TEST_F(FileSystemPort, UnicodePathsAreUtf8AtThePort) {
-    const std::string path = folder.file("") + "tradu\xC3\xA7\xC3\xB5" "es.json";
+    const std::string path = folder.file("") +
+                             "tradu\xC3\xA7\xC3\xB5"
+                             "es.json";
     ASSERT_EQ(files.replaceWhole(path, "{}"), std::nullopt);
     EXPECT_EQ(files.readWhole(path).value, "{}");
     EXPECT_TRUE(std::filesystem::exists(folder.path() / L"tradu\u00e7\u00f5es.json"));

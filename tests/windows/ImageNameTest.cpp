@@ -24,17 +24,11 @@ TEST_P(RefuseImageName, KeepsTaskkillToOtherProgramsNamedExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefuseImageName,
-    ::testing::Values(
-        RefuseCase{"Overlay.exe", false},
-        RefuseCase{"chrome.exe", false},
-        RefuseCase{"Quorvane2.exe", false},
-        RefuseCase{"", true},
-        RefuseCase{"*", true},
-        RefuseCase{"note*.exe", true},
-        RefuseCase{"a?.exe", true},
-        RefuseCase{"Quorvane.exe", true},
-        RefuseCase{"QUORVANE.EXE", true},
-        RefuseCase{"quorvane.exe", true}));
+                         ::testing::Values(RefuseCase{"Overlay.exe", false}, RefuseCase{"chrome.exe", false},
+                                           RefuseCase{"Quorvane2.exe", false}, RefuseCase{"", true},
+                                           RefuseCase{"*", true}, RefuseCase{"note*.exe", true},
+                                           RefuseCase{"a?.exe", true}, RefuseCase{"Quorvane.exe", true},
+                                           RefuseCase{"QUORVANE.EXE", true}, RefuseCase{"quorvane.exe", true}));
 
 }  // namespace
 }  // namespace quorvane::windows

@@ -25,7 +25,9 @@ struct FeedOverNamedPipe : ::testing::Test {
     quorvane::testing::FakePlatform fp;
 };
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST_F(FeedOverNamedPipe, ADesktopSendsItsOneFixedRecord) {
     ASSERT_TRUE(server.ok());

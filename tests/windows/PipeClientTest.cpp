@@ -177,10 +177,11 @@ TEST(PipeFirstServer, ListensOnlyWhereNobodyServesAndHoldsTheNameMeanwhile) {
         PipeServer other(name);
         ASSERT_TRUE(other.ok());
         bool listened = false;
-        EXPECT_EQ(serveFirst(path, [&] {
-                      listened = true;
-                      return Error{};
-                  }),
+        EXPECT_EQ(serveFirst(path,
+                             [&] {
+                                 listened = true;
+                                 return Error{};
+                             }),
                   "another program already serves " + path);
         EXPECT_FALSE(listened) << "listened beside another server";
     }

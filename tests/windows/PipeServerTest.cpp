@@ -38,7 +38,8 @@ class PipeServerTest : public ::testing::Test {
 protected:
     WindowsPipeServer server;
     Knocks knocks;
-    Result<std::unique_ptr<ServedPipe>> serve(const std::string& name, LeftoverSocket leftover = LeftoverSocket::Refuse) {
+    Result<std::unique_ptr<ServedPipe>> serve(const std::string& name,
+                                              LeftoverSocket leftover = LeftoverSocket::Refuse) {
         return server.serve(name, leftover, knocks.callback());
     }
 };
@@ -64,7 +65,8 @@ TEST_F(PipeServerTest, EachClientIsReportedOnTheServersOwnThreadAndTheNameIsServ
 
 // The account entries of the pipe's access list, as SID strings.
 std::set<std::string> allowedAccounts(const std::string& name, bool& protectedList) {
-    Handle pipe(CreateFileW(toWide(windowsPipePath(name)).c_str(), READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    Handle pipe(
+        CreateFileW(toWide(windowsPipePath(name)).c_str(), READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!pipe) return {"cannot open: " + lastErrorText("open")};
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -119,7 +121,9 @@ public:
         started_ = !WindowsProcessLauncher().startDetached(testing::childHelper().string(), {"serve-pipe", name});
     }
     ~Squatter() { leave(); }
-    bool serving() const { return started_ && testing::waitUntil([&] { return pipeServerAnswers(path_); }); }
+    bool serving() const {
+        return started_ && testing::waitUntil([&] { return pipeServerAnswers(path_); });
+    }
     // A client of its: it stops serving and ends.
     void leave() {
         if (!started_) return;

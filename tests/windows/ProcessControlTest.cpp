@@ -124,7 +124,8 @@ TEST_F(ProcessControl, AnIdentifiedStartNamesTheProcessItStarted) {
     EXPECT_NE(started.value.started, 0u);
     EXPECT_EQ(startTime.value, started.value.started);
     EXPECT_FALSE(killer.hasEnded(started.value));
-    EXPECT_TRUE(killer.hasEnded({started.value.pid, started.value.started + 1})) << "another start time is another process";
+    EXPECT_TRUE(killer.hasEnded({started.value.pid, started.value.started + 1}))
+        << "another start time is another process";
 
     EXPECT_FALSE(killer.forceClose({started.value}));
     EXPECT_TRUE(testing::waitUntil([&] { return killer.hasEnded(started.value); })) << name << " still running";
@@ -154,7 +155,8 @@ TEST_F(ProcessControl, DetachedChildIsFoundByNameAndPathThenEndedById) {
     const struct {
         std::string path;
         bool runs;
-    } files[] = {{child.string(), true}, {lower(child.string()), true},
+    } files[] = {{child.string(), true},
+                 {lower(child.string()), true},
                  {testing::privateChildCopy(folder, "find2").string(), false}};
     for (const auto& file : files) {
         auto runs = reader.runsExecutable({pids[0]}, file.path);
@@ -487,7 +489,9 @@ std::string captureChildStreams(const std::function<Error()>& start) {
 
 TEST_F(ProcessControl, InheritingChildWritesOnOurStreamsAndADetachedOneDoesNot) {
     const std::string helper = testing::childHelper().string();
-    EXPECT_EQ(captureChildStreams([&] { return launcher.startInheritingStreams(helper, {"print", "seen"}); }),
+    EXPECT_EQ(captureChildStreams([&] {
+                  return launcher.startInheritingStreams(helper, {"print", "seen"});
+              }),
               "seenseen");
     EXPECT_EQ(captureChildStreams([&] { return launcher.startDetached(helper, {"print", "unseen"}); }), "");
 }

@@ -23,8 +23,9 @@ std::uint64_t cpuNanoseconds(HANDLE process) {
 }
 
 const ProcessActivity* find(const ActivitySample& sample, DWORD pid) {
-    auto found = std::find_if(sample.processes.begin(), sample.processes.end(),
-                              [pid](const ProcessActivity& process) { return process.pid == static_cast<std::int32_t>(pid); });
+    auto found = std::find_if(sample.processes.begin(), sample.processes.end(), [pid](const ProcessActivity& process) {
+        return process.pid == static_cast<std::int32_t>(pid);
+    });
     return found == sample.processes.end() ? nullptr : &*found;
 }
 

@@ -23,11 +23,14 @@ TEST_P(CpuPercent, IsCpuTimeOverTimeAlive) {
     EXPECT_NEAR(cpuPercent(c.times, c.now), c.percent, 1e-9) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CpuPercent,
+INSTANTIATE_TEST_SUITE_P(
+    Table, CpuPercent,
     ::testing::Values(
         CpuCase{"idle", {kCreated, 0, 0}, kCreated + 10 * kSecond, 0},
-        CpuCase{"one second of ten, user and kernel summed", {kCreated, kSecond / 2, kSecond / 2},
-                kCreated + 10 * kSecond, 10},
+        CpuCase{"one second of ten, user and kernel summed",
+                {kCreated, kSecond / 2, kSecond / 2},
+                kCreated + 10 * kSecond,
+                10},
         CpuCase{"two processors busy all along", {kCreated, 0, 20 * kSecond}, kCreated + 10 * kSecond, 200},
         CpuCase{"a few milliseconds alive", {kCreated, 0, 20'000}, kCreated + 40'000, 50},
         CpuCase{"creation time cut to whole milliseconds", {kCreated + 9'999, 0, 5'000}, kCreated + 10'000, 50},

@@ -117,7 +117,8 @@ TEST(Manifest, TheLoaderGaveThisProcessCommonControlsSix) {
     std::wstring path(MAX_PATH * 4, L'\0');
     path.resize(GetModuleFileNameW(comctl, path.data(), static_cast<DWORD>(path.size())));
     std::string lowered = toUtf8(path);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     EXPECT_NE(lowered.find("microsoft.windows.common-controls"), std::string::npos) << lowered;
 }
 

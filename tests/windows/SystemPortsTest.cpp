@@ -34,8 +34,9 @@ TEST(BatteryReaderPort, ReadsEveryBatteryOrNoneWithoutError) {
     }
     // A real battery may fail in part or outright; the text then takes one of the two forms.
     const std::regex outright("Could not retrieve battery info: `[^`]+`");
-    const std::regex members("\\[(Could not retrieve battery info: `[^`]+`|\\{[A-Za-z]+:.+\\})"
-                             "( (Could not retrieve battery info: `[^`]+`|\\{[A-Za-z]+:.+\\}))*\\]");
+    const std::regex members(
+        "\\[(Could not retrieve battery info: `[^`]+`|\\{[A-Za-z]+:.+\\})"
+        "( (Could not retrieve battery info: `[^`]+`|\\{[A-Za-z]+:.+\\}))*\\]");
     if (list.error) {
         EXPECT_TRUE(std::regex_match(*list.error, outright) || std::regex_match(*list.error, members)) << *list.error;
     }

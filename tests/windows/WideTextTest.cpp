@@ -34,16 +34,17 @@ TEST_P(Utf8Edge, OnlyValidUtf8BecomesWideTextAndComesBackUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Edge,
-    ::testing::Values(
-        Utf8Case{"empty", "", true},
-        Utf8Case{"ASCII", "Overlay.exe", true},
-        Utf8Case{"accents", "Configura\xc3\xa7\xc3\xb5""es", true},
-        Utf8Case{"outside the BMP", "\xf0\x9f\x8e\xae.exe", true},
-        Utf8Case{"a lone continuation byte", "a\x80z", false},
-        Utf8Case{"a byte that never occurs", "\xff.exe", false},
-        Utf8Case{"a sequence cut short", "game\xc3", false},
-        Utf8Case{"an encoded surrogate", "\xed\xa0\x80", false},
-        Utf8Case{"an overlong slash", "\xc0\xaf", false}));
+                         ::testing::Values(Utf8Case{"empty", "", true}, Utf8Case{"ASCII", "Overlay.exe", true},
+                                           Utf8Case{"accents",
+                                                    "Configura\xc3\xa7\xc3\xb5"
+                                                    "es",
+                                                    true},
+                                           Utf8Case{"outside the BMP", "\xf0\x9f\x8e\xae.exe", true},
+                                           Utf8Case{"a lone continuation byte", "a\x80z", false},
+                                           Utf8Case{"a byte that never occurs", "\xff.exe", false},
+                                           Utf8Case{"a sequence cut short", "game\xc3", false},
+                                           Utf8Case{"an encoded surrogate", "\xed\xa0\x80", false},
+                                           Utf8Case{"an overlong slash", "\xc0\xaf", false}));
 
 TEST(Utf16Edge, ALoneSurrogateIsNotUtf8Text) {
     const std::wstring lone = L"name" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L".exe";

@@ -55,7 +55,8 @@ ChildRun runAndWait(const std::wstring& commandLine, DWORD limitMs) {
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION started{};
-    const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+    const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                   &started);
     CloseHandle(writeEnd);
     if (!ok) {
         CloseHandle(readEnd);

@@ -36,8 +36,8 @@ constexpr int kFrameInnerRight = 1050 - 2 - 8;
 constexpr int kColumnGap = 10;
 constexpr int kLeftColumnRight = batterypanel::kTimeCaption.x - kColumnGap;
 
-QLabel* caption(QWidget* panel, const std::string& text, int size, bool bold, QColor colour, QPoint corner,
-                int right, const char* name) {
+QLabel* caption(QWidget* panel, const std::string& text, int size, bool bold, QColor colour, QPoint corner, int right,
+                const char* name) {
     QLabel* label = named(makeText(panel, {}, colour, size, bold, corner), name);
     setFittedText(label, qs(text), size, right - corner.x());
     return label;
@@ -50,8 +50,8 @@ PanelValues buildPanel(QWidget* panel, const TranslationTable& t) {
     const std::string& heading = t.text("battery info");
     caption(panel, heading, 25, true, kGreen, {headingX(heading), 110}, kFrameInnerRight, "batteryInformations");
     caption(panel, t.text("percentage"), 20, false, kWhite, at(kChargeCaption), kLeftColumnRight, "percentage");
-    QLabel* timeCaption =
-        caption(panel, t.text("time left"), 20, false, kWhite, at(kTimeCaption), kFrameInnerRight, "timeLeft");
+    QLabel* timeCaption = caption(panel, t.text("time left"), 20, false, kWhite, at(kTimeCaption), kFrameInnerRight,
+                                  "timeLeft");
     caption(panel, t.text("life spam"), 20, false, kWhite, at(kHealthCaption), kLeftColumnRight, "lifeSpam");
     caption(panel, t.text("state"), 20, false, kWhite, at(kStateCaption), kFrameInnerRight, "state");
     PanelValues values;
@@ -111,8 +111,7 @@ QWidget* BatteryContent(const Platform& platform, std::stop_token encerrarMain,
     loop->start(
         std::chrono::seconds(1),
         [platform, table, shown, drawing, listener, loop, history, notices, watch, desktop,
-         posted = std::optional<PanelTexts>(),
-         missingRate = MissingRateWatch()]() mutable {
+         posted = std::optional<PanelTexts>(), missingRate = MissingRateWatch()]() mutable {
             const BatteryList list = platform.battery.ListBatteries();
             const std::int64_t now = platform.clock.secondsSinceEpoch();
             if (history != nullptr) {

@@ -13,8 +13,8 @@ std::string_view flipOverlayFlag(bool& overlayRunning) {
 }
 
 Error toggleOverlayProcess(const Platform& platform, OverlayLink& link) {
-    const OverlayLookup overlay =
-        findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform), link.starts());
+    const OverlayLookup overlay = findOverlay(platform.processes, kOverlayProcessName, overlayProgramPath(platform),
+                                              link.starts());
     if (overlay.found) {
         CloseOverlay(platform, overlay.identity());
         return std::nullopt;

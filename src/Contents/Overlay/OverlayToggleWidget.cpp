@@ -33,12 +33,8 @@ LinkFailureSink linkFailureNotices(NoticeSink notices, std::shared_ptr<const std
 }  // namespace
 
 OverlayToggle::OverlayToggle(const Services& services, QPushButton* button, const OverlayTimings& timings)
-    : QObject(button),
-      services_(services),
-      button_(button),
-      wanted_(std::make_shared<std::atomic<bool>>(false)),
-      starts_(std::make_shared<OverlayStarts>()),
-      timeField_(std::make_shared<OverlayTimeField>()),
+    : QObject(button), services_(services), button_(button), wanted_(std::make_shared<std::atomic<bool>>(false)),
+      starts_(std::make_shared<OverlayStarts>()), timeField_(std::make_shared<OverlayTimeField>()),
       link_(std::make_unique<OverlayLink>(services.platform, timings, linkFailureNotices(services.notices(), wanted_),
                                           starts_, timeField_)) {
     connect(button, &QPushButton::clicked, this, [this] { onTap(); });

@@ -12,8 +12,8 @@ std::vector<ProcessInfo> infosOf(std::vector<BusyProcess> busy) {
     std::vector<ProcessInfo> infos;
     infos.reserve(busy.size());
     for (auto& process : busy)
-        infos.push_back({process.pid, std::move(process.name), std::move(process.exePath), process.cpu,
-                         std::move(process.user)});
+        infos.push_back(
+            {process.pid, std::move(process.name), std::move(process.exePath), process.cpu, std::move(process.user)});
     return infos;
 }
 

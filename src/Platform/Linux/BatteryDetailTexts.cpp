@@ -27,7 +27,8 @@ BatteryDetail batteryDetailFrom(const BatteryDetailTexts& texts) {
     detail.Model = reported(texts.model);
     // The kernel names its technology 0 "Unknown".
     if (texts.technology != "Unknown") detail.Chemistry = reported(texts.technology);
-    if (const auto limit = positiveNumber(texts.chargeEndThreshold, 100)) detail.ChargeLimitPercent = static_cast<int>(*limit);
+    if (const auto limit = positiveNumber(texts.chargeEndThreshold, 100))
+        detail.ChargeLimitPercent = static_cast<int>(*limit);
     return detail;
 }
 

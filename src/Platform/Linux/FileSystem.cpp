@@ -133,7 +133,8 @@ Result<Spot> locate(const std::string& path, Leaf leaf) {
             char target[PATH_MAX];
             const ssize_t length = ::readlinkat(spot.folder.get(), part.c_str(), target, sizeof target);
             if (length < 0) return failure(errnoText("readlink", path, errno));
-            if (static_cast<std::size_t>(length) == sizeof target) return failure(errnoText("readlink", path, ENAMETOOLONG));
+            if (static_cast<std::size_t>(length) == sizeof target)
+                return failure(errnoText("readlink", path, ENAMETOOLONG));
             const std::string_view text(target, static_cast<std::size_t>(length));
             std::deque<std::string> through = partsOf(text);
             parts.insert(parts.begin(), through.begin(), through.end());
@@ -259,7 +260,8 @@ Error replaceThroughNamedTemp(const Spot& spot, const std::string& path, const s
     std::string temp;
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
         temp = randomTempName();
-        fd = FileDescriptor(::openat(spot.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fd = FileDescriptor(
+            ::openat(spot.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd && errno != EEXIST) break;
     }
     if (!fd) return errnoText("create temp file in", folderOf(path), errno);

@@ -64,8 +64,8 @@ Result<PidFolders> listPidFolders(const std::string& root) {
     return Result<PidFolders>::success(std::move(listed));
 }
 
-Result<std::vector<std::int32_t>> listPidFoldersBetween(const std::string& root, std::int32_t first,
-                                                        std::int32_t last, long positionOffset) {
+Result<std::vector<std::int32_t>> listPidFoldersBetween(const std::string& root, std::int32_t first, std::int32_t last,
+                                                        long positionOffset) {
     using Pids = Result<std::vector<std::int32_t>>;
     auto folder = openFolder(root);
     if (!folder.ok()) return Pids::failure(*folder.error);

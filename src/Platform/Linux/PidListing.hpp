@@ -26,7 +26,7 @@ Result<PidFolders> listPidFolders(const std::string& root);
 // The numeric entries of `root` from `first` to `last`, from the position that
 // `positionOffset` (learnt from a whole listing) gives `first`. Fails when what it
 // reads there breaks the rule, so the caller lists the whole folder instead.
-Result<std::vector<std::int32_t>> listPidFoldersBetween(const std::string& root, std::int32_t first,
-                                                        std::int32_t last, long positionOffset);
+Result<std::vector<std::int32_t>> listPidFoldersBetween(const std::string& root, std::int32_t first, std::int32_t last,
+                                                        long positionOffset);
 
 }  // namespace quorvane::procfs

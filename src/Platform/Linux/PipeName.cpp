@@ -29,7 +29,8 @@ Error checkPrivateFolder(const std::string& folder, unsigned userId) {
     if (!S_ISDIR(status.st_mode)) return folder + " is not a folder";
     if (status.st_uid != userId)
         return folder + " belongs to user " + std::to_string(status.st_uid) + ", not to user " + std::to_string(userId);
-    if ((status.st_mode & 077u) != 0) return folder + " is open to other users (mode " + octalMode(status.st_mode) + ")";
+    if ((status.st_mode & 077u) != 0)
+        return folder + " is open to other users (mode " + octalMode(status.st_mode) + ")";
     return std::nullopt;
 }
 
@@ -60,7 +61,8 @@ std::string chosenPipeFolder(const PipeEnvironment& environment) {
 Result<std::string> localPipeAddress(std::string_view name, PipeRole role, const PipeEnvironment& environment) {
     const std::string folder = chosenPipeFolder(environment);
     if (folder == fallbackPipeFolder(environment)) {
-        if (auto error = preparePrivateFolder(folder, role, environment.userId)) return Result<std::string>::failure(*error);
+        if (auto error = preparePrivateFolder(folder, role, environment.userId))
+            return Result<std::string>::failure(*error);
     }
     std::string address = folder + "/" + std::string(name);
     if (address.size() >= sizeof(sockaddr_un::sun_path))

@@ -23,10 +23,9 @@ using Served = Result<std::unique_ptr<ServedPipe>>;
 
 class SocketListener final : public ServedPipe {
 public:
-    SocketListener(FileDescriptor listener, FileDescriptor wake, std::string address, std::function<void()> onConnection)
-        : listener_(std::move(listener)),
-          wake_(std::move(wake)),
-          address_(std::move(address)),
+    SocketListener(FileDescriptor listener, FileDescriptor wake, std::string address,
+                   std::function<void()> onConnection)
+        : listener_(std::move(listener)), wake_(std::move(wake)), address_(std::move(address)),
           onConnection_(std::move(onConnection)) {}
 
     ~SocketListener() override {
@@ -100,8 +99,7 @@ bool bindTo(int fd, const std::string& path) {
 // left by a server that ended, removed only when the caller may.
 Error bindOverLeftover(int fd, const std::string& path, LeftoverSocket leftover) {
     if (pipeServerAnswers(path)) return servedAlreadyText(path);
-    if (leftover == LeftoverSocket::Refuse)
-        return "cannot serve " + path + ": a file nobody serves is in its place";
+    if (leftover == LeftoverSocket::Refuse) return "cannot serve " + path + ": a file nobody serves is in its place";
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return "cannot remove " + path + ": " + std::strerror(errno);
     if (!bindTo(fd, path)) return "bind " + path + ": " + std::strerror(errno);
     return std::nullopt;

@@ -61,7 +61,8 @@ Result<std::string> readFile(const std::string& path) {
 
 Result<std::vector<PidEntry>> listPidEntries(const std::string& root) {
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(root.c_str()), ::closedir);
-    if (!folder) return Result<std::vector<PidEntry>>::failure(std::string("could not get Processes ") + std::strerror(errno));
+    if (!folder)
+        return Result<std::vector<PidEntry>>::failure(std::string("could not get Processes ") + std::strerror(errno));
     std::vector<PidEntry> entries;
     while (const dirent* entry = ::readdir(folder.get())) {
         std::string_view name(entry->d_name);
@@ -123,7 +124,8 @@ Result<Number> statusNumber(const std::string& root, std::int32_t pid, std::stri
     auto status = readFile(pidFolder(root, pid) + "/status");
     if (!status.ok()) return Result<Number>::failure(*status.error);
     const std::string& text = status.value;
-    const std::string what = std::string(label.substr(0, label.size() - 1)) + " line in status of " + std::to_string(pid);
+    const std::string what = std::string(label.substr(0, label.size() - 1)) + " line in status of " +
+                             std::to_string(pid);
     std::string marker(1, '\n');
     marker.append(label);
     auto line = text.find(marker);
@@ -239,7 +241,7 @@ Result<std::string> workingFolder(const std::string& root, std::int32_t pid) {
 
 bool isKernelThread(const std::string& root, std::int32_t pid) {
     constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
-    constexpr std::size_t kFlagsField = 6;                    // counted from the state, 0-based
+    constexpr std::size_t kFlagsField = 6;                   // counted from the state, 0-based
     auto stat = readFile(pidFolder(root, pid) + "/stat");
     if (!stat.ok()) return false;
     const auto fields = statFieldsAfterCommand(stat.value);

@@ -17,14 +17,18 @@ constexpr int kMaxAncestors = 4096;  // a chain longer than this is a loop in a 
 
 // Through the system calls: glibc's wrappers are missing or lack C linkage in some versions.
 int openPidfd(std::int32_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-int signalPidfd(int fd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0)); }
+int signalPidfd(int fd, int signal) {
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0));
+}
 
 std::string baseName(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string joined(const std::string& sofar, const std::string& more) { return sofar.empty() ? more : sofar + "; " + more; }
+std::string joined(const std::string& sofar, const std::string& more) {
+    return sofar.empty() ? more : sofar + "; " + more;
+}
 
 }  // namespace
 
@@ -83,8 +87,7 @@ std::optional<TerminateFailure> LinuxProcessKiller::terminate(const ProcessIdent
     if (fd < 0) return TerminateFailure{TerminateStep::Open, "process " + id + ": " + std::strerror(errno)};
     std::optional<TerminateFailure> failure;
     // Checked after the open: the descriptor names the process whose start time matched.
-    if (!isSame(process))
-        failure = TerminateFailure{TerminateStep::Open, "process " + id + " has ended"};
+    if (!isSame(process)) failure = TerminateFailure{TerminateStep::Open, "process " + id + " has ended"};
     else if (signalPidfd(fd, SIGKILL) != 0)
         failure = TerminateFailure{TerminateStep::Terminate, "kill " + id + ": " + std::strerror(errno)};
     ::close(fd);
@@ -124,7 +127,8 @@ Error LinuxProcessKiller::signalEach(const std::vector<ProcessIdentity>& process
         }
         const int fd = openPidfd(process.pid);
         if (fd < 0) {
-            if (errno != ESRCH) failures = joined(failures, "pidfd_open " + std::to_string(process.pid) + ": " + std::strerror(errno));
+            if (errno != ESRCH)
+                failures = joined(failures, "pidfd_open " + std::to_string(process.pid) + ": " + std::strerror(errno));
             continue;  // gone already: nothing to ask
         }
         // Checked after the open: the descriptor names the process whose start time matched.
@@ -136,9 +140,13 @@ Error LinuxProcessKiller::signalEach(const std::vector<ProcessIdentity>& process
     return std::nullopt;
 }
 
-Error LinuxProcessKiller::askToClose(const std::vector<ProcessIdentity>& processes) { return signalEach(processes, SIGTERM); }
+Error LinuxProcessKiller::askToClose(const std::vector<ProcessIdentity>& processes) {
+    return signalEach(processes, SIGTERM);
+}
 
-Error LinuxProcessKiller::forceClose(const std::vector<ProcessIdentity>& processes) { return signalEach(processes, SIGKILL); }
+Error LinuxProcessKiller::forceClose(const std::vector<ProcessIdentity>& processes) {
+    return signalEach(processes, SIGKILL);
+}
 
 Result<LaunchRecord> LinuxProcessKiller::launchRecord(const ProcessIdentity& process) {
     auto words = procfs::commandLine(procRoot_, process.pid);
@@ -152,7 +160,8 @@ Result<LaunchRecord> LinuxProcessKiller::launchRecord(const ProcessIdentity& pro
     // A script started by its interpreter ("#!"): the kernel put the interpreter first and
     // the script's path second, and names the process after the script. Starting the
     // script again keeps that name; starting the interpreter would not.
-    const bool script = name.ok() && argv.size() >= 2 && baseName(argv[1]) == name.value && baseName(argv[0]) != name.value;
+    const bool script = name.ok() && argv.size() >= 2 && baseName(argv[1]) == name.value &&
+                        baseName(argv[0]) != name.value;
     LaunchRecord record{{argv.begin() + (script ? 2 : 1), argv.end()}, std::move(folder.value), script ? argv[1] : ""};
     return Result<LaunchRecord>::success(std::move(record));
 }

@@ -28,8 +28,7 @@ enum class Streams { NullDevice, Inherited };
 // that is gone.
 void reapWhenItEnds(pid_t child) {
     std::thread([child] {
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
     }).detach();
 }
 
@@ -73,7 +72,7 @@ Error LinuxProcessLauncher::startDetached(const std::string& program, const std:
 }
 
 Result<ProcessIdentity> LinuxProcessLauncher::startDetachedIdentified(const std::string& program,
-                                                                     const std::vector<std::string>& arguments) {
+                                                                      const std::vector<std::string>& arguments) {
     ProcessIdentity identity;
     auto child = spawn(program, arguments, Streams::NullDevice, {}, [&identity](pid_t pid) {
         identity.pid = static_cast<std::int32_t>(pid);
@@ -89,7 +88,8 @@ Error LinuxProcessLauncher::startInheritingStreams(const std::string& program,
     return spawn(program, arguments, Streams::Inherited).error;
 }
 
-std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
+std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::string& program,
+                                                                  const LaunchRecord& launch) {
     std::string path = launch.program.empty() ? program : launch.program;
     // A name without a folder would be looked up on the search path instead; a relative
     // path is taken in the working folder, which the child enters first.
@@ -105,7 +105,8 @@ std::optional<StartFailure> LinuxProcessLauncher::startAsRecorded(const std::str
 Result<std::string> LinuxProcessLauncher::ownExecutablePath() const {
     char buffer[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length < 0) return Result<std::string>::failure(std::string("readlink /proc/self/exe: ") + std::strerror(errno));
+    if (length < 0)
+        return Result<std::string>::failure(std::string("readlink /proc/self/exe: ") + std::strerror(errno));
     return Result<std::string>::success(std::string(buffer, static_cast<std::size_t>(length)));
 }
 

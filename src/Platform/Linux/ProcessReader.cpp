@@ -41,7 +41,8 @@ LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock)
     : LinuxProcessReader(std::move(root), std::move(bootClock), ::getuid()) {}
 
 LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid)
-    : root_(std::move(root)), bootClock_(std::move(bootClock)), ownerUid_(ownerUid), ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
+    : root_(std::move(root)), bootClock_(std::move(bootClock)), ownerUid_(ownerUid),
+      ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
     if (ticksPerSecond_ <= 0) ticksPerSecond_ = 100;
 }
 
@@ -89,7 +90,7 @@ std::optional<ProcessSighting> LinuxProcessReader::sighting(std::int32_t pid) co
 }
 
 Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const NameFilter& wanted,
-                                                                     std::optional<std::int64_t> lastPid) const {
+                                                                      std::optional<std::int64_t> lastPid) const {
     using Sighted = Result<std::vector<ProcessSighting>>;
     auto listed = procfs::listPidFolders(root_);
     if (!listed.ok()) return Sighted::failure(*listed.error);
@@ -113,7 +114,7 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const Name
 }
 
 Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewInWhole(std::optional<std::int64_t> lastPid,
-                                                                       bool wrapped) const {
+                                                                        bool wrapped) const {
     using Sighted = Result<std::vector<ProcessSighting>>;
     auto listed = procfs::listPidFolders(root_);
     if (!listed.ok()) return Sighted::failure(*listed.error);
@@ -142,7 +143,7 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewInWhole(std::opt
 }
 
 Result<std::vector<ProcessSighting>> LinuxProcessReader::ListNewProcesses(Sightings which,
-                                                                         const NameFilter& wanted) const {
+                                                                          const NameFilter& wanted) const {
     using Sighted = Result<std::vector<ProcessSighting>>;
     // Read first: a process made during the listing then counts as made after it.
     const auto read = procfs::lastPidGivenOut(root_);
@@ -187,7 +188,8 @@ Result<std::string> LinuxProcessReader::QueryExePath(ProcessHandle process) cons
     char buffer[PATH_MAX];
     ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
     if (length < 0) return Result<std::string>::failure("readlink " + link + ": " + std::strerror(errno));
-    if (static_cast<std::size_t>(length) == sizeof buffer) return Result<std::string>::failure("readlink " + link + ": path too long");
+    if (static_cast<std::size_t>(length) == sizeof buffer)
+        return Result<std::string>::failure("readlink " + link + ": path too long");
     std::string path(buffer, static_cast<std::size_t>(length));
     // A replaced or removed executable cannot be started again.
     if (path.ends_with(" (deleted)")) return Result<std::string>::failure("executable deleted: " + path);

@@ -53,7 +53,8 @@ private:
     // "host\account" for the survey; a lone backslash when only the name lookup fails.
     Result<std::string> userText(uid_t uid, const std::string& host) const;
     std::uint64_t ticksNow() const;
-    Result<std::vector<ProcessSighting>> listMatching(const NameFilter& wanted, std::optional<std::int64_t> lastPid) const;
+    Result<std::vector<ProcessSighting>> listMatching(const NameFilter& wanted,
+                                                      std::optional<std::int64_t> lastPid) const;
     Result<std::vector<ProcessSighting>> listNewInWhole(std::optional<std::int64_t> lastPid, bool wrapped) const;
     // A process first seen now, when it is ours and still running.
     std::optional<ProcessSighting> sighting(std::int32_t pid) const;

@@ -170,7 +170,8 @@ std::optional<GpuClient> parseGpuClient(std::string_view text) {
         value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
         if (key == "drm-client-id") {
             hasId = parseNumber(value, client.id);
-        } else if (key.starts_with("drm-engine-") && !key.starts_with("drm-engine-capacity-") && value.ends_with(" ns")) {
+        } else if (key.starts_with("drm-engine-") && !key.starts_with("drm-engine-capacity-") &&
+                   value.ends_with(" ns")) {
             std::uint64_t busy = 0;
             if (parseNumber(value.substr(0, value.size() - 3), busy)) {
                 client.nanoseconds += busy;

@@ -57,7 +57,9 @@ std::optional<BusAnswer> sendAll(int fd, std::string_view bytes, SteadyClock::ti
 
 // Reads into `received` until it holds `wanted` bytes, or a line end when `wanted` is 0.
 std::optional<BusAnswer> receive(int fd, std::string& received, std::size_t wanted, SteadyClock::time_point deadline) {
-    auto complete = [&] { return wanted == 0 ? received.find("\r\n") != std::string::npos : received.size() >= wanted; };
+    auto complete = [&] {
+        return wanted == 0 ? received.find("\r\n") != std::string::npos : received.size() >= wanted;
+    };
     char buffer[512];
     while (!complete()) {
         if (!ready(fd, POLLIN, deadline)) return BusAnswer::Silent;
@@ -93,9 +95,9 @@ std::string helloCall() {
         message += '\0';
     };
     message += {'l', '\1', '\0', '\1'};  // little-endian, a method call, no flags, protocol 1
-    u32(0);                // body length
-    u32(1);                // serial
-    u32(0);                // the header fields' length, filled in below
+    u32(0);                              // body length
+    u32(1);                              // serial
+    u32(0);                              // the header fields' length, filled in below
     const std::size_t fieldsStart = 16;
     field('\1', 'o', "/org/freedesktop/DBus");
     field('\2', 's', "org.freedesktop.DBus");
@@ -124,8 +126,8 @@ std::optional<BusAnswer> connectTo(const BusSocket& socket, FileDescriptor& fd, 
     const std::size_t offset = socket.abstract ? 1 : 0;
     if (socket.name.size() + offset >= sizeof address.sun_path) return BusAnswer::Absent;
     std::memcpy(address.sun_path + offset, socket.name.data(), socket.name.size());
-    const auto length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socket.name.size() + (socket.abstract ? 0 : 1));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + socket.name.size() +
+                                               (socket.abstract ? 0 : 1));
     fd = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd) return BusAnswer::Refused;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0) return std::nullopt;
@@ -141,10 +143,8 @@ std::optional<BusAnswer> connectTo(const BusSocket& socket, FileDescriptor& fd, 
         }
         case ENOENT:
         case ENOTDIR:
-        case ECONNREFUSED:
-            return BusAnswer::Absent;
-        default:
-            return BusAnswer::Refused;
+        case ECONNREFUSED: return BusAnswer::Absent;
+        default: return BusAnswer::Refused;
     }
 }
 
@@ -190,10 +190,8 @@ std::string noBusLine(BusAnswer answer, const std::string& list, std::chrono::mi
         case BusAnswer::Silent:
             return start + "the session bus at " + list + " did not answer within " + std::to_string(bound.count()) +
                    " ms\n";
-        case BusAnswer::Refused:
-            return start + "the session bus at " + list + " refused this user\n";
-        default:
-            return start + "no session bus listens at " + list + "\n";
+        case BusAnswer::Refused: return start + "the session bus at " + list + " refused this user\n";
+        default: return start + "no session bus listens at " + list + "\n";
     }
 }
 

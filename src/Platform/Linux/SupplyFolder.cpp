@@ -17,11 +17,31 @@ namespace {
 // Attribute file names in the order of SupplyProperty; the uevent key is the same name
 // in upper case after POWER_SUPPLY_.
 constexpr std::array<std::string_view, kSupplyPropertyCount> kAttributeNames = {
-    "type",        "scope",         "present",        "online",      "status",
-    "capacity_level", "energy_now",  "energy_full",    "energy_full_design", "power_now",
-    "charge_now",  "charge_full",   "charge_full_design", "current_now", "voltage_now",
-    "voltage_min_design", "cycle_count", "manufacturer", "model_name", "technology",
-    "charge_control_end_threshold", "power_avg", "current_avg", "energy_avg", "charge_avg",
+    "type",
+    "scope",
+    "present",
+    "online",
+    "status",
+    "capacity_level",
+    "energy_now",
+    "energy_full",
+    "energy_full_design",
+    "power_now",
+    "charge_now",
+    "charge_full",
+    "charge_full_design",
+    "current_now",
+    "voltage_now",
+    "voltage_min_design",
+    "cycle_count",
+    "manufacturer",
+    "model_name",
+    "technology",
+    "charge_control_end_threshold",
+    "power_avg",
+    "current_avg",
+    "energy_avg",
+    "charge_avg",
     "voltage_avg",
 };
 static_assert(std::ranges::none_of(kAttributeNames, &std::string_view::empty),
@@ -29,9 +49,7 @@ static_assert(std::ranges::none_of(kAttributeNames, &std::string_view::empty),
 
 constexpr std::string_view kPropertyPrefix = "POWER_SUPPLY_";
 
-std::string_view attributeName(SupplyProperty property) {
-    return kAttributeNames[static_cast<std::size_t>(property)];
-}
+std::string_view attributeName(SupplyProperty property) { return kAttributeNames[static_cast<std::size_t>(property)]; }
 
 std::string_view trimmed(std::string_view view) {
     const auto end = view.find_last_not_of(" \t\r\n");

@@ -39,6 +39,8 @@ bool folderIsWritable(const std::string& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-Result<std::string> perUserDataTree() { return xdgDataTree(environmentVariable("XDG_DATA_HOME"), environmentVariable("HOME")); }
+Result<std::string> perUserDataTree() {
+    return xdgDataTree(environmentVariable("XDG_DATA_HOME"), environmentVariable("HOME"));
+}
 
 }  // namespace quorvane

@@ -47,7 +47,8 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
     if (record.Rate == kUnknownRate) {
         // Drivers drop the rate while no current flows; a battery on line that neither
         // charges nor discharges has a rate of 0, any other one a rate it does not report.
-        const bool atRest = (record.PowerState & kPowerOnLine) != 0 && (record.PowerState & (kCharging | kDischarging)) == 0;
+        const bool atRest = (record.PowerState & kPowerOnLine) != 0 &&
+                            (record.PowerState & (kCharging | kDischarging)) == 0;
         raw.reading.RateReported = atRest;
     } else {
         raw.reading.ChargeRate = std::fabs(static_cast<double>(record.Rate));
@@ -66,7 +67,8 @@ void fillStatus(const Result<BatteryStatusRecord>& status, RawBattery& raw) {
 std::string trimmed(std::string text) {
     const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.pop_back();
-    const auto first = std::find_if_not(text.begin(), text.end(), [&](char c) { return blank(static_cast<unsigned char>(c)); });
+    const auto first = std::find_if_not(text.begin(), text.end(),
+                                        [&](char c) { return blank(static_cast<unsigned char>(c)); });
     return std::string(first, text.end());
 }
 
@@ -113,7 +115,7 @@ std::string chemistryName(const std::array<unsigned char, 4>& code) {
     }
     text = trimmed(std::move(text));
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"LION", "Li-ion"}, {"Li-I", "Li-ion"}, {"LiP", "Li-poly"}, {"LiPo", "Li-poly"}, {"NiMH", "NiMH"},
+        {"LION", "Li-ion"}, {"Li-I", "Li-ion"}, {"LiP", "Li-poly"},    {"LiPo", "Li-poly"},           {"NiMH", "NiMH"},
         {"NiCd", "NiCd"},   {"NiZn", "NiZn"},   {"PbAc", "Lead-acid"}, {"RAM", "Alkaline-manganese"},
     };
     for (const auto& [known, name] : kNames)

@@ -31,7 +31,8 @@ using windows::Handle;
 class DeviceList {
 public:
     DeviceList()
-        : info_(SetupDiGetClassDevsW(&GUID_DEVCLASS_BATTERY, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)) {}
+        : info_(SetupDiGetClassDevsW(&GUID_DEVCLASS_BATTERY, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)) {
+    }
     DeviceList(const DeviceList&) = delete;
     DeviceList& operator=(const DeviceList&) = delete;
     ~DeviceList() {
@@ -76,11 +77,14 @@ BATTERY_QUERY_INFORMATION informationQuery(ULONG tag, BATTERY_QUERY_INFORMATION_
 
 Result<BatteryInformationRecord> queryInformation(HANDLE device, ULONG tag) {
     BATTERY_INFORMATION information{};
-    if (Error failure =
-            deviceQuery(device, IOCTL_BATTERY_QUERY_INFORMATION, informationQuery(tag, BatteryInformation), information))
+    if (Error failure = deviceQuery(device, IOCTL_BATTERY_QUERY_INFORMATION, informationQuery(tag, BatteryInformation),
+                                    information))
         return Result<BatteryInformationRecord>::failure(*failure);
-    BatteryInformationRecord record{information.FullChargedCapacity, information.DesignedCapacity,
-                                    information.Capabilities, information.CycleCount, {}};
+    BatteryInformationRecord record{information.FullChargedCapacity,
+                                    information.DesignedCapacity,
+                                    information.Capabilities,
+                                    information.CycleCount,
+                                    {}};
     std::memcpy(record.Chemistry.data(), information.Chemistry, record.Chemistry.size());
     return Result<BatteryInformationRecord>::success(record);
 }
@@ -108,8 +112,8 @@ windows::TagReply queryTag(HANDLE device) {
     ULONG wait = 0;
     ULONG tag = 0;
     DWORD returned = 0;
-    const bool succeeded =
-        DeviceIoControl(device, IOCTL_BATTERY_QUERY_TAG, &wait, sizeof wait, &tag, sizeof tag, &returned, nullptr);
+    const bool succeeded = DeviceIoControl(device, IOCTL_BATTERY_QUERY_TAG, &wait, sizeof wait, &tag, sizeof tag,
+                                           &returned, nullptr);
     return {succeeded, tag, succeeded ? 0u : static_cast<std::uint32_t>(GetLastError())};
 }
 
@@ -126,14 +130,9 @@ BatteryQueries queryBattery(const std::wstring& path, bool withDetail) {
     }
     const windows::TagReply tag = queryTag(device.get());
     switch (windows::tagOutcome(tag)) {
-    case windows::TagOutcome::NoBattery:
-        queries.openFailure = windows::kNoBatteryTagText;
-        return queries;
-    case windows::TagOutcome::Failed:
-        queries.openFailure = windows::systemMessage(tag.errorCode);
-        return queries;
-    case windows::TagOutcome::Tagged:
-        break;
+        case windows::TagOutcome::NoBattery: queries.openFailure = windows::kNoBatteryTagText; return queries;
+        case windows::TagOutcome::Failed: queries.openFailure = windows::systemMessage(tag.errorCode); return queries;
+        case windows::TagOutcome::Tagged: break;
     }
     queries.information = queryInformation(device.get(), tag.tag);
     queries.status = queryStatus(device.get(), tag.tag);

@@ -110,7 +110,8 @@ Result<std::wstring> findProgram(const std::string& program) {
         std::size_t end = path.find(L';', start);
         if (end == std::wstring::npos) end = path.size();
         std::wstring folder = path.substr(start, end - start);
-        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+            folder = folder.substr(1, folder.size() - 2);
         if (!folder.empty()) {
             std::wstring candidate = folder + (folder.back() == L'\\' ? L"" : L"\\") + name;
             if (isFile(candidate)) return Result<std::wstring>::success(candidate);
@@ -120,8 +121,7 @@ Result<std::wstring> findProgram(const std::string& program) {
     return Result<std::wstring>::failure("exec: \"" + program + "\": executable file not found in %PATH%");
 }
 
-Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments,
-                          ChildStreams streams) {
+Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments, ChildStreams streams) {
     auto path = findProgram(program);
     if (!path.ok()) return Result<Handle>::failure(*path.error);
 
@@ -175,12 +175,12 @@ std::optional<RestartFailure> startInFolder(const std::string& program, const st
 Result<DWORD> waitForChild(const Handle& child, std::chrono::milliseconds limit, const std::string& what) {
     const auto wait = static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(limit.count(), INFINITE - 1));
     switch (WaitForSingleObject(child.get(), wait)) {
-    case WAIT_OBJECT_0: break;
-    case WAIT_TIMEOUT:
-        // Our own child: ending it leaves nothing of it waiting on the processes it was given.
-        TerminateProcess(child.get(), 1);
-        return Result<DWORD>::failure(what + " did not answer within " + std::to_string(limit.count()) + " ms");
-    default: return Result<DWORD>::failure(lastErrorText("wait for " + what));
+        case WAIT_OBJECT_0: break;
+        case WAIT_TIMEOUT:
+            // Our own child: ending it leaves nothing of it waiting on the processes it was given.
+            TerminateProcess(child.get(), 1);
+            return Result<DWORD>::failure(what + " did not answer within " + std::to_string(limit.count()) + " ms");
+        default: return Result<DWORD>::failure(lastErrorText("wait for " + what));
     }
     DWORD status = 0;
     if (!GetExitCodeProcess(child.get(), &status)) return Result<DWORD>::failure(lastErrorText(what + " exit status"));

@@ -35,8 +35,7 @@ std::optional<RestartFailure> startInFolder(const std::string& program, const st
                                             const std::string& folder);
 
 // Starts the child and returns its process handle.
-Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments,
-                          ChildStreams streams);
+Result<Handle> startChild(const std::string& program, const std::vector<std::string>& arguments, ChildStreams streams);
 
 // Waits at most `limit` for the child to end and gives its exit status. A child that
 // has not ended by then is ended by force and fails as "<what> did not answer within

@@ -43,9 +43,8 @@ bool writeAll(HANDLE file, const std::string& content) {
 // A new file beside `path` that nobody else has opened; its name in `tempPath`.
 Handle createTempBeside(const std::string& path, std::string& tempPath) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folderPrefix(path) + ".quorvane-" +
-                   std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
-                   std::to_string(attempt) + ".tmp";
+        tempPath = folderPrefix(path) + ".quorvane-" + std::to_string(GetCurrentProcessId()) + "-" +
+                   std::to_string(GetTickCount64()) + "-" + std::to_string(attempt) + ".tmp";
         Handle file(CreateFileW(windows::toWide(tempPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -59,7 +58,8 @@ bool moveOver(const std::string& from, const std::string& to) {
     const std::wstring source = windows::toWide(from);
     const std::wstring target = windows::toWide(to);
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
         const DWORD code = GetLastError();
         if (attempt >= 20 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) return false;
         Sleep(10);
@@ -149,7 +149,8 @@ Result<FileStatus> WindowsFileSystem::status(const std::string& path) const {
     if (GetFileAttributesW(wide.value.c_str()) != INVALID_FILE_ATTRIBUTES)
         return Result<FileStatus>::success(FileStatus::Exists);
     const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Result<FileStatus>::success(FileStatus::Missing);
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return Result<FileStatus>::success(FileStatus::Missing);
     return Result<FileStatus>::failure("stat " + path + ": " + windows::systemMessage(code), FileStatus::Unknown);
 }
 
@@ -188,8 +189,8 @@ Error WindowsFileSystem::createFolders(const std::string& path) {
 }
 
 Error WindowsFileSystem::appendTo(const std::string& path, const std::string& bytes) {
-    Handle file(CreateFileW(windows::toWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(windows::toWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return failure("open", path);
     if (!writeAll(file.get(), bytes)) return failure("write", path);
     return std::nullopt;

@@ -13,8 +13,7 @@ Error refuseImageName(const std::string& imageName, const std::string& ownImageN
     if (imageName.empty()) return "no image name given to taskkill";
     if (imageName.find_first_of("*?") != std::string::npos)
         return "image name " + imageName + " is a pattern, not a name";
-    if (equalIgnoringCase(imageName, ownImageName))
-        return "image name " + imageName + " is this program's own";
+    if (equalIgnoringCase(imageName, ownImageName)) return "image name " + imageName + " is this program's own";
     return std::nullopt;
 }
 

@@ -17,7 +17,8 @@ Result<std::string> userSid() { return windows::ownerSid(GetCurrentProcess()); }
 Result<std::string> tempFolder() {
     std::vector<wchar_t> path(MAX_PATH + 2);
     const DWORD length = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
-    if (length == 0 || length >= path.size()) return Result<std::string>::failure(windows::lastErrorText("GetTempPath"));
+    if (length == 0 || length >= path.size())
+        return Result<std::string>::failure(windows::lastErrorText("GetTempPath"));
     return Result<std::string>::success(windows::toUtf8(std::wstring_view(path.data(), length)));
 }
 

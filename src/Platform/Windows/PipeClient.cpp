@@ -58,8 +58,7 @@ private:
 
 Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::string& name, std::int32_t serverPid) {
     using Opened = Result<std::unique_ptr<PipeConnection>>;
-    if (!isPlainPipeName(name))
-        return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
+    if (!isPlainPipeName(name)) return Opened::failure("open pipe: invalid pipe name \"" + name + "\"");
     const std::string path = windowsPipePath(name);
     auto widePath = windows::wideFromUtf8(path);
     if (!widePath.ok()) return Opened::failure("open " + path + ": " + *widePath.error);
@@ -75,7 +74,8 @@ Result<std::unique_ptr<PipeConnection>> WindowsPipeClient::open(const std::strin
                                std::to_string(serverPid));
     windows::Handle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done) return Opened::failure(windows::lastErrorText("open " + path + ": event"));
-    return Opened::success(std::make_unique<WindowsPipeConnection>(std::move(pipe), std::move(done), path, stallLimit_));
+    return Opened::success(
+        std::make_unique<WindowsPipeConnection>(std::move(pipe), std::move(done), path, stallLimit_));
 }
 
 }  // namespace quorvane

@@ -30,10 +30,9 @@ Error serveFirst(const std::string& address, const std::function<Error()>& liste
     if (pipeServerAnswers(address)) return servedAlreadyText(address);
     // The same open mode, type and instance limit as a QLocalServer's instances, which
     // join this one; no client can be waiting for an address nobody served yet.
-    windows::Handle first(CreateNamedPipeW(path.value.c_str(),
-                                           PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                           PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                                           PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr));
+    windows::Handle first(
+        CreateNamedPipeW(path.value.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr));
     if (!first) {
         // Another server's name, or one whose instance limit it has reached.
         const DWORD code = GetLastError();

@@ -46,9 +46,7 @@ class NamedPipeListener final : public ServedPipe {
 public:
     NamedPipeListener(windows::Handle pipe, windows::Handle connected, windows::Handle stop,
                       std::function<void()> onConnection)
-        : pipe_(std::move(pipe)),
-          connected_(std::move(connected)),
-          stop_(std::move(stop)),
+        : pipe_(std::move(pipe)), connected_(std::move(connected)), stop_(std::move(stop)),
           onConnection_(std::move(onConnection)) {}
 
     ~NamedPipeListener() override {
@@ -108,10 +106,9 @@ Result<std::unique_ptr<ServedPipe>> WindowsPipeServer::serve(const std::string& 
     auto descriptor = ownerOnlyDescriptor();
     if (!descriptor.ok()) return Served::failure("cannot serve " + path + ": " + *descriptor.error);
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor.value->get(), FALSE};
-    windows::Handle pipe(CreateNamedPipeW(widePath.value.c_str(),
-                                          PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-                                          PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                          1, 0, 0, 0, &security));
+    windows::Handle pipe(CreateNamedPipeW(
+        widePath.value.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 0, 0, &security));
     if (!pipe) {
         const DWORD error = GetLastError();
         if (nameTaken(error)) return Served::failure(servedAlreadyText(path));

@@ -70,7 +70,8 @@ Result<std::vector<HeldProcess>> holdOwnProcessesNamed(const std::string& imageN
     std::vector<HeldProcess> held;
     for (const auto& entry : table.value) {
         if (entry.pid == ownPid || !equalIgnoringCase(entry.name, imageName)) continue;
-        Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(entry.pid)));
+        Handle process(
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(entry.pid)));
         if (!process) continue;
         auto name = imageNameOf(process.get());
         if (!name.ok() || !equalIgnoringCase(name.value, imageName)) continue;
@@ -148,14 +149,16 @@ struct ProcessParameters {
     UNICODE_STRING imagePathName;
     UNICODE_STRING commandLine;
 };
-static_assert(offsetof(ProcessParameters, currentDirectory) == 0x38 && offsetof(ProcessParameters, commandLine) == 0x70);
+static_assert(offsetof(ProcessParameters, currentDirectory) == 0x38 &&
+              offsetof(ProcessParameters, commandLine) == 0x70);
 
 using QueryInformationProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
 Result<std::wstring> readRemoteText(HANDLE process, const UNICODE_STRING& text) {
     std::wstring value(text.Length / sizeof(wchar_t), L'\0');
     SIZE_T got = 0;
-    if (!value.empty() && (!ReadProcessMemory(process, text.Buffer, value.data(), text.Length, &got) || got != text.Length))
+    if (!value.empty() &&
+        (!ReadProcessMemory(process, text.Buffer, value.data(), text.Length, &got) || got != text.Length))
         return Result<std::wstring>::failure(windows::lastErrorText("ReadProcessMemory"));
     return Result<std::wstring>::success(std::move(value));
 }
@@ -223,7 +226,8 @@ Result<LaunchRecord> WindowsProcessKiller::launchRecord(const ProcessIdentity& p
     if (!parameters.ok()) return Result<LaunchRecord>::failure(*parameters.error);
     auto line = readRemoteText(handle.get(), parameters.value.commandLine);
     auto folder = readRemoteText(handle.get(), parameters.value.currentDirectory);
-    if (!line.ok() || !folder.ok()) return Result<LaunchRecord>::failure(line.error.value_or(folder.error.value_or("")));
+    if (!line.ok() || !folder.ok())
+        return Result<LaunchRecord>::failure(line.error.value_or(folder.error.value_or("")));
     LaunchRecord record;
     int count = 0;
     wchar_t** words = line.value.empty() ? nullptr : CommandLineToArgvW(line.value.c_str(), &count);

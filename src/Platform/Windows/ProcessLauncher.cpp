@@ -27,15 +27,14 @@ Error WindowsProcessLauncher::startDetached(const std::string& program, const st
 }
 
 Result<ProcessIdentity> WindowsProcessLauncher::startDetachedIdentified(const std::string& program,
-                                                                       const std::vector<std::string>& arguments) {
+                                                                        const std::vector<std::string>& arguments) {
     auto child = windows::startChild(program, arguments, ChildStreams::AllNull);
     if (!child.ok()) return Result<ProcessIdentity>::failure(*child.error);
     ProcessIdentity identity{static_cast<std::int32_t>(GetProcessId(child.value.get())), 0};
     if (auto created = windows::creationTime(child.value.get()); created.ok()) identity.started = created.value;
     std::lock_guard lock(mutex_);
-    std::erase_if(identifiedStarts_, [](const windows::Handle& earlier) {
-        return WaitForSingleObject(earlier.get(), 0) != WAIT_TIMEOUT;
-    });
+    std::erase_if(identifiedStarts_,
+                  [](const windows::Handle& earlier) { return WaitForSingleObject(earlier.get(), 0) != WAIT_TIMEOUT; });
     identifiedStarts_.push_back(std::move(child.value));
     return Result<ProcessIdentity>::success(identity);
 }
@@ -45,7 +44,8 @@ Error WindowsProcessLauncher::startInheritingStreams(const std::string& program,
     return windows::startChild(program, arguments, ChildStreams::InheritAll).error;
 }
 
-std::optional<StartFailure> WindowsProcessLauncher::startAsRecorded(const std::string& program, const LaunchRecord& launch) {
+std::optional<StartFailure> WindowsProcessLauncher::startAsRecorded(const std::string& program,
+                                                                    const LaunchRecord& launch) {
     auto failure = windows::startInFolder(launch.program.empty() ? program : launch.program, launch.arguments,
                                           launch.workingFolder);
     if (!failure) return std::nullopt;

@@ -91,7 +91,7 @@ WindowsProcessReader::KnownStart WindowsProcessReader::learnStart(const windows:
 }
 
 Result<std::vector<ProcessSighting>> WindowsProcessReader::ListNewProcesses(Sightings which,
-                                                                           const NameFilter& wanted) const {
+                                                                            const NameFilter& wanted) const {
     using Sighted = Result<std::vector<ProcessSighting>>;
     auto own = windows::ownerSid(GetCurrentProcess());
     if (!own.ok()) return Sighted::failure("could not get Processes " + *own.error);
@@ -158,7 +158,8 @@ Result<std::uint64_t> fileIdentity(const std::string& path, DWORD& volume) {
     if (!GetFileInformationByHandle(file.get(), &information))
         return Result<std::uint64_t>::failure(lastErrorText("GetFileInformationByHandle " + path));
     volume = information.dwVolumeSerialNumber;
-    return Result<std::uint64_t>::success((std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow);
+    return Result<std::uint64_t>::success((std::uint64_t{information.nFileIndexHigh} << 32) |
+                                          information.nFileIndexLow);
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ public:
         using Found = Result<std::optional<std::string>>;
         DWORD type = 0;
         DWORD bytes = 0;
-        LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ |
-                                      RRF_NOEXPAND, &type, nullptr, &bytes);
+        LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName,
+                                      RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, &bytes);
         if (status == ERROR_FILE_NOT_FOUND) return Found::success(std::nullopt);
         if (status != ERROR_SUCCESS) return Found::failure(failureText("read " + where(), status));
         if (bytes > kLargestValue) return Found::failure(where() + ": longer than a command line");
         std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
         bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                              &type, value.data(), &bytes);
+        status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName,
+                              RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, value.data(), &bytes);
         if (status != ERROR_SUCCESS) return Found::failure(failureText("read " + where(), status));
         value.resize(wcsnlen(value.c_str(), value.size()));
         const auto text = windows::utf8FromWide(value);
@@ -55,8 +55,8 @@ public:
         const auto wide = windows::wideFromUtf8(*text);
         if (!wide.ok()) return program + ": " + *wide.error;
         const auto bytes = static_cast<DWORD>((wide.value.size() + 1) * sizeof(wchar_t));
-        const LSTATUS status =
-            RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, wide.value.c_str(), bytes);
+        const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, wide.value.c_str(),
+                                               bytes);
         if (status != ERROR_SUCCESS) return failureText("write " + where(), status);
         return std::nullopt;
     }

@@ -23,7 +23,8 @@ Result<std::string> utf8FromWide(std::wstring_view wide) {
     if (wide.empty()) return Utf8::success({});
     if (wide.size() > INT_MAX) return Utf8::failure("text too long");
     const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr,
+                                           nullptr);
     if (length <= 0) return Utf8::failure("not valid UTF-16");
     std::string utf8(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), length, nullptr, nullptr);

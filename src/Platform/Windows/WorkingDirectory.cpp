@@ -70,8 +70,11 @@ Result<std::string> canonicalPath(const std::string& path) {
     constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     const DWORD needed = GetFinalPathNameByHandleW(opened.get(), nullptr, 0, kFlags);
     std::vector<wchar_t> buffer(needed + 1);
-    const DWORD length = needed ? GetFinalPathNameByHandleW(opened.get(), buffer.data(), static_cast<DWORD>(buffer.size()), kFlags) : 0;
-    if (length == 0 || length >= buffer.size()) return Result<std::string>::failure(windows::lastErrorText("final path of " + path));
+    const DWORD length = needed ? GetFinalPathNameByHandleW(opened.get(), buffer.data(),
+                                                            static_cast<DWORD>(buffer.size()), kFlags)
+                                : 0;
+    if (length == 0 || length >= buffer.size())
+        return Result<std::string>::failure(windows::lastErrorText("final path of " + path));
     std::wstring_view final(buffer.data(), length);
     // "\\?\C:\..." and "\\?\UNC\server\share\...": the plain spellings.
     std::wstring plain;
@@ -88,7 +91,8 @@ bool folderIsWritable(const std::string& folder) {
     if (!wide.ok()) return false;
     // Deleted when closed: the probe leaves nothing behind, even if the process dies.
     windows::Handle file(CreateFileW(wide.value.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                     nullptr));
     return static_cast<bool>(file);
 }
 
@@ -97,7 +101,9 @@ Result<std::string> perUserDataTree() {
     const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder);
     std::wstring path = SUCCEEDED(result) && folder ? std::wstring(folder) : std::wstring();
     CoTaskMemFree(folder);
-    if (path.empty()) return Result<std::string>::failure("no folder for the user's data: the system names no local application data folder");
+    if (path.empty())
+        return Result<std::string>::failure(
+            "no folder for the user's data: the system names no local application data folder");
     auto utf8 = windows::utf8FromWide(path);
     if (!utf8.ok()) return Result<std::string>::failure("the local application data folder: " + *utf8.error);
     if (utf8.value.back() != '\\') utf8.value += '\\';

@@ -39,12 +39,14 @@ public:
         const QString member = message.member();
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
             if (member == QLatin1String("Get") && message.arguments().size() == 2) {
-                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(property(message.arguments()[1].toString())))));
+                connection.send(message.createReply(
+                    QVariant::fromValue(QDBusVariant(property(message.arguments()[1].toString())))));
                 return true;
             }
             if (member == QLatin1String("GetAll")) {
                 QVariantMap all;
-                for (const char* name : {"RegisteredStatusNotifierItems", "IsStatusNotifierHostRegistered", "ProtocolVersion"})
+                for (const char* name :
+                     {"RegisteredStatusNotifierItems", "IsStatusNotifierHostRegistered", "ProtocolVersion"})
                     all.insert(QLatin1String(name), property(QLatin1String(name)));
                 connection.send(message.createReply(all));
                 return true;

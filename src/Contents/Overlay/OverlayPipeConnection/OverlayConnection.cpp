@@ -54,18 +54,16 @@ std::optional<LinkFailure> OverlayConnection(const Platform& platform, const Sto
         platform.console.out("Erro ao abrir o pipe nomeado: " + *pipe.error + "\n");
         return LinkFailure{Step::PipeOpen, *pipe.error};
     }
-    const Error written = LaptopVerifier_function(platform).laptop ? runLaptopFeed(platform, *pipe.value, stop, timings, timeField)
-                                                                   : runDesktopFeed(platform, *pipe.value);
+    const Error written = LaptopVerifier_function(platform).laptop
+                              ? runLaptopFeed(platform, *pipe.value, stop, timings, timeField)
+                              : runDesktopFeed(platform, *pipe.value);
     if (written) return LinkFailure{Step::PipeWrite, *written};
     return std::nullopt;
 }
 
 OverlayLink::OverlayLink(Platform platform, OverlayTimings timings, LinkFailureSink onFailure,
                          std::shared_ptr<OverlayStarts> starts, std::shared_ptr<const OverlayTimeField> timeField)
-    : platform_(platform),
-      timings_(timings),
-      onFailure_(std::move(onFailure)),
-      starts_(std::move(starts)),
+    : platform_(platform), timings_(timings), onFailure_(std::move(onFailure)), starts_(std::move(starts)),
       timeField_(std::move(timeField)) {}
 
 OverlayLink::~OverlayLink() {

@@ -16,8 +16,8 @@ void reportWriteFailure(const Platform& platform, const std::string& error) {
 // False when the feed must end: a failed write (reported, kept in `failure`) or a stop.
 bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
                       const OverlayTimings& timings, const OverlayTimeField* timeField, Error& failure) {
-    const OverlayRecord record =
-        laptopRecord(platform.battery.ListBatteries(), timeField ? timeField->get() : std::nullopt);
+    const OverlayRecord record = laptopRecord(platform.battery.ListBatteries(),
+                                              timeField ? timeField->get() : std::nullopt);
     for (const std::string& line : record) {
         Error error = writeLine(pipe, line);
         const bool slept = stop.sleepFor(timings.lineGap);
@@ -36,8 +36,7 @@ bool sendLaptopRecord(const Platform& platform, PipeConnection& pipe, const Stop
 Error runLaptopFeed(const Platform& platform, PipeConnection& pipe, const StopSignal& stop,
                     const OverlayTimings& timings, const OverlayTimeField* timeField) {
     Error failure;
-    while (sendLaptopRecord(platform, pipe, stop, timings, timeField, failure) && stop.sleepFor(timings.cycleGap)) {
-    }
+    while (sendLaptopRecord(platform, pipe, stop, timings, timeField, failure) && stop.sleepFor(timings.cycleGap)) {}
     return failure;
 }
 

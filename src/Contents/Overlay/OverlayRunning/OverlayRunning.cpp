@@ -53,7 +53,8 @@ std::optional<ProcessIdentity> overlayIdentity(const ProcessReader& processes, P
     auto name = processes.QueryName(process);
     if (!name.ok() || !equalIgnoringCase(name.value, processName)) return std::nullopt;
     auto runs = processes.runsExecutable(process, exePath);
-    if ((runs.ok() && runs.value) || starts.madeHere(processes, process)) return ProcessIdentity{process.pid, started.value};
+    if ((runs.ok() && runs.value) || starts.madeHere(processes, process))
+        return ProcessIdentity{process.pid, started.value};
     return std::nullopt;
 }
 

@@ -56,6 +56,6 @@ OverlayLookup findOverlay(const ProcessReader& processes, std::string_view proce
 
 // Every such process, in the reader's order; the listing's failure as it is.
 Result<std::vector<ProcessIdentity>> overlayProcesses(const ProcessReader& processes, std::string_view processName,
-                                                   const std::string& exePath, const OverlayStarts& starts);
+                                                      const std::string& exePath, const OverlayStarts& starts);
 
 }  // namespace quorvane
