@@ -7,6 +7,7 @@
 #include "BatteryUse/BatteryUse.hpp"
 #include "BatteryUse/IdleBaseline.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/ScriptedBatteryReader.hpp"
 #include "support/ScriptedSampler.hpp"
 
 namespace quorvane {
@@ -47,16 +48,7 @@ TEST(BatteryUse, TakesOneSampleAtATime) {
     EXPECT_FALSE(sampler.overlapped);
 }
 
-BatteryList dischargingAt(double watts) {
-    BatteryReading reading;
-    reading.State = BatteryState::Discharging;
-    reading.Discharging = true;
-    reading.ChargeRate = watts * 1000;
-    reading.Full = 50000;
-    reading.Current = 20000;
-    reading.Design = 50000;
-    return {{reading}, std::nullopt};
-}
+using testing::dischargingAt;
 
 constexpr std::uint64_t kSecond = 1'000'000'000ULL;
 

@@ -14,6 +14,7 @@
 #include "Gui/AppWindow.hpp"
 #include "Gui/Widgets.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/ScriptedBatteryReader.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/ScriptedSampler.hpp"
 
@@ -36,24 +37,15 @@ ActivitySample threeSecondsLater(FixedClock& clock, std::uint64_t n) {
     return sample;
 }
 
-BatteryList discharging(double watts) {
-    BatteryReading reading;
-    reading.State = BatteryState::Discharging;
-    reading.Discharging = true;
-    reading.ChargeRate = watts * 1000;
-    reading.Full = 50000;
-    reading.Current = 20000;
-    reading.Design = 50000;
-    return {{reading}, std::nullopt};
-}
+using testing::dischargingAt;
 
 class BatteryUseView : public ::testing::Test {
 protected:
     void SetUp() override {
         fp.files.files[kIdlePowerPath] = "5.00\n";
-        fp.battery.set(discharging(15));
+        fp.battery.set(dischargingAt(15));
         const std::int64_t start = fp.clock.epochSeconds;
-        for (std::int64_t second = start; second <= start + 250; ++second) power.observe(discharging(15), second);
+        for (std::int64_t second = start; second <= start + 250; ++second) power.observe(dischargingAt(15), second);
         use = std::make_unique<BatteryUse>(sampler, power, fp.ports());
         window = std::make_unique<gui::AppWindow>();
         mainScreen = gui::makeFreeContainer(nullptr);

@@ -4,6 +4,7 @@
 #include "BatteryUse/BatteryUse.hpp"
 #include "BatteryUse/IdleBaseline.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/ScriptedBatteryReader.hpp"
 
 #include "support/TestNames.hpp"
 
@@ -54,16 +55,7 @@ ActivitySample machineAt(std::uint64_t busySeconds, std::uint64_t idleSeconds) {
     return sample;
 }
 
-BatteryList discharging(double watts) {
-    BatteryReading reading;
-    reading.State = BatteryState::Discharging;
-    reading.Discharging = true;
-    reading.ChargeRate = watts * 1000;
-    reading.Full = 50000;
-    reading.Current = 20000;
-    reading.Design = 50000;
-    return {{reading}, std::nullopt};
-}
+using testing::dischargingAt;
 
 struct SteadyCase {
     const char* what;
@@ -81,7 +73,7 @@ TEST_P(SteadyIdle, IsAMinuteOfLowCpuAtAnEvenPower) {
     PowerWindow power;
     std::vector<TimedSample> samples;
     for (std::int64_t second = 0; second <= c.seconds; ++second) {
-        power.observe(discharging(second < c.seconds / 2 ? c.wattsEarly : c.wattsLate), second);
+        power.observe(dischargingAt(second < c.seconds / 2 ? c.wattsEarly : c.wattsLate), second);
         if (second % 15 == 0) {
             // Eight processors.
             const auto busy = static_cast<std::uint64_t>(c.busyPerSecond * 8 * static_cast<double>(second));
@@ -119,11 +111,11 @@ TEST(IdleFloor, IsKeptWhenLowerAndSurvivesABrokenFile) {
     PowerWindow power;
     BatteryUse use(machine, power, fake.ports());
     EXPECT_NE(fake.console.errText().find("logs/idlePower.txt: not a power in watts"), std::string::npos);
-    EXPECT_FALSE(use.report(0, discharging(8)).idleWatts.has_value());
+    EXPECT_FALSE(use.report(0, dischargingAt(8)).idleWatts.has_value());
 
     const auto runAt = [&](double watts, std::int64_t from, std::int64_t to) {
         for (std::int64_t second = from; second <= to; ++second) {
-            power.observe(discharging(watts), second);
+            power.observe(dischargingAt(watts), second);
             if (second % 15 == 0) use.sample(second);
         }
     };
@@ -136,7 +128,7 @@ TEST(IdleFloor, IsKeptWhenLowerAndSurvivesABrokenFile) {
     const auto kept = readIdleWatts(fake.files);
     ASSERT_TRUE(kept.ok() && kept.value);
     EXPECT_NEAR(*kept.value, 6.5, 0.1);
-    const auto floor = use.report(500, discharging(6.5)).idleWatts;
+    const auto floor = use.report(500, dischargingAt(6.5)).idleWatts;
     ASSERT_TRUE(floor.has_value());
     EXPECT_NEAR(*floor, *kept.value, 0.01);
 }
@@ -148,14 +140,14 @@ TEST(IdleFloor, AFailedWriteIsSaidOnceAndTheFloorStillUsed) {
     PowerWindow power;
     BatteryUse use(machine, power, fake.ports());
     for (std::int64_t second = 0; second <= 400; ++second) {
-        power.observe(discharging(second < 200 ? 8.0 : 7.0), second);
+        power.observe(dischargingAt(second < 200 ? 8.0 : 7.0), second);
         if (second % 15 == 0) use.sample(second);
     }
     const std::string printed = fake.console.errText();
     const auto first = printed.find("read-only file system");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(printed.find("read-only file system", first + 1), std::string::npos);
-    const auto floor = use.report(400, discharging(7.0)).idleWatts;
+    const auto floor = use.report(400, dischargingAt(7.0)).idleWatts;
     ASSERT_TRUE(floor.has_value());
     EXPECT_NEAR(*floor, 7.0, 0.1);
 }

@@ -16,6 +16,7 @@
 #include "Optmizer/Whitelist/CandidateRule.hpp"
 #include "Shell/Services.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/ScriptedBatteryReader.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/ScriptedSampler.hpp"
 
@@ -248,16 +249,7 @@ TEST_F(OptimizeDialogs, OkLeavesWhatStillRunsAlone) {
 namespace quorvane {
 namespace {
 
-BatteryList dischargingAt(double watts) {
-    BatteryReading reading;
-    reading.State = BatteryState::Discharging;
-    reading.Discharging = true;
-    reading.ChargeRate = watts * 1000;
-    reading.Full = 50000;
-    reading.Current = 20000;
-    reading.Design = 50000;
-    return {{reading}, std::nullopt};
-}
+using testing::dischargingAt;
 
 // The game was busy for 24 of the 30 busy seconds since the background sample; the
 // battery gave 15 W over an idle floor of 5.

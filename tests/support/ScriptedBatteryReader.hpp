@@ -25,4 +25,17 @@ inline Platform withReader(FakePlatform& fp, const BatteryReader& reader) {
                     fp.pipeServer, fp.files,     fp.console,  fp.clock,  fp.processExit};
 }
 
+// One battery at 20 of 50 Wh (new), discharging at `watts`: what the battery-use tests
+// and Optimize's estimate read.
+inline BatteryList dischargingAt(double watts) {
+    BatteryReading reading;
+    reading.State = BatteryState::Discharging;
+    reading.Discharging = true;
+    reading.ChargeRate = watts * 1000;
+    reading.Full = 50000;
+    reading.Current = 20000;
+    reading.Design = 50000;
+    return {{reading}, std::nullopt};
+}
+
 }  // namespace quorvane::testing
