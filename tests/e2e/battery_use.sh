@@ -18,7 +18,6 @@ fi
 e2e_enter_pid_namespace
 [ -n "${E2E_TRACE:-}" ] && set -x
 
-is_running() { [ -n "$(e2e_running_named "$1")" ]; }
 
 e2e_data_tree
 e2e_xvfb
@@ -52,7 +51,7 @@ E2E_PIDS+=("$!")
 unshare --mount bash -c 'mount -t tmpfs none /dev && mkdir /dev/dri && : > /dev/dri/renderD129 &&
     exec "$1" 300 3</dev/dri/renderD129' _ "$PWD/bin/gpuholder" &
 E2E_PIDS+=("$!")
-for name in encoder napper gpuholder; do e2e_wait_until 10 is_running "$name" || e2e_fail "$name did not start"; done
+for name in encoder napper gpuholder; do e2e_wait_until 10 e2e_is_running "$name" || e2e_fail "$name did not start"; done
 # Only the test's programs are Optimize's candidates.
 printf '%s' '{"bash":"true","sleep":"true","unshare":"true","xdotool":"true","xdpyinfo":"true","cat":"true","grep":"true","seq":"true","tail":"true","tr":"true","Xvfb":"true","import":"true","tesseract":"true","convert":"true","identify":"true","mount":"true"}' \
     > src/Configurations/whitelist.json
@@ -95,7 +94,7 @@ grep -qi 'save about [0-9]' confirm.txt || e2e_fail "the confirmation gives no s
 xdotool windowfocus --sync "$confirm" 2>/dev/null || xdotool windowfocus "$confirm"
 xdotool key Escape
 e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation stayed open"
-is_running encoder || e2e_fail "encoder was closed although the run was stopped"
+e2e_is_running encoder || e2e_fail "encoder was closed although the run was stopped"
 
 e2e_close_window "$window"
 e2e_wait_exit "$app" 10 || e2e_fail "still running after the window was closed"

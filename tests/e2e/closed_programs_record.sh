@@ -16,8 +16,6 @@ e2e_enter_pid_namespace
 [ -n "${E2E_TRACE:-}" ] && set -x
 
 count_running() { e2e_running_named "$1" | wc -l; }
-is_running() { [ "$(count_running "$1")" -gt 0 ]; }
-is_gone() { ! is_running "$1"; }
 log_is() { [ "$(cat logs/closedProcess.txt)" = "$1" ]; }
 
 e2e_data_tree
@@ -43,36 +41,36 @@ printf '%s' '{"optimizeWhenAGameStarts":true,"startOverlayWithAGame":false,"reop
     > src/Configurations/settings.json
 : > logs/closedProcess.txt
 start_busy busynotes
-e2e_wait_until 10 is_running busynotes || e2e_fail "busynotes did not start"
+e2e_wait_until 10 e2e_is_running busynotes || e2e_fail "busynotes did not start"
 
 e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
 
 feedback=$(e2e_optimize_confirmed "$app" "$window") || e2e_fail "optimize did not run"
-e2e_wait_until 10 is_gone busynotes || e2e_fail "Optimize did not close busynotes: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_gone busynotes || e2e_fail "Optimize did not close busynotes: $(cat out.txt)"
 notes_line="busynotes: $PWD/bin/busynotes"
 e2e_wait_until 10 log_is "$notes_line" || e2e_fail "after Optimize the log holds: $(cat logs/closedProcess.txt)"
 e2e_press_return_in "$feedback"
 e2e_wait_dialog_gone "$feedback" "$app" || e2e_fail "the information dialog stayed open"
 
 start_busy busychat
-e2e_wait_until 10 is_running busychat || e2e_fail "busychat did not start"
+e2e_wait_until 10 e2e_is_running busychat || e2e_fail "busychat did not start"
 "$PWD/bin/gamebusy" >/dev/null 2>&1 </dev/null &
 game=$!
 E2E_PIDS+=("$game")
-e2e_wait_until 10 is_gone busychat || e2e_fail "the session did not close busychat: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_gone busychat || e2e_fail "the session did not close busychat: $(cat out.txt)"
 chat_line="busychat: $PWD/bin/busychat"
 e2e_wait_until 10 log_is "$notes_line
 $chat_line" || e2e_fail "during the session the log holds: $(cat logs/closedProcess.txt)"
 
 kill "$game"
 wait "$game" 2>/dev/null || true
-e2e_wait_until 10 is_running busychat || e2e_fail "the session's end did not reopen busychat: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_running busychat || e2e_fail "the session's end did not reopen busychat: $(cat out.txt)"
 e2e_wait_until 10 log_is "$notes_line" || e2e_fail "after the session the log holds: $(cat logs/closedProcess.txt)"
 
 e2e_tap "$window" reopen
-e2e_wait_until 10 is_running busynotes || e2e_fail "Reopen did not start busynotes: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_running busynotes || e2e_fail "Reopen did not start busynotes: $(cat out.txt)"
 # The close is handled after the tap's handler has issued every start, so once Quorvane
 # has ended, whatever Reopen started runs; the programs it started outlive it.
 e2e_close_window "$window"

@@ -14,16 +14,6 @@ fi
 e2e_enter_pid_namespace
 [ -n "${E2E_TRACE:-}" ] && set -x
 
-running_named() {
-    local entry
-    for entry in /proc/[0-9]*; do
-        [ "$(cat "$entry/comm" 2>/dev/null)" = "$1" ] || continue
-        [ "$(e2e_process_state "${entry#/proc/}")" = Z ] && continue
-        echo "${entry#/proc/}"
-    done
-}
-is_running() { [ -n "$(running_named "$1")" ]; }
-is_gone() { ! is_running "$1"; }
 
 e2e_data_tree
 e2e_xvfb
@@ -50,7 +40,7 @@ printf '%s' '{"bash":"true","sleep":"true","date":"true","xdotool":"true","xdpyi
 printf '%s' '{"gamebusy":"true"}' > src/Configurations/games.json
 printf '%s' '{"optimizeWhenAGameStarts":true,"startOverlayWithAGame":false,"reopenWhenTheGameEnds":false}' \
     > src/Configurations/settings.json
-e2e_wait_until 10 is_running busyclose || e2e_fail "busyclose did not start"
+e2e_wait_until 10 e2e_is_running busyclose || e2e_fail "busyclose did not start"
 
 e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
 app=$E2E_PID
@@ -61,7 +51,7 @@ launcher=$!
 E2E_PIDS+=("$launcher")
 e2e_wait_until 10 test -s exec-at || e2e_fail "the launcher did not reach its exec"
 e2e_expect_same "busyclose just before the exec" running "$(cat busyclose-before-exec)"
-e2e_wait_until 10 is_gone busyclose || e2e_fail "the game reached by exec started no session: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_gone busyclose || e2e_fail "the game reached by exec started no session: $(cat out.txt)"
 echo "game reached by exec: session started $((($(date +%s%N) - $(cat exec-at)) / 1000000)) ms after the exec (at most)"
 e2e_alive "$launcher" || e2e_fail "the game was closed"
 e2e_expect_same "the launcher's process does not run the game" gamebusy "$(cat "/proc/$launcher/comm")"

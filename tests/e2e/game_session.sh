@@ -14,17 +14,6 @@ fi
 e2e_enter_pid_namespace
 [ -n "${E2E_TRACE:-}" ] && set -x
 
-# Pids of running (not zombie) processes named exactly $1.
-running_named() {
-    local entry
-    for entry in /proc/[0-9]*; do
-        [ "$(cat "$entry/comm" 2>/dev/null)" = "$1" ] || continue
-        [ "$(e2e_process_state "${entry#/proc/}")" = Z ] && continue
-        echo "${entry#/proc/}"
-    done
-}
-is_running() { [ -n "$(running_named "$1")" ]; }
-is_gone() { ! is_running "$1"; }
 
 e2e_data_tree
 e2e_xvfb
@@ -52,24 +41,24 @@ printf '%s' '{"busykeep":"true","bash":"true","sleep":"true","xdotool":"true","x
 printf '%s' '{"gamebusy":"true"}' > src/Configurations/games.json
 printf '%s' '{"optimizeWhenAGameStarts":true,"startOverlayWithAGame":true,"reopenWhenTheGameEnds":true}' \
     > src/Configurations/settings.json
-for name in busyclose busykeep; do e2e_wait_until 10 is_running "$name" || e2e_fail "$name did not start"; done
+for name in busyclose busykeep; do e2e_wait_until 10 e2e_is_running "$name" || e2e_fail "$name did not start"; done
 
 e2e_step "starting Quorvane beside the busy programs"
 e2e_launch_on_fake_supplies "$supplies" "$QUORVANE_BIN"
 app=$E2E_PID
 window=$E2E_WINDOW
 # Nothing happens before the game starts.
-is_running busyclose || e2e_fail "busyclose was closed before any game started"
+e2e_is_running busyclose || e2e_fail "busyclose was closed before any game started"
 [ -e logs/gameSessions.tsv ] && e2e_fail "a session was recorded before any game started"
 
 e2e_step "the game starts"
 "$PWD/bin/gamebusy" >/dev/null 2>&1 </dev/null &
 game=$!
 E2E_PIDS+=("$game")
-e2e_wait_until 10 is_gone busyclose || e2e_fail "busyclose still runs 10 s after the game started: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_gone busyclose || e2e_fail "busyclose still runs 10 s after the game started: $(cat out.txt)"
 e2e_alive "$game" || e2e_fail "the game was closed"
-is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
-e2e_wait_until 10 is_running Overlay.exe || e2e_fail "the overlay did not start with the game"
+e2e_is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
+e2e_wait_until 10 e2e_is_running Overlay.exe || e2e_fail "the overlay did not start with the game"
 grep -qx "busyclose: $PWD/bin/busyclose" logs/closedProcess.txt || e2e_fail "log holds: $(cat logs/closedProcess.txt)"
 
 e2e_step "the game ends"
@@ -77,9 +66,9 @@ e2e_step "the game ends"
 battery_at 26500000
 kill "$game"
 wait "$game" 2>/dev/null || true
-e2e_wait_until 10 is_running busyclose || e2e_fail "busyclose was not reopened: $(cat out.txt)"
-e2e_wait_until 10 is_gone Overlay.exe || e2e_fail "the overlay the session started still runs"
-e2e_expect_same "busykeep was started again" 1 "$(running_named busykeep | wc -l)"
+e2e_wait_until 10 e2e_is_running busyclose || e2e_fail "busyclose was not reopened: $(cat out.txt)"
+e2e_wait_until 10 e2e_is_gone Overlay.exe || e2e_fail "the overlay the session started still runs"
+e2e_expect_same "busykeep was started again" 1 "$(e2e_running_named busykeep | wc -l)"
 e2e_wait_until 10 test -s logs/gameSessions.tsv || e2e_fail "no session was recorded"
 
 records=$(grep -v '^#' logs/gameSessions.tsv)

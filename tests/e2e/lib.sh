@@ -37,6 +37,7 @@
 #   e2e_launch CMD...         starts the program, waits for its window (E2E_PID, E2E_WINDOW)
 #   e2e_alive PID / e2e_ended PID   running (not a zombie) / ended or a zombie
 #   e2e_running_named NAME [PGREP ARGS]  pids of running processes named exactly NAME
+#   e2e_is_running NAME / e2e_is_gone NAME  one of them runs / none does
 #   e2e_wait_until SECONDS CMD...   runs CMD every 0.1 s until it succeeds
 #   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
 #   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
@@ -272,6 +273,9 @@ e2e_running_named() {
         if e2e_alive "$pid"; then echo "$pid"; fi
     done
 }
+
+e2e_is_running() { [ -n "$(e2e_running_named "$1")" ]; }
+e2e_is_gone() { ! e2e_is_running "$1"; }
 
 # Screenshots window $1 into $2 until each area $4... (WxH+X+Y) looks as it did in the
 # screenshot before, within fuzz $3 (a percentage; 0 for the same pixels): the window has

@@ -11,12 +11,11 @@ fi
 e2e_enter_pid_namespace
 [ -n "${E2E_TRACE:-}" ] && set -x
 
-is_running() { [ -n "$(e2e_running_named "$1")" ]; }
-is_not_running() { ! is_running "$1"; }
+is_not_running() { ! e2e_is_running "$1"; }
 # Waits (at most $3 s) until a process named $1 runs ($2 = yes) or none does ($2 = no).
 wait_running() {
     case $2 in
-        yes) e2e_wait_until "$3" is_running "$1" ;;
+        yes) e2e_wait_until "$3" e2e_is_running "$1" ;;
         no) e2e_wait_until "$3" is_not_running "$1" ;;
         *) e2e_fail "wait_running: $2 is neither yes nor no" ;;
     esac
@@ -65,7 +64,7 @@ window=$E2E_WINDOW
 
 confirm=$(e2e_tap_optimize "$app" "$window") || e2e_fail "no confirmation dialog after optimize"
 # The run would have happened before the dialog came up.
-is_running drafter || e2e_fail "drafter was closed before the dialog was confirmed"
+e2e_is_running drafter || e2e_fail "drafter was closed before the dialog was confirmed"
 e2e_press_return_in "$confirm"
 e2e_wait_dialog_gone "$confirm" "$app" || e2e_fail "the confirmation dialog stayed open"
 
@@ -76,8 +75,8 @@ wait_running drafter no 5 || e2e_fail "drafter still runs after it was asked to 
 $programs" ] || e2e_fail "drafter did not save what it was given: $(cat progs/saved.txt 2>&1)"
 feedback=$(e2e_wait_dialog_titled "$app" "$window" "$(e2e_english_text "dialog complete")" 20) ||
     e2e_fail "no information dialog after the run"
-is_running stubborn || e2e_fail "stubborn was ended without the user's word"
-is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
+e2e_is_running stubborn || e2e_fail "stubborn was ended without the user's word"
+e2e_is_running busykeep || e2e_fail "the whitelisted busykeep was closed"
 kill -0 "$app" 2>/dev/null || e2e_fail "Quorvane closed itself: $(cat err.txt)"
 [ "$(cat logs/closedProcess.txt)" = "drafter: $(readlink -f "$(command -v bash)")" ] ||
     e2e_fail "the log names what did not end: $(cat logs/closedProcess.txt)"
