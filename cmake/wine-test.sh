@@ -9,7 +9,10 @@
 #   always prints its header first);
 # - now and then, on a loaded machine, the wine process ends non-zero and silent after
 #   the program reported every test passed (GoogleTest's closing "[  PASSED  ]" line
-#   and nothing on standard error): the exit, not the test, went wrong.
+#   and nothing on standard error): the exit, not the test, went wrong;
+# - now and then, on a loaded machine, Wine's X11 driver asks the X server about a window
+#   it has destroyed already ("X Error of failed request: BadWindow") and the process
+#   ends there, in the middle of a test.
 # Any other failure stands, and so does a second run's.
 output=$(mktemp "${TMPDIR:-/tmp}/quorvane-wine-test.XXXXXX")
 errors=$(mktemp "${TMPDIR:-/tmp}/quorvane-wine-test.XXXXXX")
@@ -23,7 +26,10 @@ run_once() {
 
 run_once "$@"
 if [ "$status" != 0 ]; then
-    if grep -q "^Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
+    if grep -q "^X Error of failed request:  BadWindow" "$errors" "$output"; then
+        echo "wine-test: Wine's X11 driver met a window it had destroyed; running $1 once more" >&2
+        run_once "$@"
+    elif grep -q "^Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
         echo "wine-test: Wine's loader aborted at exit; running $1 once more" >&2
         run_once "$@"
     elif [ ! -s "$output" ]; then
