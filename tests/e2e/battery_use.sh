@@ -89,7 +89,9 @@ e2e_screenshot "$confirm" confirm.png
 convert confirm.png -negate -resize 200% confirm-big.png
 tesseract confirm-big.png confirm --psm 6 >/dev/null 2>&1
 grep -q 'encoder.*W' confirm.txt || e2e_fail "the confirmation gives no watts for encoder: $(cat confirm.txt)"
-grep -qi 'save about [0-9]' confirm.txt || e2e_fail "the confirmation gives no saving: $(cat confirm.txt)"
+# On a machine whose cores are all busy the encoder's share of the busy time is small, and
+# so is its estimate: "under 1 W" is an estimate too.
+grep -qiE 'save (about [0-9]|under 1 ?W)' confirm.txt || e2e_fail "the confirmation gives no saving: $(cat confirm.txt)"
 # Stop: nothing is closed.
 xdotool windowfocus --sync "$confirm" 2>/dev/null || xdotool windowfocus "$confirm"
 xdotool key Escape
