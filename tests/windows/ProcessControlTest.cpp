@@ -264,7 +264,9 @@ TEST_F(ProcessControl, ReopenedConsoleProgramGetsAConsoleOfItsOwn) {
     ASSERT_EQ(launcher.startAsRecorded(child.string(), {{"console", report.string()}, folder.path().string(), ""})
                   .has_value(),
               false);
-    ASSERT_TRUE(testing::waitUntil([&] { return fileText(report).find('\n') != std::string::npos; }));
+    // Wine makes the new console and starts its program slowly when every core is busy.
+    ASSERT_TRUE(testing::waitUntil([&] { return fileText(report).find('\n') != std::string::npos; },
+                                   std::chrono::seconds(60)));
     EXPECT_EQ(lower(fileText(report)), lower("console\n" + folder.path().string()));
 }
 
