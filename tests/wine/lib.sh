@@ -28,7 +28,14 @@ wine_start() {
     # Wine's services would inherit the caller's output pipes and hold them open: the
     # server and the prefix start detached, every stream on /dev/null.
     wineserver -p </dev/null >/dev/null 2>&1
-    timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || e2e_fail "wineboot could not set up $WINEPREFIX"
+    # Now and then, on a loaded machine, wineboot fails at once: a second try, with its
+    # server started afresh, is Wine's, not the test's.
+    if ! timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+        wineserver -p </dev/null >/dev/null 2>&1
+        timeout 180 wine wineboot -i </dev/null >/dev/null 2>&1 || e2e_fail "wineboot could not set up $WINEPREFIX"
+    fi
 }
 
 wine_stop() {
