@@ -10,13 +10,8 @@ set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
-    e2e_require_fake_supplies
-    e2e_require_ocr
-    e2e_require_root "Optimize's confirmation surveys programs; it may only see this test's own"
-fi
-e2e_enter_pid_namespace
-[ -n "${E2E_TRACE:-}" ] && set -x
+e2e_require_ocr
+e2e_enter_process_namespace "Optimize's confirmation surveys programs; it may only see this test's own"
 
 
 e2e_data_tree

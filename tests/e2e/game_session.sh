@@ -7,12 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
-    e2e_require_fake_supplies
-    e2e_require_root "the optimizer closes programs; it may only see this test's own"
-fi
-e2e_enter_pid_namespace
-[ -n "${E2E_TRACE:-}" ] && set -x
+e2e_enter_process_namespace "the optimizer closes programs; it may only see this test's own"
 
 
 e2e_data_tree

@@ -42,6 +42,8 @@
 #   e2e_wait_exit PID SECONDS       waits for a child to end (E2E_STATUS)
 #   e2e_enter_pid_namespace         re-runs the script where it sees only its own processes
 #   e2e_enter_mount_namespace ARGS...  re-runs the script with ARGS in a private mount namespace
+#   e2e_enter_process_namespace WHY  needs root and fake batteries (WHY says what for), then
+#                             re-runs the script where it sees only its own processes
 #   e2e_private_session_bus   starts a session bus of the script's own, in E2E_WORK (or
 #                             the current folder), and exports DBUS_SESSION_BUS_ADDRESS
 #   e2e_status_notifier_watcher FILE  on that bus, the tests' tray host: it writes the
@@ -229,6 +231,15 @@ e2e_xvfb() {
 # Runs "$@" in the background with its output in out.txt and err.txt and waits (at most
 # 30 s) for its window "Quorvane"; sets E2E_PID and E2E_WINDOW. A start that ends
 # without a window fails at once, with its exit status.
+e2e_enter_process_namespace() {
+    if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
+        e2e_require_fake_supplies
+        e2e_require_root "$1"
+    fi
+    e2e_enter_pid_namespace
+    if [ -n "${E2E_TRACE:-}" ]; then set -x; fi
+}
+
 e2e_private_session_bus() {
     command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/lib/packages.bash lists it)"
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>bus.txt >/dev/null 2>&1 &
