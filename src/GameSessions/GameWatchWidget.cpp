@@ -47,15 +47,21 @@ GameWatch::GameWatch(const Services& services, QPushButton* overlayButton, const
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     closingLooks_.setInterval(kClosingLookMs);
     connect(&closingLooks_, &QTimer::timeout, this, [this] { lookAtClosing(); });
-    reloadGames();
+    // The first look reads the whole process table: it comes at the first tick, once the
+    // window is up, so a big table never holds back the start.
+    loadGames();
 }
 
 void GameWatch::reloadGames() {
+    loadGames();
+    // At once: a session whose games were all taken off the list ends here.
+    if (runner_.running() || !detector_.games().empty()) poll();
+}
+
+void GameWatch::loadGames() {
     GamesRead read = readGames(services_.platform);
     if (read.notice) services_.window.notices().show(*read.notice);
     detector_.setGames(std::move(read.games));
-    // At once: a session whose games were all taken off the list ends here.
-    if (runner_.running() || !detector_.games().empty()) poll();
     if (detector_.games().empty()) {
         timer_.stop();
     } else if (!timer_.isActive()) {

@@ -40,6 +40,8 @@ public:
     bool closingForAGame() const { return runner_.closing(); }
 
 private:
+    // Reads games.json and starts or stops the polls, with no poll of its own.
+    void loadGames();
     void poll();
     void lookAtClosing();
 

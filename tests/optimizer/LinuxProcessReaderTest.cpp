@@ -122,6 +122,26 @@ TEST_F(FakeProc, ANewListingReportsEachOwnRunningProcessMadeSinceOnce) {
     EXPECT_TRUE(reader.ListNewProcesses(Sightings::New, takes({})).value.empty());
 }
 
+// The first look may come a while after the reader's making (the window first): what
+// started meanwhile is new to the next listing, so a launcher is watched as it would have
+// been had the look come at once.
+TEST_F(FakeProc, TheFirstLookLeavesWhatStartedSinceTheReadersMakingToTheNextNewListing) {
+    givenOut(root, 100);
+    addProcess(7, "before", 10, 1);
+    const LinuxProcessReader madeNow{root.path().string(), [] { return Result<double>::success(1000.0); }, 0};
+    addProcess(105, "launcher", 1, 0);
+    addProcess(106, "game", 1, 0);
+    givenOut(root, 106);
+    auto first = madeNow.ListNewProcesses(Sightings::Matching, takes({"game"}));
+    ASSERT_TRUE(first.ok()) << *first.error;
+    EXPECT_EQ(first.value, (std::vector<ProcessSighting>{{{106, startOf(1)}, "game"}}));
+    auto next = madeNow.ListNewProcesses(Sightings::New, takes({}));
+    ASSERT_TRUE(next.ok()) << *next.error;
+    EXPECT_EQ(next.value, (std::vector<ProcessSighting>{{{105, startOf(1)}, "launcher"}}))
+        << "made since the reader, only the process whose name the first look did not take";
+    EXPECT_TRUE(madeNow.ListNewProcesses(Sightings::New, takes({})).value.empty());
+}
+
 TEST_F(FakeProc, AFolderMadeAnewIsTheSameProcessWhileItsIdHasNotWrapped) {
     addProcess(2, "first", 10, 1);
     givenOut(root, 300);

@@ -44,6 +44,8 @@ LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock, ui
     : root_(std::move(root)), bootClock_(std::move(bootClock)), ownerUid_(ownerUid),
       ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
     if (ticksPerSecond_ <= 0) ticksPerSecond_ = 100;
+    const auto given = procfs::lastPidGivenOut(root_);
+    if (given.ok()) lastPidAtMaking_ = given.value;
 }
 
 // The clock behind /proc/uptime and the start times in stat, without reading a file.
@@ -97,17 +99,23 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const Name
     const std::uint64_t listedAt = ticksNow();
     latestStarts_.clear();
     latestStarts_.reserve(listed.value.pids.size());
+    // At the first look, what was made since this reader was is left for the next New
+    // call to report, as if that look had come at once: a launcher started meanwhile is
+    // then watched while it turns into its game. Not across a wrap of the ids.
+    const bool sinceMaking = !primed_ && lastPidAtMaking_ && lastPid && *lastPid >= *lastPidAtMaking_;
     std::vector<ProcessSighting> found;
     std::string comm;
     for (const auto pid : listed.value.pids) {
         // One that ends meanwhile has no name and is left out.
         if (!procfs::readComm(root_, pid, comm)) continue;
+        const bool wantedNow = wanted(procfs::completeImageName(root_, pid, comm));
+        if (!wantedNow && sinceMaking && pid > *lastPidAtMaking_) continue;
         latestStarts_[pid] = listedAt;
-        if (!wanted(procfs::completeImageName(root_, pid, comm))) continue;
+        if (!wantedNow) continue;
         if (auto seen = sighting(pid)) found.push_back(std::move(*seen));
     }
     primed_ = true;
-    lastPid_ = lastPidBefore_ = lastPid;
+    lastPid_ = lastPidBefore_ = sinceMaking ? lastPidAtMaking_ : lastPid;
     positionOffset_ = listed.value.positionOffset;
     listingsSinceWhole_ = 0;
     return Sighted::success(std::move(found));

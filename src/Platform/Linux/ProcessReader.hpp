@@ -40,7 +40,8 @@ public:
     // the ids and every kListingsPerWholePass listings (ids missed by a race, and ended
     // processes forgotten). Each new process's stat file is read, its status file only
     // when it is running and no kernel thread. Matching reads only `comm` of a process
-    // whose name the filter does not take.
+    // whose name the filter does not take; at the first call, those of them made since
+    // the reader was are left to the next New call.
     Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override;
     // From the stat file alone (and cmdline for a cut name).
     std::optional<std::string> QueryRunningName(ProcessStart process) const override;
@@ -73,6 +74,8 @@ private:
     mutable std::mutex sightingsMutex_;
     mutable std::unordered_map<std::int32_t, std::uint64_t> latestStarts_;
     mutable bool primed_ = false;
+    // The last process id given out when the reader was made, where loadavg tells it.
+    std::optional<std::int64_t> lastPidAtMaking_;
     // The last process id given out at the last call and at the one before.
     mutable std::optional<std::int64_t> lastPid_;
     mutable std::optional<std::int64_t> lastPidBefore_;
