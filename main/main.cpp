@@ -124,12 +124,17 @@ int main(int argc, char** argv) {
     // The main screen's loops' stop signal; nothing raises it before the process ends.
     std::stop_source mainLoops;
     // What uses the battery, sampled cheaply in the background for Optimize's first figures.
+    // The first sample reads every process of the user, which on a big table costs more
+    // than the whole start: it waits until the start is over.
     const auto processSampler = quorvane::makeOsProcessSampler();
     quorvane::BatteryUse batteryUse(*processSampler, batteryHistory.recentPower(), platform);
-    quorvane::PeriodicLoop batteryUseSamples(std::chrono::seconds(quorvane::BatteryUse::kBackgroundSeconds), [&] {
-        batteryUse.sample(platform.clock.secondsSinceEpoch());
-        return true;
-    });
+    quorvane::PeriodicLoop batteryUseSamples(
+        std::chrono::seconds(quorvane::BatteryUse::kBackgroundSeconds),
+        [&] {
+            batteryUse.sample(platform.clock.secondsSinceEpoch());
+            return true;
+        },
+        {}, std::chrono::seconds(quorvane::BatteryUse::kFirstBackgroundSeconds));
     // Before the window, so the main panel's loop, which posts to it, ends first.
     std::unique_ptr<quorvane::gui::DesktopNotifier> desktopNotifier;
     quorvane::gui::AppWindow window;

@@ -42,6 +42,8 @@ class BatteryUse {
 public:
     static constexpr std::int64_t kWindowSeconds = 120;
     static constexpr std::int64_t kBackgroundSeconds = 30;
+    // The background's first sample, after the program's start.
+    static constexpr std::int64_t kFirstBackgroundSeconds = 10;
     static constexpr std::int64_t kOpenSeconds = 3;
 
     // Reads the kept idle floor (a broken file is said once on standard error and

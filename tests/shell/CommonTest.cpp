@@ -91,6 +91,31 @@ TEST(PeriodicLoop, ExternalStopEndsTheLoop) {
     EXPECT_EQ(ticks.load(), afterStop);
 }
 
+TEST(PeriodicLoop, AFirstDelayHoldsTheFirstTickAndAStopEndsIt) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep> tickedAt{0};
+    const auto made = Clock::now();
+    {
+        PeriodicLoop loop(
+            1h,
+            [&] {
+                tickedAt = (Clock::now() - made).count();
+                return true;
+            },
+            {}, 50ms);
+        const auto deadline = made + 10s;
+        while (tickedAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        ASSERT_NE(tickedAt.load(), 0);
+        EXPECT_GE(Clock::duration(tickedAt.load()), 50ms);
+    }
+    tickedAt = 0;
+    {
+        PeriodicLoop loop(
+            1h, [&] { return bool(tickedAt = 1); }, {}, 1h);
+    }  // the destructor must not wait out the first delay
+    EXPECT_EQ(tickedAt.load(), 0);
+}
+
 TEST(PeriodicLoop, TickReturningFalseEndsTheLoop) {
     std::atomic<int> ticks{0};
     PeriodicLoop loop(1ms, [&] { return ++ticks < 2; });
