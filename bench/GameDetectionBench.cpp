@@ -3,7 +3,8 @@
 // with one new process a poll, beside the detection it replaced (bench/reference) and
 // the floor of a poll: one read of the last process id given out. Then the first poll
 // with a game listed, which looks at the whole table, beside the replaced one's first
-// two (it reported a process from its second listing on). Prints each poll's CPU as a
+// two (it reported a process from its second listing on) and beside its floor: one
+// listing of /proc and one read of each process's name. Prints each poll's CPU as a
 // share of one core at one poll a second. Run it in a PID namespace of its own
 // (`unshare --pid --fork --mount-proc`) for a table of exactly that size that nothing
 // else changes.
@@ -18,6 +19,7 @@
 
 #include "GameSessions/GameDetector.hpp"
 #include "Platform/ImageNameMatch.hpp"
+#include "Platform/Linux/PidListing.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
 #include "Platform/Linux/ProcessReader.hpp"
 #include "reference/PreviousGameDetection.hpp"
@@ -91,6 +93,17 @@ void BM_FirstPoll(benchmark::State& state) {
     }
 }
 
+void BM_FirstPollFloor(benchmark::State& state) {
+    pool().growTableTo(static_cast<std::size_t>(state.range(0)));
+    std::string name;
+    for (auto _ : state) {
+        auto listed = quorvane::procfs::listPidFolders("/proc");
+        std::size_t named = 0;
+        for (const auto pid : listed.value.pids) named += quorvane::procfs::readComm("/proc", pid, name) ? 1 : 0;
+        benchmark::DoNotOptimize(named);
+    }
+}
+
 void BM_PreviousFirstPolls(benchmark::State& state) {
     pool().growTableTo(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -118,6 +131,10 @@ void registerBySize() {
                 else benchmark->MinTime(0.5);
             }
         benchmark::RegisterBenchmark("BM_FirstPoll", BM_FirstPoll)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+        benchmark::RegisterBenchmark("BM_FirstPollFloor", BM_FirstPollFloor)
             ->Arg(size)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
@@ -157,9 +174,12 @@ int main(int argc, char** argv) {
         }
         const std::string arg = std::string("/") + size;
         const double first = cpu(run, "BM_FirstPoll" + arg), previousFirst = cpu(run, "BM_PreviousFirstPolls" + arg);
-        if (first > 0 && previousFirst > 0)
-            std::printf("%6s first poll: %.2f ms CPU against %.2f ms for the previous first two (ratio %.3f)\n", size,
-                        first * 1e3, previousFirst * 1e3, first / previousFirst);
+        const double firstFloor = cpu(run, "BM_FirstPollFloor" + arg);
+        if (first > 0 && previousFirst > 0 && firstFloor > 0)
+            std::printf(
+                "%6s first poll: %.2f ms CPU against %.2f ms for the previous first two (ratio %.3f) and"
+                " %.2f ms for its floor (ratio %.2f)\n",
+                size, first * 1e3, previousFirst * 1e3, first / previousFirst, firstFloor * 1e3, first / firstFloor);
     }
     if (!ran) {
         std::fprintf(stderr, "no ratio: a benchmark did not run\n");

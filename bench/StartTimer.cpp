@@ -2,9 +2,12 @@
 // started to the map of its first top-level window; then, once `settle` seconds have
 // passed after the map, reads the program's memory and threads from /proc and ends it.
 //   start_timer SETTLE_SECONDS PROGRAM ARGS...
-// Prints one line: "map_ms anonymous_kib rss_kib threads".
+// Prints one line: "map_ms anonymous_kib rss_kib threads cpu_ms", where cpu_ms is all
+// the CPU the program used from its start to its end, by the kernel's own accounting of
+// it and all its threads (the ending's own small cost included).
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,9 +65,13 @@ int main(int argc, char** argv) {
     const long rss = procValue(child, "status", "VmRSS:");
     const long threads = procValue(child, "status", "Threads:");
     kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    std::printf("%.2f %ld %ld %ld\n", std::chrono::duration<double, std::milli>(mapped - start).count(), anonymous, rss,
-                threads);
+    rusage used{};
+    wait4(child, nullptr, 0, &used);
+    const auto milliseconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    };
+    std::printf("%.2f %ld %ld %ld %.2f\n", std::chrono::duration<double, std::milli>(mapped - start).count(), anonymous,
+                rss, threads, milliseconds(used.ru_utime) + milliseconds(used.ru_stime));
     XCloseDisplay(display);
     return 0;
 }

@@ -28,44 +28,17 @@ set -- "$BIN" "$SOURCE" "$BUILD"
 # shellcheck source=../tests/e2e/lib.sh
 source "$SOURCE/tests/e2e/lib.sh"
 e2e_require_fake_supplies
-command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing"
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
     export QUORVANE_START_COST_ARGS="$ROUNDS $LOAD"
 fi
 e2e_enter_pid_namespace
 read -r ROUNDS LOAD <<<"$QUORVANE_START_COST_ARGS"
 
-e2e_data_tree
-fake=$(mktemp -d /dev/shm/quorvane-power_supply.XXXXXX)
-trap 'rm -rf "$fake"; e2e_cleanup' EXIT
-battery=(type Battery status Discharging present 1 capacity_level Normal technology Li-ion cycle_count 321
-    manufacturer Quorvane-Test model_name QB-1 energy_now 31000000 energy_full 50000000
-    energy_full_design 57000000 power_now 12500000 voltage_now 11900000)
-e2e_write_supply "$fake/BAT0" "${battery[@]}"
-e2e_write_supply "$fake/BAT1" "${battery[@]}"
-e2e_write_supply "$fake/AC" type Mains online 0
-# The namespace's mounts are private: the fake tree is seen by this script's programs only.
-mount --bind "$fake" /sys/class/power_supply
+# shellcheck source=start_lib.sh
+source "$SOURCE/bench/start_lib.sh"
+start_bench_setup "$LOAD"
 
-mkdir -m 700 runtime
-export XDG_RUNTIME_DIR=$E2E_WORK/runtime
-unset DBUS_SESSION_BUS_ADDRESS
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" >/dev/null 2>&1 &
-E2E_PIDS+=("$!")
-e2e_wait_until 10 test -S "$XDG_RUNTIME_DIR/bus" || e2e_fail "the private session bus did not start"
-
-if [ "$LOAD" = busy ]; then
-    for _ in $(seq 1 "$(nproc)"); do
-        bash -c 'while :; do :; done' &
-        E2E_PIDS+=("$!")
-    done
-fi
-
-# Quorvane draws its window without X shared memory (main.cpp says why), which puts the
-# window's backing store in its anonymous memory: the floor is run the same way.
-export QT_XCB_NO_MITSHM=1
-# One start of $2 (a program) timed into file $1.
-measure() { "$BUILD/start_timer" "$SETTLE_SECONDS" "$2" >>"$1" 2>>timer-err.txt; }
+measure() { start_bench_measure "$SETTLE_SECONDS" "$@"; }
 : >floor.txt
 : >quorvane.txt
 for round in $(seq 1 "$ROUNDS"); do
@@ -79,8 +52,7 @@ for round in $(seq 1 "$ROUNDS"); do
     fi
 done
 
-# The median of column $2 of file $1.
-median() { awk -v c="$2" '{ print $c }' "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { start_bench_median "$@"; }
 report() {
     printf '%-9s map %7.2f ms   anonymous %6.1f MiB   RSS %6.1f MiB   threads %s\n' "$1" "$(median "$2" 1)" \
         "$(awk -v k="$(median "$2" 2)" 'BEGIN { print k / 1024 }')" "$(awk -v k="$(median "$2" 3)" 'BEGIN { print k / 1024 }')" \
@@ -89,8 +61,8 @@ report() {
 echo "start cost, $LOAD, medians of $ROUNDS starts each (settled ${SETTLE_SECONDS} s after the map):"
 report floor floor.txt
 report quorvane quorvane.txt
-map_ratio=$(awk -v q="$(median quorvane.txt 1)" -v f="$(median floor.txt 1)" 'BEGIN { printf "%.2f", q / f }')
-anonymous_ratio=$(awk -v q="$(median quorvane.txt 2)" -v f="$(median floor.txt 2)" 'BEGIN { printf "%.2f", q / f }')
+map_ratio=$(start_bench_ratio "$(median quorvane.txt 1)" "$(median floor.txt 1)")
+anonymous_ratio=$(start_bench_ratio "$(median quorvane.txt 2)" "$(median floor.txt 2)")
 echo "ratios to the floor: map ${map_ratio}x, anonymous memory ${anonymous_ratio}x (targets <= ${TARGET}x)"
 awk -v m="$map_ratio" -v a="$anonymous_ratio" -v t="$TARGET" 'BEGIN { exit !(m <= t && a <= t) }' ||
     { echo "over target" >&2; exit 1; }
