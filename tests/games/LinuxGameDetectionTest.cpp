@@ -9,6 +9,7 @@
 #include "GameSessions/GameDetector.hpp"
 #include "Platform/Linux/ProcessReader.hpp"
 #include "optimizer/ProcTree.hpp"
+#include "optimizer/ScriptedProcessEvents.hpp"
 #include "support/TempFolder.hpp"
 
 namespace quorvane {
@@ -60,6 +61,40 @@ TEST_F(LinuxDetection, AWrapperThatRunsTheGameSecondsAfterItsStartIsSeenAtTheNex
     const DetectorChange change = detector.poll();
     EXPECT_EQ(change.kind, Kind::Started);
     EXPECT_EQ(change.game, "game");
+}
+
+// The same over the kernel's events (scripted): the exec is told, or lost with others,
+// when the watch of new processes' names finds it.
+struct ToldDetection : LinuxDetection {
+    std::shared_ptr<testing::EventScript> script = std::make_shared<testing::EventScript>();
+    LinuxProcessReader toldReader{root.path().string(), [] { return Result<double>::success(1000.0); }, 0,
+                                  std::make_unique<testing::ScriptedProcessEvents>(script)};
+    GameDetector toldDetector{toldReader, exactBytes};
+
+    void SetUp() override {
+        LinuxDetection::SetUp();
+        toldDetector.setGames({"game"});
+    }
+};
+
+TEST_F(ToldDetection, AWrapperThatRunsTheGameSecondsAfterItsStartIsSeenAtTheNextPoll) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the exec's event lost" : "the exec told");
+        const int pid = lost ? 301 : 300;
+        ASSERT_EQ(toldDetector.poll().kind, Kind::None);
+        run(pid, "wrapper", 500);
+        script->tell(ProcessEvent::Kind::Made, pid);
+        for (int poll = 0; poll < 5; ++poll) ASSERT_EQ(toldDetector.poll().kind, Kind::None) << "poll " << poll;
+        write(pid, "game", 500);
+        if (lost) script->lose = true;
+        else script->tell(ProcessEvent::Kind::Changed, pid);
+        const DetectorChange change = toldDetector.poll();
+        EXPECT_EQ(change.kind, Kind::Started);
+        EXPECT_EQ(change.game, "game");
+        std::filesystem::remove_all(root.path() / std::to_string(pid));
+        script->tell(ProcessEvent::Kind::Ended, pid);
+        ASSERT_EQ(toldDetector.poll().kind, Kind::Ended);
+    }
 }
 
 TEST_F(LinuxDetection, AProcessFolderMadeAnewIsTheSameProcessAndKeepsTheSession) {
