@@ -206,6 +206,22 @@ TEST_F(ToldProc, OnlyTheProcessesTheEventsNameAreRead) {
     EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{54, startOf(1)}, "launcher"}}));
 }
 
+// The kernel times its events on the monotonic clock: a change told with a time before
+// the process was read is in what that read found.
+TEST_F(ToldProc, AChangeToldAfterTheReadThatSawItReadsNothingMore) {
+    make(50, "launcher", true);
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto before = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+    ASSERT_EQ(poll().size(), 1u);
+    // Had it been read again, it would be reported under this name.
+    addProcess(50, "game", 1, 0);
+    script->queued.push_back({Kind::Changed, 50, before});
+    EXPECT_TRUE(poll().empty());
+    script->queued.push_back({Kind::Changed, 50, before + 3'600'000'000'000u});
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{50, startOf(1)}, "game"}}));
+}
+
 TEST_F(ToldProc, LostEventsOrADeafSourceFallBackToTheListing) {
     make(50, "told", true);
     make(51, "untold", false);
@@ -554,8 +570,11 @@ TEST(RealProc, TheKernelTellsOfAChildOnce) {
         complete = complete && taken.complete;
         told.insert(told.end(), taken.events.begin(), taken.events.end());
     };
+    const auto of = [](ProcessEvent::Kind kind, pid_t pid) {
+        return [=](const ProcessEvent& event) { return event.kind == kind && event.pid == pid; };
+    };
     const auto count = [&](ProcessEvent::Kind kind, pid_t pid) {
-        return std::count(told.begin(), told.end(), ProcessEvent{kind, pid});
+        return std::count_if(told.begin(), told.end(), of(kind, pid));
     };
     pid_t pid = 0;
     {
@@ -575,7 +594,7 @@ TEST(RealProc, TheKernelTellsOfAChildOnce) {
     EXPECT_GE(count(ProcessEvent::Kind::Changed, pid), 1);
     EXPECT_EQ(count(ProcessEvent::Kind::Ended, pid), 1);
     const auto position = [&](ProcessEvent::Kind kind) {
-        return std::find(told.begin(), told.end(), ProcessEvent{kind, pid}) - told.begin();
+        return std::find_if(told.begin(), told.end(), of(kind, pid)) - told.begin();
     };
     EXPECT_LT(position(ProcessEvent::Kind::Made), position(ProcessEvent::Kind::Changed));
     EXPECT_LT(position(ProcessEvent::Kind::Changed), position(ProcessEvent::Kind::Ended));

@@ -28,6 +28,7 @@ std::string errorText(int code) { return std::strerror(code); }
 struct EventFields {
     std::uint32_t what = 0;
     std::uint32_t processor = 0;
+    std::uint64_t at = 0;
     const std::byte* data = nullptr;
     std::size_t dataSize = 0;
 
@@ -50,20 +51,20 @@ std::optional<ProcessEvent> eventOf(const EventFields& fields) {
     switch (fields.what) {
     case proc_event::PROC_EVENT_FORK:
         // parent pid, parent tgid, child pid, child tgid: a thread shares its tgid.
-        if (auto made = processOfMainThread(fields, 2)) return ProcessEvent{Kind::Made, *made};
+        if (auto made = processOfMainThread(fields, 2)) return ProcessEvent{Kind::Made, *made, fields.at};
         return std::nullopt;
     case proc_event::PROC_EVENT_EXEC: {
         // After an exec the thread that ran it is the process's main thread.
         const std::int32_t process = fields.pidAt(1);
-        if (process > 0) return ProcessEvent{Kind::Changed, process};
+        if (process > 0) return ProcessEvent{Kind::Changed, process, fields.at};
         return std::nullopt;
     }
     case proc_event::PROC_EVENT_COMM:
     case proc_event::PROC_EVENT_UID:
-        if (auto changed = processOfMainThread(fields, 0)) return ProcessEvent{Kind::Changed, *changed};
+        if (auto changed = processOfMainThread(fields, 0)) return ProcessEvent{Kind::Changed, *changed, fields.at};
         return std::nullopt;
     case proc_event::PROC_EVENT_EXIT:
-        if (auto ended = processOfMainThread(fields, 0)) return ProcessEvent{Kind::Ended, *ended};
+        if (auto ended = processOfMainThread(fields, 0)) return ProcessEvent{Kind::Ended, *ended, fields.at};
         return std::nullopt;
     default:
         return std::nullopt;
@@ -108,6 +109,7 @@ bool ConnectorMessages::read(const std::byte* message, std::size_t size, std::ve
     EventFields fields;
     std::memcpy(&fields.what, event + offsetof(proc_event, what), sizeof fields.what);
     std::memcpy(&fields.processor, event + offsetof(proc_event, cpu), sizeof fields.processor);
+    std::memcpy(&fields.at, event + offsetof(proc_event, timestamp_ns), sizeof fields.at);
     fields.data = event + kDataStart;
     fields.dataSize = length - kDataStart;
 
@@ -136,7 +138,7 @@ KernelProcessEvents::KernelProcessEvents(std::string procRoot) : procRoot_(std::
 KernelProcessEvents::~KernelProcessEvents() { stop(); }
 
 void KernelProcessEvents::refuse(std::string why) {
-    socket_.reset();
+    stop();
     refusal_ = std::move(why);
 }
 
@@ -184,14 +186,20 @@ void KernelProcessEvents::start() {
     // user namespaces: where no answer is queued now, none will come.
     std::vector<ProcessEvent> before;
     alignas(nlmsghdr) std::byte message[kMessageBytes];
+    bool overflowed = false;
     while (!messages_.answer(request)) {
         const auto got = ::recv(socket_.get(), message, sizeof message, 0);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno == ENOBUFS) continue;
+        if (got < 0 && errno == ENOBUFS) {
+            overflowed = true;
+            continue;
+        }
         if (got < 0) break;
         messages_.read(message, static_cast<std::size_t>(got), before);
     }
     const auto answer = messages_.answer(request);
+    // The answer may have been dropped with others in a storm of events: not for good.
+    if (!answer && overflowed) return stop();
     if (!answer)
         return refuse("the kernel does not answer a subscription to its process events here "
                       "(another pid or network namespace, or a kernel without them)");

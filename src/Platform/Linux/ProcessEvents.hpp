@@ -18,6 +18,8 @@ struct ProcessEvent {
     };
     Kind kind = Kind::Made;
     std::int32_t pid = 0;
+    // When, in CLOCK_MONOTONIC nanoseconds; 0 when not known.
+    std::uint64_t at = 0;
 
     bool operator==(const ProcessEvent&) const = default;
 };

@@ -153,6 +153,13 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewInWhole(std::opt
 
 namespace {
 
+// The clock of the kernel's process events.
+std::uint64_t monotonicNanoseconds() {
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
 std::optional<std::int64_t> lastPidOf(const std::string& root) {
     const auto read = procfs::lastPidGivenOut(root);
     return read.ok() ? std::optional<std::int64_t>(read.value) : std::nullopt;
@@ -233,18 +240,26 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewTold(const Proce
 }
 
 std::vector<ProcessSighting> LinuxProcessReader::sightingsOf(const std::vector<ProcessEvent>& events) const {
-    // In id order, whether to read each: always for one that changed, and for one made
-    // only when the listing did not find it already.
-    enum class Read { IfNew, Always };
-    std::map<std::int32_t, Read> named;
+    // In id order, whether to read each: for one made only when the listing did not
+    // find it already, for one that changed unless it was read after the change.
+    struct Named {
+        bool changed = false;
+        std::uint64_t changedAt = 0;
+    };
+    std::map<std::int32_t, Named> named;
     for (const auto& event : events) {
         switch (event.kind) {
         case ProcessEvent::Kind::Made:
-            named.try_emplace(event.pid, Read::IfNew);
+            named.try_emplace(event.pid);
             break;
-        case ProcessEvent::Kind::Changed:
-            named.insert_or_assign(event.pid, Read::Always);
+        case ProcessEvent::Kind::Changed: {
+            auto& change = named[event.pid];
+            // One change of unknown time needs the read, whatever the others' times.
+            const bool unknown = event.at == 0 || (change.changed && change.changedAt == 0);
+            change.changedAt = unknown ? 0 : std::max(change.changedAt, event.at);
+            change.changed = true;
             break;
+        }
         case ProcessEvent::Kind::Ended:
             named.erase(event.pid);
             latestStarts_.erase(event.pid);
@@ -253,8 +268,9 @@ std::vector<ProcessSighting> LinuxProcessReader::sightingsOf(const std::vector<P
         }
     }
     std::vector<ProcessSighting> found;
-    for (const auto& [pid, read] : named) {
-        if (read == Read::IfNew) {
+    for (const auto& [pid, name] : named) {
+        const auto told = toldSightings_.find(pid);
+        if (!name.changed) {
             // A process made just before the listing is told after it; a later one under
             // the id started later than the listing found it.
             const auto known = latestStarts_.find(pid);
@@ -262,13 +278,18 @@ std::vector<ProcessSighting> LinuxProcessReader::sightingsOf(const std::vector<P
                 auto facts = procfs::statFacts(root_, pid);
                 if (!facts.ok() || facts.value.started <= known->second) continue;
             }
+        } else if (told != toldSightings_.end() && name.changedAt != 0 && told->second.readAt > name.changedAt) {
+            continue;
         }
+        const std::uint64_t readAt = monotonicNanoseconds();
         auto seen = sighting(pid);
         if (!seen) continue;
         // Read after it changed, before that was told.
-        auto [reported, first] = toldSightings_.try_emplace(pid, *seen);
-        if (!first && reported->second == *seen) continue;
-        reported->second = *seen;
+        if (told != toldSightings_.end() && told->second.sighting == *seen) {
+            told->second.readAt = readAt;
+            continue;
+        }
+        toldSightings_.insert_or_assign(pid, ToldSighting{*seen, readAt});
         found.push_back(std::move(*seen));
     }
     return found;

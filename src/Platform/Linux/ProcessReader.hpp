@@ -103,9 +103,14 @@ private:
     mutable bool toldEveryChange_ = false;
     // A listing after lost events failed: the next call lists again.
     mutable bool listingOwed_ = false;
-    // What the events' sightings reported of each process, so that a change told after
-    // it was read already reports nothing more; forgotten whenever events were lost.
-    mutable std::unordered_map<std::int32_t, ProcessSighting> toldSightings_;
+    // What the events' sightings reported of each process and when it was read, so that
+    // a change told after that read saw it reads and reports nothing more; forgotten
+    // whenever events were lost.
+    struct ToldSighting {
+        ProcessSighting sighting;
+        std::uint64_t readAt = 0;
+    };
+    mutable std::unordered_map<std::int32_t, ToldSighting> toldSightings_;
 };
 
 }  // namespace quorvane
