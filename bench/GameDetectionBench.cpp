@@ -1,8 +1,9 @@
 // The game detection's poll on this machine's /proc with 200, 2,000 and 10,000
 // processes (sleeping children of the benchmark's own make up the count), quiet and
 // with one new process a poll: told by the kernel's process events, and by the listing
-// alone, beside the detection it replaced (bench/reference) and two floors of a poll:
-// one read of the last process id given out, and one receive on an empty socket. Then
+// alone, beside the detection it replaced (bench/reference) and the floors of a poll:
+// one read of the last process id given out, one receive on an empty socket, and the
+// reads of the one new process's stat and status files. Then
 // the first poll with a game listed, which looks at the whole table, beside the
 // replaced one's first two (it reported a process from its second listing on). Prints
 // each poll's CPU as a share of one core at one poll a second.
@@ -115,6 +116,16 @@ void BM_FloorPoll(benchmark::State& state) {
     polls(state, [] { return quorvane::procfs::lastPidGivenOut("/proc"); });
 }
 
+// What a poll told of one new process must read at least: the last id given out (the
+// process made last) and that process's stat and status files.
+void BM_NewFilesFloor(benchmark::State& state) {
+    polls(state, [] {
+        const auto last = quorvane::procfs::lastPidGivenOut("/proc");
+        const auto pid = static_cast<std::int32_t>(last.value);
+        return quorvane::procfs::statFacts("/proc", pid).ok() && quorvane::procfs::realUid("/proc", pid).ok();
+    });
+}
+
 // One receive on a connector socket that hears nothing.
 void BM_ReceiveFloor(benchmark::State& state) {
     const quorvane::FileDescriptor socket(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_NONBLOCK, NETLINK_CONNECTOR));
@@ -150,6 +161,7 @@ void registerBySize() {
     using Body = void (*)(benchmark::State&);
     const std::pair<const char*, Body> polled[] = {{"BM_FloorPoll", BM_FloorPoll},
                                                    {"BM_ReceiveFloor", BM_ReceiveFloor},
+                                                   {"BM_NewFilesFloor", BM_NewFilesFloor},
                                                    {"BM_ToldPoll", BM_ToldPoll},
                                                    {"BM_Poll", BM_Poll},
                                                    {"BM_PreviousPoll", BM_PreviousPoll}};
@@ -194,8 +206,11 @@ int main(int argc, char** argv) {
     const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv, {"--benchmark_filter=/200(/|$)"});
     bool ran = false;
     bool overLimit = false;
-    std::printf("%-6s %6s %-15s %9s %10s %11s %9s %9s %8s %9s %8s %9s\n", "table", "real", "case", "told us",
-                "listing us", "previous us", "floor us", "recv us", "told/li", "told/flr", "li/flr", "told %core");
+    // The floors: one loadavg read (flr), one receive (recv), and for one new process a
+    // poll the reads of its files (files).
+    std::printf("%-6s %6s %-15s %8s %10s %11s %8s %8s %8s %8s %9s %10s %7s %10s\n", "table", "real", "case",
+                "told us", "listing us", "previous us", "flr us", "recv us", "files us", "told/li", "told/recv",
+                "told/files", "li/flr", "told %core");
     for (const long size : kSizes) {
         const std::string sizeText = std::to_string(size);
         const auto measured = measuredSizes().find(size);
@@ -205,12 +220,14 @@ int main(int argc, char** argv) {
             const double told = cpu(run, "BM_ToldPoll" + args), poll = cpu(run, "BM_Poll" + args);
             const double previous = cpu(run, "BM_PreviousPoll" + args);
             const double floor = cpu(run, "BM_FloorPoll" + args), receive = cpu(run, "BM_ReceiveFloor" + args);
+            const double files = cpu(run, "BM_NewFilesFloor" + args);
             if (told <= 0 || poll <= 0 || previous <= 0 || floor <= 0 || receive <= 0) continue;
             ran = true;
             overLimit = overLimit || poll > kPollLimitSeconds || told > kPollLimitSeconds;
-            std::printf("%6ld %6zu %-15s %9.1f %10.1f %11.1f %9.2f %9.2f %8.3f %9.2f %8.2f %8.4f%%\n", size, real,
-                        *churn == '1' ? "one new a poll" : "quiet", told * 1e6, poll * 1e6, previous * 1e6,
-                        floor * 1e6, receive * 1e6, told / poll, told / receive, poll / floor, told * 100);
+            std::printf("%6ld %6zu %-15s %8.1f %10.1f %11.1f %8.2f %8.2f %8.2f %8.3f %9.2f %10.2f %7.2f %9.4f%%\n",
+                        size, real, *churn == '1' ? "one new a poll" : "quiet", told * 1e6, poll * 1e6,
+                        previous * 1e6, floor * 1e6, receive * 1e6, files * 1e6, told / poll, told / receive,
+                        files > 0 ? told / files : 0.0, poll / floor, told * 100);
         }
         const std::string arg = "/" + sizeText;
         const double first = cpu(run, "BM_FirstPoll" + arg), previousFirst = cpu(run, "BM_PreviousFirstPolls" + arg);
