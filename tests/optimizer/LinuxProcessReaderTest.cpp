@@ -563,6 +563,7 @@ TEST(RealProc, TheKernelTellsOfAChildOnce) {
     KernelProcessEvents events;
     events.start();
     if (!events.refusal().empty()) GTEST_SKIP() << events.refusal();
+    ASSERT_TRUE(events.listening());
     std::vector<ProcessEvent> told;
     bool complete = true;
     const auto take = [&] {
@@ -601,6 +602,21 @@ TEST(RealProc, TheKernelTellsOfAChildOnce) {
     // A busy machine may fill the queue between two takes a millisecond apart only in
     // a storm of processes; the count of events must not break otherwise.
     EXPECT_TRUE(complete) << "events were lost";
+}
+
+// A queue that overflows loses events, and the take says so.
+TEST(RealProc, EventsTheKernelDroppedLeaveTheTakeIncomplete) {
+    KernelProcessEvents events("/proc", 1);
+    events.start();
+    if (!events.refusal().empty()) GTEST_SKIP() << events.refusal();
+    ASSERT_TRUE(events.listening()) << "the kernel's answer was lost";
+    // Each child is told made, changed and ended: more than the smallest queue holds.
+    for (int child = 0; child < 20; ++child) {
+        Child made({"/bin/true"});
+        ASSERT_GT(made.pid(), 0);
+        made.exitStatus();
+    }
+    EXPECT_FALSE(events.take().complete);
 }
 
 TEST(RealProc, TheKernelsFoldersAreListedFromAnIdUp) {

@@ -133,7 +133,8 @@ bool ConnectorMessages::read(const std::byte* message, std::size_t size, std::ve
     return unbroken;
 }
 
-KernelProcessEvents::KernelProcessEvents(std::string procRoot) : procRoot_(std::move(procRoot)) {}
+KernelProcessEvents::KernelProcessEvents(std::string procRoot, int receiveBufferBytes)
+    : procRoot_(std::move(procRoot)), receiveBufferBytes_(receiveBufferBytes) {}
 
 KernelProcessEvents::~KernelProcessEvents() { stop(); }
 
@@ -175,7 +176,7 @@ void KernelProcessEvents::start() {
         return refuse("the kernel keeps its process events from this process: " + errorText(errno));
     // Only a process that may listen gets here, and it may set its buffer beyond the
     // system's usual limit; the kernel's own limit is the fallback.
-    const int bytes = kReceiveBufferBytes;
+    const int bytes = receiveBufferBytes_;
     if (::setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
         ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
     socket_ = std::move(socket);

@@ -36,8 +36,15 @@ private:
 
 class KernelProcessEvents final : public ProcessEventSource {
 public:
-    // `procRoot` is the /proc the reader reads; its ids must be the kernel's.
-    explicit KernelProcessEvents(std::string procRoot = "/proc");
+    // Asked of the kernel for the socket's queue: more than a second of a busy
+    // desktop's events (each takes under 1 KiB), and nothing while none is queued.
+    static constexpr int kReceiveBufferBytes = 1 << 20;
+    // Messages read by one take at most; more leave the take incomplete.
+    static constexpr int kMessagesPerTake = 20000;
+
+    // `procRoot` is the /proc the reader reads; its ids must be the kernel's. The queue
+    // holds about `receiveBufferBytes` (tests give a small one).
+    explicit KernelProcessEvents(std::string procRoot = "/proc", int receiveBufferBytes = kReceiveBufferBytes);
     ~KernelProcessEvents() override;
     KernelProcessEvents(const KernelProcessEvents&) = delete;
     KernelProcessEvents& operator=(const KernelProcessEvents&) = delete;
@@ -49,18 +56,15 @@ public:
     // Why the kernel's events cannot be had here; empty while they can, or before the
     // first start. A refusal is for good: a process does not gain the right later.
     const std::string& refusal() const { return refusal_; }
-
-    // Asked of the kernel for the socket's queue: more than a second of a busy
-    // desktop's events (each takes under 1 KiB), and nothing while none is queued.
-    static constexpr int kReceiveBufferBytes = 1 << 20;
-    // Messages read by one take at most; more leave the take incomplete.
-    static constexpr int kMessagesPerTake = 20000;
+    // Subscribed, and trusted: since the last start it has heard the kernel's answer.
+    bool listening() const { return static_cast<bool>(socket_); }
 
 private:
     void refuse(std::string why);
     bool subscribe(std::uint32_t operation, std::uint32_t request);
 
     std::string procRoot_;
+    int receiveBufferBytes_;
     FileDescriptor socket_;
     ConnectorMessages messages_;
     std::string refusal_;
