@@ -12,16 +12,21 @@
 // exactly the size given and nothing else changes it, but the kernel tells its events
 // only to the initial namespace: there the told poll is the listing. For the told
 // figures run it as root outside any namespace; the table is then the machine's plus
-// the benchmark's children, and the size printed is the one measured.
+// the benchmark's children, and the size printed is the one measured. With
+// --paced=SECONDS it polls once a second instead, told and listing in turn, on the
+// machine as it is.
 #include <benchmark/benchmark.h>
 #include <linux/netlink.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "BenchRun.hpp"
 #include "ChildPool.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -189,6 +194,45 @@ double cpu(const quorvane::bench::BenchRun& run, const std::string& name) {
     return found == run.cpuSeconds.end() ? 0 : found->second;
 }
 
+// CPU time of this thread, in seconds.
+double threadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The detector at one poll a second on the machine as it is (its own processes come
+// and go), told and listing alternately for `seconds` each, `rounds` times: the share
+// of a core each costs, the machine's churn included.
+int pacedPolls(int seconds, int rounds) {
+    const LinuxProcessReader told;
+    const LinuxProcessReader listing("/proc");
+    GameDetector toldDetector(told, quorvane::sameImageName), listingDetector(listing, quorvane::sameImageName);
+    toldDetector.setGames(kGames);
+    listingDetector.setGames(kGames);
+    toldDetector.poll();
+    listingDetector.poll();
+    double toldCpu = 0, listingCpu = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (auto* detector : {&toldDetector, &listingDetector}) {
+            double used = 0;
+            for (int poll = 0; poll < seconds; ++poll) {
+                ::sleep(1);
+                const double before = threadCpuSeconds();
+                detector->poll();
+                used += threadCpuSeconds() - before;
+            }
+            (detector == &toldDetector ? toldCpu : listingCpu) += used;
+        }
+    }
+    const double polls = static_cast<double>(seconds) * rounds;
+    std::printf("paced, one poll a second, %d polls each: told %.1f us a poll (%.4f%% of a core), listing %.1f us "
+                "(%.4f%%), ratio %.3f\n",
+                static_cast<int>(polls), toldCpu / polls * 1e6, toldCpu / polls * 100, listingCpu / polls * 1e6,
+                listingCpu / polls * 100, toldCpu / listingCpu);
+    return 0;
+}
+
 // Whether this process hears the kernel's events, and why not.
 std::string eventsHeard() {
     quorvane::KernelProcessEvents events;
@@ -200,8 +244,11 @@ std::string eventsHeard() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    registerBySize();
     std::printf("this run: %s\n", eventsHeard().c_str());
+    // --paced=SECONDS: the detector at its real pace instead, told and listing in turn.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--paced=", 8) == 0) return pacedPolls(std::atoi(argv[i] + 8), 3);
+    registerBySize();
     // A smoke run takes the smallest table only.
     const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv, {"--benchmark_filter=/200(/|$)"});
     bool ran = false;
