@@ -13,8 +13,8 @@
 // only to the initial namespace: there the told poll is the listing. For the told
 // figures run it as root outside any namespace; the table is then the machine's plus
 // the benchmark's children, and the size printed is the one measured. With
-// --paced=SECONDS it polls once a second instead, told and listing in turn, on the
-// machine as it is.
+// --paced=SECONDS it polls once a second instead, told and listing side by side, on
+// the machine as it is.
 #include <benchmark/benchmark.h>
 #include <linux/netlink.h>
 #include <sys/socket.h>
@@ -202,9 +202,10 @@ double threadCpuSeconds() {
 }
 
 // The detector at one poll a second on the machine as it is (its own processes come
-// and go), told and listing alternately for `seconds` each, `rounds` times: the share
-// of a core each costs, the machine's churn included.
-int pacedPolls(int seconds, int rounds) {
+// and go), told and listing side by side: each second both poll, in turns first, so
+// both meet the same processes. The share of a core each costs, the machine's churn
+// included, for `seconds` polls each.
+int pacedPolls(int seconds) {
     const LinuxProcessReader told;
     const LinuxProcessReader listing("/proc");
     GameDetector toldDetector(told, quorvane::sameImageName), listingDetector(listing, quorvane::sameImageName);
@@ -213,22 +214,25 @@ int pacedPolls(int seconds, int rounds) {
     toldDetector.poll();
     listingDetector.poll();
     double toldCpu = 0, listingCpu = 0;
-    for (int round = 0; round < rounds; ++round) {
-        for (auto* detector : {&toldDetector, &listingDetector}) {
-            double used = 0;
-            for (int poll = 0; poll < seconds; ++poll) {
-                ::sleep(1);
-                const double before = threadCpuSeconds();
-                detector->poll();
-                used += threadCpuSeconds() - before;
-            }
-            (detector == &toldDetector ? toldCpu : listingCpu) += used;
+    const auto timed = [](GameDetector& detector, double& used) {
+        const double before = threadCpuSeconds();
+        detector.poll();
+        used += threadCpuSeconds() - before;
+    };
+    for (int poll = 0; poll < seconds; ++poll) {
+        ::sleep(1);
+        if (poll % 2 == 0) {
+            timed(toldDetector, toldCpu);
+            timed(listingDetector, listingCpu);
+        } else {
+            timed(listingDetector, listingCpu);
+            timed(toldDetector, toldCpu);
         }
     }
-    const double polls = static_cast<double>(seconds) * rounds;
+    const double polls = seconds;
     std::printf("paced, one poll a second, %d polls each: told %.1f us a poll (%.4f%% of a core), listing %.1f us "
                 "(%.4f%%), ratio %.3f\n",
-                static_cast<int>(polls), toldCpu / polls * 1e6, toldCpu / polls * 100, listingCpu / polls * 1e6,
+                seconds, toldCpu / polls * 1e6, toldCpu / polls * 100, listingCpu / polls * 1e6,
                 listingCpu / polls * 100, toldCpu / listingCpu);
     return 0;
 }
@@ -245,9 +249,9 @@ std::string eventsHeard() {
 
 int main(int argc, char** argv) {
     std::printf("this run: %s\n", eventsHeard().c_str());
-    // --paced=SECONDS: the detector at its real pace instead, told and listing in turn.
+    // --paced=SECONDS: the detector at its real pace instead, told and listing side by side.
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--paced=", 8) == 0) return pacedPolls(std::atoi(argv[i] + 8), 3);
+        if (std::strncmp(argv[i], "--paced=", 8) == 0) return pacedPolls(std::atoi(argv[i] + 8));
     registerBySize();
     // A smoke run takes the smallest table only.
     const quorvane::bench::BenchRun run = quorvane::bench::runBenchmarks(argc, argv, {"--benchmark_filter=/200(/|$)"});
