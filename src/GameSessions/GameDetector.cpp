@@ -1,6 +1,7 @@
 #include "GameSessions/GameDetector.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quorvane {
@@ -11,6 +12,8 @@ GameDetector::GameDetector(const ProcessReader& processes, ImageNameRule sameNam
 void GameDetector::setGames(std::vector<std::string> games) {
     games_ = std::move(games);
     wholeTable_ = true;
+    // Nothing is looked for until a list comes.
+    if (games_.empty()) processes_.endSightings();
 }
 
 bool GameDetector::isGame(const std::string& name) const {
@@ -19,6 +22,11 @@ bool GameDetector::isGame(const std::string& name) const {
 }
 
 Error GameDetector::takeSightings() {
+    if (games_.empty()) {
+        gameProcesses_.clear();
+        watched_.clear();
+        return std::nullopt;
+    }
     const auto which = wholeTable_ ? Sightings::Matching : Sightings::New;
     auto sighted = processes_.ListNewProcesses(which, [this](const std::string& name) { return isGame(name); });
     if (!sighted.ok()) return sighted.error;
@@ -41,7 +49,14 @@ Error GameDetector::takeSightings() {
 }
 
 void GameDetector::lookAtWatched() {
+    // The reader reported every process that ran another program since: those that did
+    // were among the sightings.
+    const bool toldEveryChange = processes_.reportedEveryChange();
     for (auto it = watched_.begin(); it != watched_.end();) {
+        if (toldEveryChange) {
+            it = --it->second <= 0 ? watched_.erase(it) : std::next(it);
+            continue;
+        }
         auto name = processes_.QueryName({it->first.pid});
         const bool gone = !name.ok();
         if (!gone && isGame(name.value)) {

@@ -2,8 +2,9 @@
 // Noticing when a listed game starts and when the last of its processes is gone, from
 // a poll cheap enough to run every second: each poll takes only the processes made
 // since the last one, looks again at the names of the recent ones (a launcher or a
-// wrapper runs the game in its own process, by exec, often seconds after its start),
-// and asks after the game's own processes alone.
+// wrapper runs the game in its own process, by exec, often seconds after its start)
+// unless the reader reported every change of program since, and asks after the game's
+// own processes alone.
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,8 +30,9 @@ struct DetectorChange {
 
 class GameDetector {
 public:
-    // Polls during which a new process's name is read again; a process that runs a
-    // game's program by then is taken for the game.
+    // Polls during which a new process's name is read again (at each poll whose
+    // sightings may lack a change of program); a process that runs a game's program by
+    // then is taken for the game.
     static constexpr int kWatchedPolls = 30;
 
     // `sameName` compares an image name with a name of the list.

@@ -110,6 +110,14 @@ public:
         (void)wanted;
         return Result<std::vector<ProcessSighting>>::failure("process start times are not available");
     }
+    // Whether the last ListNewProcesses call also reported every process that came to
+    // run another program, or took another name or owner, since the call before (again,
+    // with its name then): the names of recent processes need no other look for that
+    // while. Readers that cannot tell say false.
+    virtual bool reportedEveryChange() const { return false; }
+    // No New call follows until a Matching one: the reader may let go of what it keeps
+    // for them. A New call after this counts as Matching.
+    virtual void endSightings() const {}
     // Whether a running process can come to run another program under its id (exec on
     // Linux); a Windows process keeps its image for life.
     virtual bool imagesChangeInPlace() const { return true; }

@@ -195,6 +195,46 @@ TEST(GameDetector, AProcessRenamedAfterItsWatchIsNotTakenForAGame) {
     EXPECT_EQ(detector.poll().kind, Kind::Started);
 }
 
+// A reader that reports every change of program makes the watch of new processes'
+// names needless, and finds an exec however late; a poll it cannot vouch for still
+// reads the watched names.
+TEST(GameDetector, WhereTheReaderTellsEveryChangeNewProcessesNeedNoNameReads) {
+    FakeProcessReader reader;
+    reader.tellsEveryChange = true;
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    detector.poll();
+    reader.processes.push_back(process({300, 8, "launcher"}));
+    for (int poll = 0; poll < 5; ++poll) ASSERT_EQ(detector.poll().kind, Kind::None);
+    EXPECT_EQ(reader.nameQueries, 0);
+    reader.tellsEveryChange = false;
+    detector.poll();
+    EXPECT_EQ(reader.nameQueries, 1) << "a poll whose sightings may lack a change reads the watched names";
+    reader.tellsEveryChange = true;
+    for (int poll = 0; poll < GameDetector::kWatchedPolls * 2; ++poll) ASSERT_EQ(detector.poll().kind, Kind::None);
+    reader.processes.back().name = Result<std::string>::success("game");
+    const DetectorChange change = detector.poll();
+    EXPECT_EQ(change.kind, Kind::Started) << "an exec long after the start is told";
+    EXPECT_EQ(change.game, "game");
+    EXPECT_EQ(reader.nameQueries, 1);
+}
+
+TEST(GameDetector, AnEmptyListLetsTheReaderGoAndListsNothing) {
+    FakeProcessReader reader;
+    reader.processes.push_back(process({200, 9, "game"}));
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"game"});
+    ASSERT_EQ(detector.poll().kind, Kind::Started);
+    detector.setGames({});
+    EXPECT_EQ(reader.endedSightings, 1);
+    const int listings = reader.listings;
+    EXPECT_EQ(detector.poll().kind, Kind::Ended);
+    EXPECT_EQ(detector.poll().kind, Kind::None);
+    EXPECT_EQ(reader.listings, listings);
+    detector.setGames({"game"});
+    EXPECT_EQ(detector.poll().kind, Kind::Started);
+}
+
 TEST(GameDetector, AListAddedLaterMatchesWhatRunsAlready) {
     FakeProcessReader reader;
     reader.processes.push_back(process({200, 9, "game"}));

@@ -3,12 +3,17 @@
 // the detector must make of it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "GameSessions/GameDetector.hpp"
+#include "Platform/Linux/ProcFiles.hpp"
+#include "Platform/Linux/ProcessConnector.hpp"
 #include "Platform/Linux/ProcessReader.hpp"
 #include "optimizer/ProcTree.hpp"
+#include "optimizer/ScriptedProcessEvents.hpp"
 #include "support/TempFolder.hpp"
 
 namespace quorvane {
@@ -62,6 +67,40 @@ TEST_F(LinuxDetection, AWrapperThatRunsTheGameSecondsAfterItsStartIsSeenAtTheNex
     EXPECT_EQ(change.game, "game");
 }
 
+// The same over the kernel's events (scripted): the exec is told, or lost with others,
+// when the watch of new processes' names finds it.
+struct ToldDetection : LinuxDetection {
+    std::shared_ptr<testing::EventScript> script = std::make_shared<testing::EventScript>();
+    LinuxProcessReader toldReader{root.path().string(), [] { return Result<double>::success(1000.0); }, 0,
+                                  std::make_unique<testing::ScriptedProcessEvents>(script)};
+    GameDetector toldDetector{toldReader, exactBytes};
+
+    void SetUp() override {
+        LinuxDetection::SetUp();
+        toldDetector.setGames({"game"});
+    }
+};
+
+TEST_F(ToldDetection, AWrapperThatRunsTheGameSecondsAfterItsStartIsSeenAtTheNextPoll) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the exec's event lost" : "the exec told");
+        const int pid = lost ? 301 : 300;
+        ASSERT_EQ(toldDetector.poll().kind, Kind::None);
+        run(pid, "wrapper", 500);
+        script->tell(ProcessEvent::Kind::Made, pid);
+        for (int poll = 0; poll < 5; ++poll) ASSERT_EQ(toldDetector.poll().kind, Kind::None) << "poll " << poll;
+        write(pid, "game", 500);
+        if (lost) script->lose = true;
+        else script->tell(ProcessEvent::Kind::Changed, pid);
+        const DetectorChange change = toldDetector.poll();
+        EXPECT_EQ(change.kind, Kind::Started);
+        EXPECT_EQ(change.game, "game");
+        std::filesystem::remove_all(root.path() / std::to_string(pid));
+        script->tell(ProcessEvent::Kind::Ended, pid);
+        ASSERT_EQ(toldDetector.poll().kind, Kind::Ended);
+    }
+}
+
 TEST_F(LinuxDetection, AProcessFolderMadeAnewIsTheSameProcessAndKeepsTheSession) {
     run(300, "game", 500);
     ASSERT_EQ(detector.poll().kind, Kind::Started);
@@ -100,6 +139,46 @@ TEST_F(LinuxDetection, AZombieIsNeverTakenForARunningGame) {
     run(301, "game", 600);
     write(301, "game", 600, 'Z');
     EXPECT_EQ(detector.poll().kind, Kind::None);
+}
+
+// The machine's reader on the real /proc, with a launcher of this test's own that runs
+// the game by exec when told to. Where the kernel's events are heard, the exec is found
+// however long after the launcher's start; the listing finds it within the watch.
+TEST(RealDetection, ALauncherThatRunsTheGameByExecStartsASession) {
+    testing::TempFolder folder;
+    const auto game = folder.path() / "quorvane-game";
+    std::filesystem::copy_file("/bin/sleep", game);
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    const auto go = folder.path() / "go";
+    KernelProcessEvents probe;
+    probe.start();
+    const bool told = probe.refusal().empty();
+    probe.stop();
+    SCOPED_TRACE(told ? "told by the kernel's events" : "listing: " + probe.refusal());
+    const int pollsBeforeExec = told ? GameDetector::kWatchedPolls + 10 : 3;
+
+    const LinuxProcessReader reader;
+    GameDetector detector(reader, exactBytes);
+    detector.setGames({"quorvane-game"});
+    ASSERT_EQ(detector.poll().kind, Kind::None);
+    testing::Child launcher({"/bin/sh", "-c",
+                             "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done; exec '" + game.string() +
+                                 "' 30"});
+    ASSERT_GT(launcher.pid(), 0);
+    for (int poll = 0; poll < pollsBeforeExec; ++poll) ASSERT_EQ(detector.poll().kind, Kind::None) << "poll " << poll;
+    folder.write("go", "");
+    // Until the launcher runs the game. The kernel names the program a moment before it
+    // tells of the exec, so a poll in between may come too early; the next finds it.
+    const auto runsTheGame = [&] { return procfs::imageName("/proc", launcher.pid()).value == "quorvane-game"; };
+    for (int wait = 0; wait < 6000 && !runsTheGame(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(runsTheGame()) << "the launcher did not run the game in 30 s";
+    DetectorChange change = detector.poll();
+    for (int poll = 0; poll < 1000 && change.kind == Kind::None; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        change = detector.poll();
+    }
+    EXPECT_EQ(change.kind, Kind::Started);
+    EXPECT_EQ(change.game, "quorvane-game");
 }
 
 }  // namespace

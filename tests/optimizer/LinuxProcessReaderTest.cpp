@@ -12,8 +12,10 @@
 
 #include "Platform/Linux/PidListing.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
+#include "Platform/Linux/ProcessConnector.hpp"
 #include "Platform/Linux/ProcessReader.hpp"
 #include "ProcTree.hpp"
+#include "ScriptedProcessEvents.hpp"
 
 namespace quorvane {
 namespace {
@@ -123,23 +125,31 @@ TEST_F(FakeProc, ANewListingReportsEachOwnRunningProcessMadeSinceOnce) {
 }
 
 // The first look may come a while after the reader's making (the window first): what
-// started meanwhile is new to the next listing, so a launcher is watched as it would have
-// been had the look come at once.
-TEST_F(FakeProc, TheFirstLookLeavesWhatStartedSinceTheReadersMakingToTheNextNewListing) {
+// started meanwhile is new to the next call, so a launcher is watched as it would have
+// been had the look come at once; also where events, which start with the look, tell
+// nothing of it.
+TEST_F(FakeProc, TheFirstLookLeavesWhatStartedSinceTheReadersMakingToTheNextNewCall) {
     givenOut(root, 100);
     addProcess(7, "before", 10, 1);
-    const LinuxProcessReader madeNow{root.path().string(), [] { return Result<double>::success(1000.0); }, 0};
+    const auto script = std::make_shared<testing::EventScript>();
+    const auto clock = [] { return Result<double>::success(1000.0); };
+    const LinuxProcessReader listing{root.path().string(), clock, 0};
+    const LinuxProcessReader told{root.path().string(), clock, 0,
+                                  std::make_unique<testing::ScriptedProcessEvents>(script)};
     addProcess(105, "launcher", 1, 0);
     addProcess(106, "game", 1, 0);
     givenOut(root, 106);
-    auto first = madeNow.ListNewProcesses(Sightings::Matching, takes({"game"}));
-    ASSERT_TRUE(first.ok()) << *first.error;
-    EXPECT_EQ(first.value, (std::vector<ProcessSighting>{{{106, startOf(1)}, "game"}}));
-    auto next = madeNow.ListNewProcesses(Sightings::New, takes({}));
-    ASSERT_TRUE(next.ok()) << *next.error;
-    EXPECT_EQ(next.value, (std::vector<ProcessSighting>{{{105, startOf(1)}, "launcher"}}))
-        << "made since the reader, only the process whose name the first look did not take";
-    EXPECT_TRUE(madeNow.ListNewProcesses(Sightings::New, takes({})).value.empty());
+    for (const LinuxProcessReader* made : {&listing, &told}) {
+        SCOPED_TRACE(made == &told ? "told by events" : "listing alone");
+        auto first = made->ListNewProcesses(Sightings::Matching, takes({"game"}));
+        ASSERT_TRUE(first.ok()) << *first.error;
+        EXPECT_EQ(first.value, (std::vector<ProcessSighting>{{{106, startOf(1)}, "game"}}));
+        auto next = made->ListNewProcesses(Sightings::New, takes({}));
+        ASSERT_TRUE(next.ok()) << *next.error;
+        EXPECT_EQ(next.value, (std::vector<ProcessSighting>{{{105, startOf(1)}, "launcher"}}))
+            << "made since the reader, only the process whose name the first look did not take";
+        EXPECT_TRUE(made->ListNewProcesses(Sightings::New, takes({})).value.empty());
+    }
 }
 
 TEST_F(FakeProc, AFolderMadeAnewIsTheSameProcessWhileItsIdHasNotWrapped) {
@@ -169,6 +179,114 @@ TEST_F(FakeProc, AProcessGoneBeforeItsStatIsReadIsLeftOut) {
     auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
     ASSERT_TRUE(listed.ok()) << *listed.error;
     EXPECT_TRUE(listed.value.empty());
+}
+
+// The reader told what is new by a scripted source of events. A process "made" without
+// an event stands for one only a listing finds: reported, it shows that the reader listed.
+struct ToldProc : FakeProc {
+    std::shared_ptr<testing::EventScript> script = std::make_shared<testing::EventScript>();
+    LinuxProcessReader told{root.path().string(), [] { return Result<double>::success(1000.0); }, 0,
+                            std::make_unique<testing::ScriptedProcessEvents>(script)};
+    int lastPid = 100;
+
+    void SetUp() override {
+        addProcess(2, "first", 10, 1);
+        givenOut(root, lastPid);
+        ASSERT_TRUE(told.ListNewProcesses(Sightings::Matching, takes({})).ok());
+        ASSERT_TRUE(script->started) << "a whole listing starts the events";
+    }
+    // A process made now, told of or not.
+    void make(int pid, const std::string& comm, bool toldOf, unsigned uid = 0) {
+        addProcess(pid, comm, 1, 0, uid);
+        givenOut(root, ++lastPid);
+        if (toldOf) script->tell(ProcessEvent::Kind::Made, pid);
+    }
+    std::vector<ProcessSighting> poll() {
+        auto listed = told.ListNewProcesses(Sightings::New, takes({}));
+        EXPECT_TRUE(listed.ok()) << *listed.error;
+        return listed.value;
+    }
+};
+
+using Kind = ProcessEvent::Kind;
+
+TEST_F(ToldProc, OnlyTheProcessesTheEventsNameAreRead) {
+    make(50, "told", true);
+    make(51, "untold", false);
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{50, startOf(1)}, "told"}}));
+    EXPECT_TRUE(told.reportedEveryChange());
+    EXPECT_TRUE(poll().empty()) << "no event: nothing is read, though the last id moved";
+    EXPECT_TRUE(told.reportedEveryChange());
+
+    // One that ran another program is reported again under its new name; the listing's
+    // own, another user's and one that ended before the poll are not.
+    addProcess(50, "game", 1, 0);
+    script->tell(Kind::Changed, 50);
+    script->tell(Kind::Made, 2);
+    make(52, "theirs", true, 4242);
+    make(53, "brief", true);
+    script->tell(Kind::Ended, 53);
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{50, startOf(1)}, "game"}}));
+    // A thread of events for one process: made, renamed, renamed again, read once.
+    make(54, "launcher", true);
+    script->tell(Kind::Changed, 54);
+    script->tell(Kind::Changed, 54);
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{54, startOf(1)}, "launcher"}}));
+}
+
+// The kernel times its events on the monotonic clock: a change told with a time before
+// the process was read is in what that read found.
+TEST_F(ToldProc, AChangeToldAfterTheReadThatSawItReadsNothingMore) {
+    make(50, "launcher", true);
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto before = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+                        static_cast<std::uint64_t>(now.tv_nsec);
+    ASSERT_EQ(poll().size(), 1u);
+    // Had it been read again, it would be reported under this name.
+    addProcess(50, "game", 1, 0);
+    script->queued.push_back({Kind::Changed, 50, before});
+    EXPECT_TRUE(poll().empty());
+    script->queued.push_back({Kind::Changed, 50, before + 3'600'000'000'000u});
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{50, startOf(1)}, "game"}}));
+}
+
+TEST_F(ToldProc, LostEventsOrADeafSourceFallBackToTheListing) {
+    make(50, "told", true);
+    make(51, "untold", false);
+    script->lose = true;
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{50, startOf(1)}, "told"}, {{51, startOf(1)}, "untold"}}));
+    EXPECT_FALSE(told.reportedEveryChange());
+    script->tell(Kind::Made, 51);
+    EXPECT_TRUE(poll().empty()) << "each process is reported once";
+
+    script->deaf = true;
+    for (int pid : {60, 61}) {
+        make(pid, "untold", false);
+        EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{pid, startOf(1)}, "untold"}}));
+        EXPECT_FALSE(told.reportedEveryChange());
+    }
+}
+
+TEST_F(ToldProc, AListingThatFailsAfterLostEventsIsMadeUpNextTime) {
+    make(50, "untold", false);
+    script->lose = true;
+    std::filesystem::rename(root.path(), root.path().string() + ".away");
+    auto failed = told.ListNewProcesses(Sightings::New, takes({}));
+    std::filesystem::rename(root.path().string() + ".away", root.path());
+    EXPECT_TRUE(failed.value.empty());
+    EXPECT_EQ(poll(), (std::vector<ProcessSighting>{{{50, startOf(1)}, "untold"}}));
+}
+
+TEST_F(ToldProc, EndingTheSightingsStopsTheEventsUntilTheNextWholeListing) {
+    told.endSightings();
+    EXPECT_FALSE(script->started);
+    make(50, "untold", false);
+    auto listed = told.ListNewProcesses(Sightings::New, takes({"untold"}));
+    ASSERT_TRUE(listed.ok()) << *listed.error;
+    EXPECT_EQ(listed.value, (std::vector<ProcessSighting>{{{50, startOf(1)}, "untold"}})) << "a whole listing";
+    EXPECT_TRUE(script->started);
+    EXPECT_EQ(script->starts, 2);
 }
 
 TEST_F(FakeProc, ARunningNameIsOnlyOfTheSameProcessWhileItRuns) {
@@ -435,20 +553,99 @@ TEST(RealProc, AChildIsListedWithTheStartTimeOfItsOwnAccounting) {
     EXPECT_EQ(found->start.startTime, static_cast<std::uint64_t>(std::llround(startTicks)));
 }
 
+std::vector<ProcessSighting> sightingsOfPid(const std::vector<ProcessSighting>& sightings, pid_t pid) {
+    std::vector<ProcessSighting> found;
+    std::copy_if(sightings.begin(), sightings.end(), std::back_inserter(found),
+                 [&](const ProcessSighting& s) { return s.start.pid == pid; });
+    return found;
+}
+
+// The machine's reader (the kernel's events where it hears them) and the listing alone:
+// a child is reported as new once, and again only under the program it runs next.
 TEST(RealProc, AChildStartedAfterAListingIsReportedOnceByTheNewListingsThatFollow) {
-    LinuxProcessReader reader;
-    ASSERT_TRUE(reader.ListNewProcesses(Sightings::Matching, takes({})).ok());
-    Child child({"/bin/sleep", "30"});
-    ASSERT_GT(child.pid(), 0);
-    int sightings = 0;
-    for (int listing = 0; listing < 3; ++listing) {
-        auto listed = reader.ListNewProcesses(Sightings::New, takes({}));
-        ASSERT_TRUE(listed.ok()) << *listed.error;
-        sightings += static_cast<int>(
-            std::count_if(listed.value.begin(), listed.value.end(),
-                          [&](const ProcessSighting& s) { return s.start.pid == child.pid(); }));
-        EXPECT_EQ(sightings, 1) << "listing " << listing;
+    LinuxProcessReader withEvents;
+    LinuxProcessReader listingAlone("/proc");
+    for (const LinuxProcessReader* reader : {&withEvents, &listingAlone}) {
+        SCOPED_TRACE(reader == &listingAlone ? "listing" : "with the kernel's events where it hears them");
+        ASSERT_TRUE(reader->ListNewProcesses(Sightings::Matching, takes({})).ok());
+        Child child({"/bin/sleep", "30"});
+        ASSERT_GT(child.pid(), 0);
+        std::vector<ProcessSighting> seen;
+        for (int listing = 0; listing < 3; ++listing) {
+            auto listed = reader->ListNewProcesses(Sightings::New, takes({}));
+            ASSERT_TRUE(listed.ok()) << *listed.error;
+            for (auto& sighting : sightingsOfPid(listed.value, child.pid())) {
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), sighting), 0) << "reported twice: " << sighting.name;
+                if (!seen.empty()) {
+                    EXPECT_TRUE(reader->reportedEveryChange()) << "only a change is reported again";
+                }
+                seen.push_back(sighting);
+            }
+            EXPECT_FALSE(seen.empty()) << "listing " << listing;
+        }
     }
+}
+
+// The kernel's events on their own: where this process may hear them, a child of its
+// own is told made once, then changed (it runs /bin/sleep), then ended.
+TEST(RealProc, TheKernelTellsOfAChildOnce) {
+    KernelProcessEvents events;
+    events.start();
+    if (!events.refusal().empty()) GTEST_SKIP() << events.refusal();
+    ASSERT_TRUE(events.listening());
+    std::vector<ProcessEvent> told;
+    bool complete = true;
+    const auto take = [&] {
+        auto taken = events.take();
+        complete = complete && taken.complete;
+        told.insert(told.end(), taken.events.begin(), taken.events.end());
+    };
+    const auto of = [](ProcessEvent::Kind kind, pid_t pid) {
+        return [=](const ProcessEvent& event) { return event.kind == kind && event.pid == pid; };
+    };
+    const auto count = [&](ProcessEvent::Kind kind, pid_t pid) {
+        return std::count_if(told.begin(), told.end(), of(kind, pid));
+    };
+    pid_t pid = 0;
+    {
+        Child child({"/bin/sleep", "30"});
+        ASSERT_GT(child.pid(), 0);
+        pid = child.pid();
+        for (int attempt = 0; attempt < 5000 && count(ProcessEvent::Kind::Changed, pid) == 0; ++attempt) {
+            take();
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    for (int attempt = 0; attempt < 5000 && count(ProcessEvent::Kind::Ended, pid) == 0; ++attempt) {
+        take();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(count(ProcessEvent::Kind::Made, pid), 1);
+    EXPECT_GE(count(ProcessEvent::Kind::Changed, pid), 1);
+    EXPECT_EQ(count(ProcessEvent::Kind::Ended, pid), 1);
+    const auto position = [&](ProcessEvent::Kind kind) {
+        return std::find_if(told.begin(), told.end(), of(kind, pid)) - told.begin();
+    };
+    EXPECT_LT(position(ProcessEvent::Kind::Made), position(ProcessEvent::Kind::Changed));
+    EXPECT_LT(position(ProcessEvent::Kind::Changed), position(ProcessEvent::Kind::Ended));
+    // A busy machine may fill the queue between two takes a millisecond apart only in
+    // a storm of processes; the count of events must not break otherwise.
+    EXPECT_TRUE(complete) << "events were lost";
+}
+
+// A queue that overflows loses events, and the take says so.
+TEST(RealProc, EventsTheKernelDroppedLeaveTheTakeIncomplete) {
+    KernelProcessEvents events("/proc", 1);
+    events.start();
+    if (!events.refusal().empty()) GTEST_SKIP() << events.refusal();
+    ASSERT_TRUE(events.listening()) << "the kernel's answer was lost";
+    // Each child is told made, changed and ended: more than the smallest queue holds.
+    for (int child = 0; child < 20; ++child) {
+        Child made({"/bin/true"});
+        ASSERT_GT(made.pid(), 0);
+        made.exitStatus();
+    }
+    EXPECT_FALSE(events.take().complete);
 }
 
 TEST(RealProc, TheKernelsFoldersAreListedFromAnIdUp) {

@@ -80,23 +80,38 @@ public:
     // Called as each name is asked for, before it is read: a test gives an id to
     // another process there.
     std::function<void(std::int32_t pid)> onNameQuery;
-    // The table's processes not in the previous call's table count as new.
+    // The table's processes not in the previous call's table count as new; with
+    // `tellsEveryChange`, so do those whose name changed since.
     Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override {
         ++listings;
+        toldEveryChange_ = false;
         if (listError) return Result<std::vector<ProcessSighting>>::failure(*listError);
         const bool whole = which == Sightings::Matching || !primed_;
-        std::set<ProcessStart> table;
+        std::map<ProcessStart, std::string> table;
         std::vector<ProcessSighting> found;
         for (const auto& p : processes) {
             const ProcessStart start{p.pid, p.startTime};
-            table.insert(start);
+            const std::string name = p.name.ok() ? p.name.value : std::string();
+            const auto before = sighted_.find(start);
+            const bool renamed = before != sighted_.end() && before->second != name;
+            table.emplace(start, name);
             if (p.zombie || !p.name.ok()) continue;
-            if (whole ? wanted(p.name.value) : sighted_.count(start) == 0) found.push_back({start, p.name.value});
+            if (whole ? wanted(name) : before == sighted_.end() || (tellsEveryChange && renamed))
+                found.push_back({start, name});
         }
         sighted_ = std::move(table);
         primed_ = true;
+        toldEveryChange_ = !whole && tellsEveryChange;
         return Result<std::vector<ProcessSighting>>::success(found);
     }
+    bool reportedEveryChange() const override { return toldEveryChange_; }
+    // New calls report every change of name, and say so.
+    bool tellsEveryChange = false;
+    void endSightings() const override {
+        ++endedSightings;
+        primed_ = false;
+    }
+    mutable int endedSightings = 0;
     bool imagesChangeInPlace() const override { return imagesChange; }
     bool imagesChange = true;
     std::optional<std::string> QueryRunningName(ProcessStart start) const override {
@@ -120,8 +135,9 @@ public:
     Result<std::string> QueryUser(ProcessHandle h) const override { return find(h).user; }
 
 private:
-    mutable std::set<ProcessStart> sighted_;
+    mutable std::map<ProcessStart, std::string> sighted_;
     mutable bool primed_ = false;
+    mutable bool toldEveryChange_ = false;
     const FakeProcess& find(ProcessHandle h) const {
         for (const auto& p : processes)
             if (p.pid == h.pid) return p;

@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/Linux/PidListing.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
+#include "Platform/Linux/ProcessConnector.hpp"
 
 namespace quorvane {
 namespace {
@@ -37,12 +39,19 @@ std::string hostName() {
 
 }  // namespace
 
+LinuxProcessReader::LinuxProcessReader()
+    : LinuxProcessReader("/proc", secondsSinceBoot, ::getuid(), std::make_unique<KernelProcessEvents>("/proc")) {}
+
 LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock)
     : LinuxProcessReader(std::move(root), std::move(bootClock), ::getuid()) {}
 
 LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid)
+    : LinuxProcessReader(std::move(root), std::move(bootClock), ownerUid, nullptr) {}
+
+LinuxProcessReader::LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid,
+                                       std::unique_ptr<ProcessEventSource> events)
     : root_(std::move(root)), bootClock_(std::move(bootClock)), ownerUid_(ownerUid),
-      ticksPerSecond_(::sysconf(_SC_CLK_TCK)) {
+      ticksPerSecond_(::sysconf(_SC_CLK_TCK)), events_(std::move(events)) {
     if (ticksPerSecond_ <= 0) ticksPerSecond_ = 100;
     const auto given = procfs::lastPidGivenOut(root_);
     if (given.ok()) lastPidAtMaking_ = given.value;
@@ -116,6 +125,8 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const Name
     }
     primed_ = true;
     lastPid_ = lastPidBefore_ = sinceMaking ? lastPidAtMaking_ : lastPid;
+    // The events start only now: what came before them needs the next call to list.
+    if (sinceMaking) listingOwed_ = true;
     positionOffset_ = listed.value.positionOffset;
     listingsSinceWhole_ = 0;
     return Sighted::success(std::move(found));
@@ -150,14 +161,40 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewInWhole(std::opt
     return Sighted::success(std::move(found));
 }
 
+namespace {
+
+// The clock of the kernel's process events.
+std::uint64_t monotonicNanoseconds() {
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+std::optional<std::int64_t> lastPidOf(const std::string& root) {
+    const auto read = procfs::lastPidGivenOut(root);
+    return read.ok() ? std::optional<std::int64_t>(read.value) : std::nullopt;
+}
+
+}  // namespace
+
 Result<std::vector<ProcessSighting>> LinuxProcessReader::ListNewProcesses(Sightings which,
                                                                           const NameFilter& wanted) const {
-    using Sighted = Result<std::vector<ProcessSighting>>;
-    // Read first: a process made during the listing then counts as made after it.
-    const auto read = procfs::lastPidGivenOut(root_);
-    const auto lastPid = read.ok() ? std::optional<std::int64_t>(read.value) : std::nullopt;
     std::lock_guard lock(sightingsMutex_);
-    if (which == Sightings::Matching || !primed_) return listMatching(wanted, lastPid);
+    toldEveryChange_ = false;
+    if (which == Sightings::Matching || !primed_) {
+        // Before the listing: what is made during it is then told after.
+        if (events_) events_->start();
+        listingOwed_ = false;
+        toldSightings_.clear();
+        // Read first: a process made during the listing then counts as made after it.
+        return listMatching(wanted, lastPidOf(root_));
+    }
+    if (events_) return listNewTold(events_->take());
+    return listNewListed(lastPidOf(root_));
+}
+
+Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewListed(std::optional<std::int64_t> lastPid) const {
+    using Sighted = Result<std::vector<ProcessSighting>>;
     if (lastPid && lastPid == lastPid_) return Sighted::success({});
     // Without the kernel's count every poll lists the whole folder; a wrap cannot be
     // told then, and an id given out again is seen only for a game's own process.
@@ -179,6 +216,103 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::ListNewProcesses(Sighti
     lastPidBefore_ = lastPid_;
     lastPid_ = lastPid;
     return Sighted::success(std::move(found));
+}
+
+Result<std::vector<ProcessSighting>> LinuxProcessReader::listNewTold(const ProcessEvents& told) const {
+    using Sighted = Result<std::vector<ProcessSighting>>;
+    const bool complete = told.complete && !listingOwed_;
+    if (!complete) toldSightings_.clear();
+    // Nothing was made, so the last id given out has not moved either.
+    if (complete && told.events.empty()) {
+        lastPidBefore_ = lastPid_;
+        toldEveryChange_ = true;
+        return Sighted::success({});
+    }
+    auto found = sightingsOf(told.events);
+    // Kept for a listing after lost events; a process made since is told next time.
+    const auto lastPid = lastPidOf(root_);
+    if (complete) {
+        // After a wrap of the ids the count waits for that listing, which then looks at
+        // the whole table.
+        if (!lastPid || !lastPid_ || *lastPid >= *lastPid_) {
+            lastPidBefore_ = lastPid_;
+            lastPid_ = lastPid;
+        }
+        toldEveryChange_ = true;
+        return Sighted::success(std::move(found));
+    }
+    // Some were lost: the listing finds what they would have told (the processes the
+    // events named are known by now, so none is reported twice).
+    auto listed = listNewListed(lastPid);
+    listingOwed_ = !listed.ok();
+    if (listed.ok()) std::move(listed.value.begin(), listed.value.end(), std::back_inserter(found));
+    return Sighted::success(std::move(found));
+}
+
+std::vector<ProcessSighting> LinuxProcessReader::sightingsOf(const std::vector<ProcessEvent>& events) const {
+    // In id order, whether to read each: for one made only when the listing did not
+    // find it already, for one that changed unless it was read after the change.
+    struct Named {
+        bool changed = false;
+        std::uint64_t changedAt = 0;
+    };
+    std::map<std::int32_t, Named> named;
+    for (const auto& event : events) {
+        switch (event.kind) {
+            case ProcessEvent::Kind::Made: named.try_emplace(event.pid); break;
+            case ProcessEvent::Kind::Changed: {
+                auto& change = named[event.pid];
+                // One change of unknown time needs the read, whatever the others' times.
+                const bool unknown = event.at == 0 || (change.changed && change.changedAt == 0);
+                change.changedAt = unknown ? 0 : std::max(change.changedAt, event.at);
+                change.changed = true;
+                break;
+            }
+            case ProcessEvent::Kind::Ended:
+                named.erase(event.pid);
+                latestStarts_.erase(event.pid);
+                toldSightings_.erase(event.pid);
+                break;
+        }
+    }
+    std::vector<ProcessSighting> found;
+    for (const auto& [pid, name] : named) {
+        const auto told = toldSightings_.find(pid);
+        if (!name.changed) {
+            // A process made just before the listing is told after it; a later one under
+            // the id started later than the listing found it.
+            const auto known = latestStarts_.find(pid);
+            if (known != latestStarts_.end()) {
+                auto facts = procfs::statFacts(root_, pid);
+                if (!facts.ok() || facts.value.started <= known->second) continue;
+            }
+        } else if (told != toldSightings_.end() && name.changedAt != 0 && told->second.readAt > name.changedAt) {
+            continue;
+        }
+        const std::uint64_t readAt = monotonicNanoseconds();
+        auto seen = sighting(pid);
+        if (!seen) continue;
+        // Read after it changed, before that was told.
+        if (told != toldSightings_.end() && told->second.sighting == *seen) {
+            told->second.readAt = readAt;
+            continue;
+        }
+        toldSightings_.insert_or_assign(pid, ToldSighting{*seen, readAt});
+        found.push_back(std::move(*seen));
+    }
+    return found;
+}
+
+bool LinuxProcessReader::reportedEveryChange() const {
+    std::lock_guard lock(sightingsMutex_);
+    return toldEveryChange_;
+}
+
+void LinuxProcessReader::endSightings() const {
+    std::lock_guard lock(sightingsMutex_);
+    if (events_) events_->stop();
+    primed_ = false;
+    toldEveryChange_ = false;
 }
 
 std::optional<std::string> LinuxProcessReader::QueryRunningName(ProcessStart process) const {

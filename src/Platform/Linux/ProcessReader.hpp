@@ -3,11 +3,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "Platform/Linux/ProcessEvents.hpp"
 #include "Platform/ProcessReader.hpp"
 
 namespace quorvane {
@@ -19,9 +21,16 @@ public:
     using BootClock = std::function<Result<double>()>;
     static Result<double> secondsSinceBoot();
 
-    explicit LinuxProcessReader(std::string root = "/proc", BootClock bootClock = secondsSinceBoot);
+    // The machine's /proc, told what is new by the kernel's process events where this
+    // process may hear them (KernelProcessEvents), listed for it everywhere else.
+    LinuxProcessReader();
+    // A /proc tree (the real one, or a test's fake tree), listed for what is new.
+    explicit LinuxProcessReader(std::string root, BootClock bootClock = secondsSinceBoot);
     // Lists the processes of `ownerUid` instead of our own real uid's (tests).
     LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid);
+    // Told what is new by `events`, listed for it whenever they are not complete.
+    LinuxProcessReader(std::string root, BootClock bootClock, uid_t ownerUid,
+                       std::unique_ptr<ProcessEventSource> events);
     Result<std::vector<ProcessHandle>> ListProcesses() const override;
     Result<std::string> QueryName(ProcessHandle process) const override;
     Result<std::string> QueryExePath(ProcessHandle process) const override;
@@ -41,8 +50,14 @@ public:
     // processes forgotten). Each new process's stat file is read, its status file only
     // when it is running and no kernel thread. Matching reads only `comm` of a process
     // whose name the filter does not take; at the first call, those of them made since
-    // the reader was are left to the next New call.
+    // the reader was are left to the next New call. With events, a Matching call starts
+    // them and New reads only the processes they name (again for one that changed), and
+    // reads nothing at all when they tell nothing; a call whose events are not complete
+    // lists as above as well.
     Result<std::vector<ProcessSighting>> ListNewProcesses(Sightings which, const NameFilter& wanted) const override;
+    // After a New call whose events were complete.
+    bool reportedEveryChange() const override;
+    void endSightings() const override;
     // From the stat file alone (and cmdline for a cut name).
     std::optional<std::string> QueryRunningName(ProcessStart process) const override;
 
@@ -57,6 +72,12 @@ private:
     Result<std::vector<ProcessSighting>> listMatching(const NameFilter& wanted,
                                                       std::optional<std::int64_t> lastPid) const;
     Result<std::vector<ProcessSighting>> listNewInWhole(std::optional<std::int64_t> lastPid, bool wrapped) const;
+    // The folders of the ids given out since the call before the previous one.
+    Result<std::vector<ProcessSighting>> listNewListed(std::optional<std::int64_t> lastPid) const;
+    Result<std::vector<ProcessSighting>> listNewTold(const ProcessEvents& told) const;
+    // The processes the events name, each read once: a process made since the last
+    // listing, or one that changed.
+    std::vector<ProcessSighting> sightingsOf(const std::vector<ProcessEvent>& events) const;
     // A process first seen now, when it is ours and still running.
     std::optional<ProcessSighting> sighting(std::int32_t pid) const;
 
@@ -81,6 +102,18 @@ private:
     mutable std::optional<std::int64_t> lastPidBefore_;
     mutable std::optional<long> positionOffset_;
     mutable int listingsSinceWhole_ = 0;
+    std::unique_ptr<ProcessEventSource> events_;
+    mutable bool toldEveryChange_ = false;
+    // A listing after lost events failed: the next call lists again.
+    mutable bool listingOwed_ = false;
+    // What the events' sightings reported of each process and when it was read, so that
+    // a change told after that read saw it reads and reports nothing more; forgotten
+    // whenever events were lost.
+    struct ToldSighting {
+        ProcessSighting sighting;
+        std::uint64_t readAt = 0;
+    };
+    mutable std::unordered_map<std::int32_t, ToldSighting> toldSightings_;
 };
 
 }  // namespace quorvane
