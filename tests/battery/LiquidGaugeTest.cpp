@@ -1,3 +1,7 @@
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+
 #include "BatteryGuiFixture.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 #include "Gui/Widgets.hpp"
@@ -116,6 +120,31 @@ TEST(RingFrame, PlacesFourRectanglesAndTheRing) {
     for (const auto& [name, geometry] : rectangles) EXPECT_EQ(child(frame.get(), name)->geometry(), geometry) << name;
     // The circle's box (60, 210, 290 x 290) grows by half the 85-unit stroke on every side.
     EXPECT_EQ(child(frame.get(), "energy_circle")->geometry(), QRect(17, 167, 376, 376));
+}
+
+// The ring is kept in 8 bits a pixel; over any backdrop it must draw what the stroke drawn
+// into a full-colour pixmap drew.
+TEST(RingFrame, DrawsWhatAFullColourRingDraws) {
+    std::unique_ptr<QWidget> frame(gui::EnergyBallContent(kBackground));
+    QWidget* ring = child(frame.get(), "energy_circle");
+    QImage backdrop(ring->size(), QImage::Format_RGB32);
+    for (int y = 0; y < backdrop.height(); ++y)
+        for (int x = 0; x < backdrop.width(); ++x) backdrop.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+
+    QPixmap fullColour(ring->size());
+    fullColour.fill(Qt::transparent);
+    {
+        QPainter painter(&fullColour);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kBackground, 85));
+        painter.drawEllipse(QRectF(43, 43, 290, 290));
+    }
+    QImage expected = backdrop;
+    QPainter(&expected).drawPixmap(0, 0, fullColour);
+
+    QImage drawn = backdrop;
+    ring->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(drawn, expected);
 }
 
 }  // namespace
