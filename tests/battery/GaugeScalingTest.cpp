@@ -56,5 +56,15 @@ TEST_F(ScaledGauge, TheRingHidesTheRasterAfterEveryTick) {
     }
 }
 
+// The raster's band is drawn in device pixels between two filled blocks: at 1.25 each
+// device row must still be the rule's.
+TEST_F(ScaledGauge, TheRasterDrawsTheWavesRuleInEveryDevicePixel) {
+    build({});
+    QWidget* raster = child(window.get(), "customCanvas");
+    ASSERT_NE(raster, nullptr);
+    ASSERT_DOUBLE_EQ(raster->devicePixelRatioF(), 1.25);
+    EXPECT_TRUE(drawsTheWaveRule(*raster, shownOver(kBackground.rgb()).air));
+}
+
 }  // namespace
 }  // namespace quorvane::testing

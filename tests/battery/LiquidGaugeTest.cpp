@@ -106,6 +106,15 @@ TEST(LiquidGaugeAlone, ALaptopListingNoBatteryLeavesTheRasterAtTheOrigin) {
     EXPECT_EQ(child(gauge.get(), "customCanvas")->pos(), QPoint(0, 0));
 }
 
+// Only the wave's band is kept; the rows above and below it are filled as they are drawn.
+TEST(LiquidGaugeAlone, DrawsTheWavesRuleInEveryPixel) {
+    FakePlatform fp;
+    std::unique_ptr<QWidget> gauge(gui::LiquidBattery_function(fp.ports(), {}));
+    QWidget* raster = child(gauge.get(), "customCanvas");
+    ASSERT_EQ(raster->size(), QSize(202, 575));
+    EXPECT_TRUE(drawsTheWaveRule(*raster, kAir.rgb()));
+}
+
 TEST(RingFrame, PlacesFourRectanglesAndTheRing) {
     std::unique_ptr<QWidget> frame(gui::EnergyBallContent(gui::backgroundColor()));
     const std::pair<const char*, QRect> rectangles[] = {
