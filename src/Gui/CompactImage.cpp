@@ -10,17 +10,26 @@ QImage compactPixels(QImage image) {
     QImage indexed(image.size(), QImage::Format_Indexed8);
     QHash<QRgb, uchar> indexOf;
     QList<QRgb> table;
+    // Neighbouring pixels are mostly of one colour: the last one found is tried first.
+    QRgb lastColour = 0;
+    uchar lastIndex = 0;
+    bool anyFound = false;
     for (int y = 0; y < image.height(); ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uchar* target = indexed.scanLine(y);
         for (int x = 0; x < image.width(); ++x) {
-            auto found = indexOf.constFind(source[x]);
-            if (found == indexOf.constEnd()) {
-                if (table.size() == 256) return image;
-                found = indexOf.insert(source[x], static_cast<uchar>(table.size()));
-                table.push_back(source[x]);
+            if (!anyFound || source[x] != lastColour) {
+                auto found = indexOf.constFind(source[x]);
+                if (found == indexOf.constEnd()) {
+                    if (table.size() == 256) return image;
+                    found = indexOf.insert(source[x], static_cast<uchar>(table.size()));
+                    table.push_back(source[x]);
+                }
+                lastColour = source[x];
+                lastIndex = *found;
+                anyFound = true;
             }
-            target[x] = *found;
+            target[x] = lastIndex;
         }
     }
     for (QRgb& colour : table) {

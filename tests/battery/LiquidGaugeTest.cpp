@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -154,6 +155,23 @@ TEST(RingFrame, DrawsWhatAFullColourRingDraws) {
     QImage drawn = backdrop;
     ring->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(drawn, expected);
+}
+
+// An 8-bit image is blended span by span, and Qt's raster engine hands many spans to a
+// pool of threads that stay for half a minute: drawing the ring must start none.
+TEST(RingFrame, StartsNoThreadToPaint) {
+#ifndef __linux__
+    GTEST_SKIP() << "threads are counted in /proc";
+#else
+    std::unique_ptr<QWidget> frame(gui::EnergyBallContent(kBackground));
+    QWidget* ring = child(frame.get(), "energy_circle");
+    auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto before = threads();
+    QImage drawn(ring->size(), QImage::Format_RGB32);
+    drawn.fill(kBackground);
+    ring->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(threads(), before);
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include "Gui/CompactImage.hpp"
+#include "Gui/Widgets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,13 +40,15 @@ void RingCircle::renderCache(qreal scale) {
     cache_ = compactPixels(std::move(drawn));
 }
 
-void RingCircle::paintEvent(QPaintEvent* /*event*/) {
+void RingCircle::paintEvent(QPaintEvent* event) {
     const qreal scale = devicePixelRatioF();
     if (cache_.isNull() || cache_.devicePixelRatio() != scale || cache_.deviceIndependentSize() != QSizeF(size()))
         renderCache(scale);
     // Pixel to pixel from the origin, cut by the paint event's clip (see LiquidRaster).
+    // An 8-bit image is blended span by span, which Qt hands to its pool of threads when
+    // there are many: in bands.
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), cache_);
+    paintInBands(painter, event->rect(), scale, [&] { painter.drawImage(QPointF(0, 0), cache_); });
 }
 
 }  // namespace quorvane::gui
