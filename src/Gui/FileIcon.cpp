@@ -1,12 +1,16 @@
 #include "Gui/FileIcon.hpp"
 
+#include <QCoreApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,9 +24,14 @@ struct Picture {
 
 qint64 area(QSize size) { return static_cast<qint64>(size.width()) * size.height(); }
 
+// The pictures read since the event loop last ran: making a window asks for each size
+// more than once, and a start makes two windows before the loop first runs.
+using RecentReads = std::map<QString, QPixmap>;
+
 class FileIconEngine final : public QIconEngine {
 public:
-    explicit FileIconEngine(std::vector<Picture> pictures) : pictures_(std::move(pictures)) {}
+    FileIconEngine(std::vector<Picture> pictures, std::shared_ptr<RecentReads> recent)
+        : pictures_(std::move(pictures)), recent_(std::move(recent)) {}
 
     QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
         const Picture* best = bestFor(size);
@@ -32,8 +41,7 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
         const Picture* best = bestFor(size);
         if (best == nullptr) return {};
-        // Not QPixmap::load, which keeps what it read in the pixmap cache.
-        const QPixmap read = QPixmap::fromImage(QImage(best->file));
+        const QPixmap read = readOnce(best->file);
         const QSize shown = shownSize(read.size(), size);
         if (read.isNull() || read.size() == shown) return read;
         return read.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -54,7 +62,7 @@ public:
         return sizes;
     }
 
-    QIconEngine* clone() const override { return new FileIconEngine(pictures_); }
+    QIconEngine* clone() const override { return new FileIconEngine(pictures_, recent_); }
     QString key() const override { return QStringLiteral("QuorvaneFileIconEngine"); }
 
 private:
@@ -75,6 +83,15 @@ private:
         return best;
     }
 
+    QPixmap readOnce(const QString& file) {
+        const auto found = recent_->find(file);
+        if (found != recent_->end()) return found->second;
+        if (recent_->empty() && QCoreApplication::instance() != nullptr)
+            QTimer::singleShot(0, QCoreApplication::instance(), [recent = recent_] { recent->clear(); });
+        // Not QPixmap::load, which keeps what it read in the pixmap cache.
+        return recent_->emplace(file, QPixmap::fromImage(QImage(file))).first->second;
+    }
+
     // A picture larger than asked for is scaled down to fit, keeping its proportions.
     static QSize shownSize(QSize picture, QSize asked) {
         if (!picture.isNull() && (picture.width() > asked.width() || picture.height() > asked.height()))
@@ -83,6 +100,7 @@ private:
     }
 
     std::vector<Picture> pictures_;
+    std::shared_ptr<RecentReads> recent_;
 };
 
 }  // namespace
@@ -94,7 +112,7 @@ QIcon iconReadWhenDrawn(const QStringList& files) {
         const QSize size = QImageReader(file).size();
         if (size.isValid()) pictures.push_back({file, size});
     }
-    return QIcon(new FileIconEngine(std::move(pictures)));
+    return QIcon(new FileIconEngine(std::move(pictures), std::make_shared<RecentReads>()));
 }
 
 }  // namespace quorvane::gui
