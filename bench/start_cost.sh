@@ -12,7 +12,8 @@
 # build-release/minimal_window) is started the same way (through the command in
 # QUORVANE_INSPECT_WRAPPER when set, e.g. "heaptrack -o /tmp/q/heap"), and two seconds
 # after its map its smaps and status are copied into folder QUORVANE_INSPECT_DIR (made
-# when missing) before it is ended with SIGKILL, so a wrapper records what was live then.
+# when missing) before it is ended with SIGKILL, so a wrapper records what was live then;
+# QUORVANE_INSPECT_SECONDS (2) sets how long after the map.
 # Prints each program's medians and Quorvane's ratios to the floor; exit 1 when the map
 # or the anonymous memory is over 1.5 times the floor's.
 set -euo pipefail
@@ -87,7 +88,7 @@ inspect() {
         e2e_fail "no window: $(tail -n 5 "$QUORVANE_INSPECT_DIR/err.txt")"
     window=$(xdotool search --onlyvisible --name . | head -n 1)
     pid=$(xdotool getwindowpid "$window")
-    sleep "$SETTLE_SECONDS"
+    sleep "${QUORVANE_INSPECT_SECONDS:-$SETTLE_SECONDS}"
     cp "/proc/$pid/smaps" "/proc/$pid/smaps_rollup" "/proc/$pid/status" "$QUORVANE_INSPECT_DIR/"
     kill -KILL "$pid"
     wait "${E2E_PIDS[-1]}" 2>/dev/null || true
