@@ -39,7 +39,7 @@ void BM_WholeFrame(benchmark::State& state) {
     double phase = 0;
     for (auto _ : state) {
         frame.renderWhole(kWidth, kHeight, phase);
-        benchmark::DoNotOptimize(frame.pixels());
+        benchmark::DoNotOptimize(frame.bandPixels());
         benchmark::ClobberMemory();
         phase += quorvane::kPhaseStep;
     }
@@ -53,7 +53,7 @@ void BM_TickFrame(benchmark::State& state) {
     double phase = 0;
     for (auto _ : state) {
         frame.render(kWidth, kHeight, phase);
-        benchmark::DoNotOptimize(frame.pixels());
+        benchmark::DoNotOptimize(frame.bandPixels());
         benchmark::ClobberMemory();
         phase += quorvane::kPhaseStep;
     }

@@ -6,8 +6,14 @@
 # anonymous memory (smaps_rollup), RSS and threads. Quorvane runs in a temp copy of the
 # data tree on a fake two-battery tree bind-mounted over /sys/class/power_supply, all in
 # a private pid and mount namespace (root).
-#   bench/start_cost.sh [quorvane binary (build/quorvane)] [rounds (15)] [quiet|busy]
+#   bench/start_cost.sh [quorvane binary (build/quorvane)] [rounds (15)] [quiet|busy|inspect]
 # busy: one spinning process per core (the bench's own) for the whole run.
+# inspect: no timing; one Quorvane (or the program named, e.g. the floor's
+# build-release/minimal_window) is started the same way (through the command in
+# QUORVANE_INSPECT_WRAPPER when set, e.g. "heaptrack -o /tmp/q/heap"), and two seconds
+# after its map its smaps and status are copied into folder QUORVANE_INSPECT_DIR (made
+# when missing) before it is ended with SIGKILL, so a wrapper records what was live then;
+# QUORVANE_INSPECT_SECONDS (2) sets how long after the map.
 # Prints each program's medians and Quorvane's ratios to the floor; exit 1 when the map
 # or the anonymous memory is over 1.5 times the floor's.
 set -euo pipefail
@@ -30,6 +36,12 @@ source "$SOURCE/tests/e2e/lib.sh"
 e2e_require_fake_supplies
 if [ "${QUORVANE_E2E_NAMESPACE:-}" != 1 ]; then
     export QUORVANE_START_COST_ARGS="$ROUNDS $LOAD"
+    if [ "$LOAD" = inspect ]; then
+        [ -n "${QUORVANE_INSPECT_DIR:-}" ] || { echo "inspect needs QUORVANE_INSPECT_DIR" >&2; exit 2; }
+        mkdir -p "$QUORVANE_INSPECT_DIR"
+        QUORVANE_INSPECT_DIR=$(cd "$QUORVANE_INSPECT_DIR" && pwd)
+        export QUORVANE_INSPECT_DIR
+    fi
 fi
 e2e_enter_pid_namespace
 read -r ROUNDS LOAD <<<"$QUORVANE_START_COST_ARGS"
@@ -37,6 +49,25 @@ read -r ROUNDS LOAD <<<"$QUORVANE_START_COST_ARGS"
 # shellcheck source=start_lib.sh
 source "$SOURCE/bench/start_lib.sh"
 start_bench_setup "$LOAD"
+
+# One Quorvane kept for a look inside: see the usage above.
+inspect() {
+    local wrapper window pid
+    read -r -a wrapper <<<"${QUORVANE_INSPECT_WRAPPER:-}"
+    "${wrapper[@]}" "$BIN" >"$QUORVANE_INSPECT_DIR/out.txt" 2>"$QUORVANE_INSPECT_DIR/err.txt" &
+    E2E_PIDS+=("$!")
+    # The program's is the only window this X server shows.
+    e2e_wait_until 120 xdotool search --onlyvisible --name . >/dev/null 2>&1 ||
+        e2e_fail "no window: $(tail -n 5 "$QUORVANE_INSPECT_DIR/err.txt")"
+    window=$(xdotool search --onlyvisible --name . | head -n 1)
+    pid=$(xdotool getwindowpid "$window")
+    sleep "${QUORVANE_INSPECT_SECONDS:-$SETTLE_SECONDS}"
+    cp "/proc/$pid/smaps" "/proc/$pid/smaps_rollup" "/proc/$pid/status" "$QUORVANE_INSPECT_DIR/"
+    kill -KILL "$pid"
+    wait "${E2E_PIDS[-1]}" 2>/dev/null || true
+    echo "inspected process $pid: $QUORVANE_INSPECT_DIR"
+}
+if [ "$LOAD" = inspect ]; then inspect; exit 0; fi
 
 measure() { start_bench_measure "$SETTLE_SECONDS" "$@"; }
 : >floor.txt

@@ -6,15 +6,16 @@ namespace quorvane::gui {
 
 PictureRead readPicture(const Platform& platform, const char* path) {
     auto bytes = platform.files.readWhole(path);
-    if (!bytes.ok()) return {{}, *bytes.error, {}, {}};
+    if (!bytes.ok()) return {{}, *bytes.error, {}, {}, {}};
     QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.value.data()),
                                     static_cast<int>(bytes.value.size()));
-    if (image.isNull()) return {{}, "not a picture", {}, {}};
+    if (image.isNull()) return {{}, "not a picture", {}, {}, {}};
     image = premultiplied(std::move(image));
     const QSize fullSize = image.size();
     const QRect kept = shownPart(image);
     if (kept.size() != fullSize) image = image.copy(kept);
-    return {std::move(image), {}, fullSize, kept};
+    PicturePieces pieces(image);
+    return {std::move(image), {}, fullSize, kept, std::move(pieces)};
 }
 
 QRect shownPart(const QImage& image) {

@@ -7,6 +7,7 @@
 #include <future>
 #include <string>
 
+#include "Gui/PiecedPicture.hpp"
 #include "Platform/Platform.hpp"
 
 namespace quorvane::gui {
@@ -18,9 +19,11 @@ struct PictureRead {
     std::string problem;  // why there is no picture
     QSize fullSize;       // the picture's size in the file
     QRect kept;           // the part of it `image` holds: all but the see-through edges
+    PicturePieces pieces;  // `image` as it is kept on screen
 };
 
-// Reads and decodes the picture at `path`, and keeps only the part that shows.
+// Reads and decodes the picture at `path`, keeps only the part that shows and cuts it
+// into the pieces the screen keeps.
 PictureRead readPicture(const Platform& platform, const char* path);
 
 // The smallest rectangle holding every pixel of `image` that is not wholly see-through;

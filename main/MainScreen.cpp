@@ -3,7 +3,6 @@
 #include "MainScreenLayout.hpp"
 
 #include <QLabel>
-#include <QPixmap>
 
 #include <cmath>
 
@@ -19,6 +18,7 @@
 #include "Optmizer/OptimizeDialogs.hpp"
 #include "Reopen/Reopen.hpp"
 #include "Gui/NoticeLine.hpp"
+#include "Gui/PiecedPicture.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::gui {
@@ -37,7 +37,7 @@ QWidget* placeFree(QWidget* container, QWidget* root, QPoint offset, bool passes
 }
 
 QLabel* makeDragon(QWidget* root, const Platform& platform, MainPicture& picture) {
-    auto* dragon = new QLabel(root);
+    auto* dragon = new PiecedPicture(root);
     dragon->setObjectName("dragon");
     dragon->setGeometry(-70, -50, 750, 750);
     dragon->setScaledContents(true);
@@ -55,8 +55,7 @@ QLabel* makeDragon(QWidget* root, const Platform& platform, MainPicture& picture
                                    static_cast<int>(std::lround(kept.top() * down)),
                                    static_cast<int>(std::lround((read.fullSize.width() - 1 - kept.right()) * across)),
                                    static_cast<int>(std::lround((read.fullSize.height() - 1 - kept.bottom()) * down)));
-        // Already in the screen's format: the pixmap takes the pixels as they are.
-        dragon->setPixmap(QPixmap::fromImage(std::move(read.image)));
+        dragon->setPicture(std::move(read.pieces));
     }
     return dragon;
 }

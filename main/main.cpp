@@ -20,6 +20,7 @@
 #include "Configurations/SettingsFile.hpp"
 #include "Gui/DesktopNotifier.hpp"
 #include "Gui/DrawSwitch.hpp"
+#include "Gui/FileIcon.hpp"
 #include "Gui/NoticeLine.hpp"
 #include "Gui/ScreenFit.hpp"
 #include "Gui/ScreenFollower.hpp"
@@ -42,12 +43,10 @@
 namespace {
 
 // The icon at the sizes the executable carries, each drawn at its size, so nothing is
-// scaled at start. Qt keeps the pixels of every size it is given for the life of the
-// process: none is larger than the 256 px a desktop draws a window icon at.
+// scaled at start; none is larger than the 256 px a desktop draws a window icon at. Read
+// when a window is given it, and not kept.
 QIcon windowIcon() {
-    QIcon icon;
-    for (const char* file : {":/DragonIcon-64.png", ":/DragonIcon-256.png"}) icon.addFile(QString::fromLatin1(file));
-    return icon;
+    return quorvane::gui::iconReadWhenDrawn({QStringLiteral(":/DragonIcon-64.png"), QStringLiteral(":/DragonIcon-256.png")});
 }
 
 // Ends the process as the system's port does, once the tray icon is off the tray: on

@@ -43,17 +43,20 @@ void RectangleItem::paintEvent(QPaintEvent* event) {
     } else {
         painter.setPen(Qt::NoPen);
     }
-    // In bands a few rows high: Qt's raster engine hands a blended fill of more than
-    // about a hundred spans to a pool of threads, which then idle on in the process.
-    const int bandRows = std::max(1, static_cast<int>(kRowsPerBlendedFill / devicePixelRatioF()));
-    const QRect exposed = event->rect();
-    for (int top = exposed.top(); top <= exposed.bottom(); top += bandRows) {
-        painter.setClipRect(QRect(exposed.left(), top, exposed.width(), bandRows));
+    paintInBands(painter, event->rect(), devicePixelRatioF(), [&] {
         if (cornerRadius_ > 0) {
             painter.drawRoundedRect(box, cornerRadius_, cornerRadius_);
         } else {
             painter.drawRect(box);
         }
+    });
+}
+
+void paintInBands(QPainter& painter, const QRect& exposed, qreal scale, const std::function<void()>& draw) {
+    const int bandRows = std::max(1, static_cast<int>(kRowsPerBlendedFill / scale));
+    for (int top = exposed.top(); top <= exposed.bottom(); top += bandRows) {
+        painter.setClipRect(QRect(exposed.left(), top, exposed.width(), bandRows));
+        draw();
     }
 }
 

@@ -3,11 +3,13 @@
 // absolute positions inside free containers (no layout), as the screens are specified.
 #include <QColor>
 #include <QLabel>
+#include <QPainter>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 namespace quorvane::gui {
@@ -45,6 +47,12 @@ private:
     Stroke stroke_;
     int cornerRadius_;
 };
+
+// Calls `draw` once per band a few device rows high of `exposed` (in the painter's units,
+// at `scale` device pixels to the unit), clipped to it. Qt's raster engine hands a blended
+// fill or picture of more than about a hundred spans to a pool of threads, which then idle
+// on in the process; the bands tile `exposed`, so the pixels are those of one draw.
+void paintInBands(QPainter& painter, const QRect& exposed, qreal scale, const std::function<void()>& draw);
 
 // A container without layout: children keep the positions and sizes they are given.
 QWidget* makeFreeContainer(QWidget* parent, QPoint position = {}, QSize size = {});

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <cmath>
 
@@ -59,17 +60,22 @@ void LiquidRaster::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     frame_.render(w, h, phase_->load());
-    // Wraps the kept buffer, no copy; opaque, so drawing it is a plain copy of the pixels.
-    QImage image(reinterpret_cast<const uchar*>(frame_.pixels()), w, h, static_cast<qsizetype>(w) * 4,
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
+    const RowBand band = frame_.band();
+    const WaveColours& colours = frame_.colours();
+    // Wraps the kept band, no copy; opaque, so drawing it is a plain copy of the pixels.
+    const QImage bandImage(reinterpret_cast<const uchar*>(frame_.bandPixels()), w, band.last - band.first,
+                           static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
 
-    // The whole image at the origin maps pixel to pixel; the clip Qt sets for the paint
-    // event, already in device pixels, limits it to the band. Drawing only the exposed
-    // rect instead would round its fractional device edges apart from the ring's, at
-    // scales like 1.25, and leave a line of raster over the ring.
+    // In device pixels from the origin, which map pixel to pixel; the clip Qt sets for the
+    // paint event, already in device pixels, limits it to what was exposed. Drawing only
+    // the exposed rect in units instead would round its fractional device edges apart from
+    // the ring's, at scales like 1.25, and leave a line of raster over the ring. Above and
+    // below the band the image is one colour, filled rather than kept.
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), image);
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    painter.fillRect(QRect(0, 0, w, band.first), QColor::fromRgb(colours.air));
+    painter.drawImage(QPoint(0, band.first), bandImage);
+    painter.fillRect(QRect(0, band.last, w, h - band.last), QColor::fromRgb(colours.liquid));
 }
 
 }  // namespace quorvane::gui

@@ -50,7 +50,8 @@ WaveColours shownOver(std::uint32_t backdrop) {
 void WaveFrame::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colours_.air);
+    band_ = waveBand(height_);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(band_.last - band_.first), colours_.air);
     surface_.assign(static_cast<std::size_t>(width_), 0);
     columnSine_.resize(static_cast<std::size_t>(width_));
     columnCosine_.resize(static_cast<std::size_t>(width_));
@@ -72,6 +73,7 @@ WaveFrame::PhaseTerms WaveFrame::phaseTerms(double phase) const {
 }
 
 // A pixel is air when y < threshold; for y in [0, height) the clamped row says the same.
+// The threshold never leaves the band (waveBand), so neither does the row.
 // The row truncates the surface's height, which changes only at whole numbers: when the
 // height worked out from the column's terms is farther than the margin from any, it
 // truncates as the exact one does; otherwise the column takes the exact sine.
@@ -84,14 +86,14 @@ int WaveFrame::surfaceRow(int x, double phase, const PhaseTerms& terms) const {
     const double fraction = std::fabs(waveY - static_cast<double>(truncated));
     const bool clearOfWholes = fraction > terms.margin && fraction < 1 - terms.margin;
     const std::int64_t threshold = terms.usable && clearOfWholes ? truncated : waveThreshold(x, width_, height_, phase);
-    return static_cast<int>(std::clamp<std::int64_t>(threshold, 0, height_));
+    return static_cast<int>(std::clamp<std::int64_t>(threshold, band_.first, band_.last));
 }
 
 // Rows between the old and the new surface change kind; every other pixel stays.
 void WaveFrame::moveSurface(int x, int from, int to) {
     const std::uint32_t colour = to < from ? colours_.liquid : colours_.air;
     const auto w = static_cast<std::size_t>(width_);
-    std::uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(std::min(from, to)) * w +
+    std::uint32_t* pixel = pixels_.data() + static_cast<std::size_t>(std::min(from, to) - band_.first) * w +
                            static_cast<std::size_t>(x);
     for (int y = std::min(from, to); y < std::max(from, to); ++y, pixel += w) *pixel = colour;
 }
@@ -100,16 +102,19 @@ void WaveFrame::renderWhole(int width, int height, double phase) {
     if (width != width_ || height != height_) resize(width, height);
     const PhaseTerms terms = phaseTerms(phase);
     for (int x = 0; x < width_; ++x) surface_[static_cast<std::size_t>(x)] = surfaceRow(x, phase, terms);
-    // Rows above the band are air and rows below it liquid at every phase.
-    const RowBand band = waveBand(height_);
     const auto w = static_cast<std::ptrdiff_t>(width_);
-    std::fill(pixels_.begin(), pixels_.begin() + band.first * w, colours_.air);
-    for (int y = band.first; y < band.last; ++y) {
-        std::uint32_t* row = pixels_.data() + y * w;
+    for (int y = band_.first; y < band_.last; ++y) {
+        std::uint32_t* row = pixels_.data() + (y - band_.first) * w;
         for (std::ptrdiff_t x = 0; x < w; ++x)
             row[x] = y < surface_[static_cast<std::size_t>(x)] ? colours_.air : colours_.liquid;
     }
-    std::fill(pixels_.begin() + band.last * w, pixels_.end(), colours_.liquid);
+}
+
+std::uint32_t WaveFrame::pixel(int x, int y) const {
+    if (y < band_.first) return colours_.air;
+    if (y >= band_.last) return colours_.liquid;
+    return pixels_[static_cast<std::size_t>(y - band_.first) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
 }
 
 void WaveFrame::render(int width, int height, double phase) {

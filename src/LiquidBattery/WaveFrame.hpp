@@ -36,18 +36,23 @@ struct RowBand {
 };
 RowBand waveBand(int height);
 
-// The image buffer, kept between frames. The first render at a size fills every row;
-// later ones at the same size rewrite, in each column, only the pixels between the old
-// surface and the new one.
+// The image, kept between frames. Only its band is stored: every row above the band is
+// air and every row below it liquid at any phase. The first render at a size fills the
+// band; later ones at the same size rewrite, in each column, only the pixels between the
+// old surface and the new one.
 class WaveFrame {
 public:
     explicit WaveFrame(WaveColours colours = {}) : colours_(colours) {}
 
     void render(int width, int height, double phase);
-    // Fills every row, whatever was there before.
+    // Fills every row of the band, whatever was there before.
     void renderWhole(int width, int height, double phase);
 
-    const std::uint32_t* pixels() const { return pixels_.data(); }
+    // The rows waveBand(height()) names, top row first, rows width() words apart.
+    const std::uint32_t* bandPixels() const { return pixels_.data(); }
+    RowBand band() const { return band_; }
+    // The word at any pixel of the image.
+    std::uint32_t pixel(int x, int y) const;
     // Per column, the first liquid row in [0, height].
     std::span<const int> surfaceRows() const { return surface_; }
     const WaveColours& colours() const { return colours_; }
@@ -69,9 +74,10 @@ private:
     void moveSurface(int x, int from, int to);
 
     WaveColours colours_;
-    std::vector<std::uint32_t> pixels_;
-    std::vector<int> surface_;        // per column, the first liquid row in [0, height]
-    std::vector<double> columnSine_;  // per column, sine and cosine of columnAngle
+    RowBand band_;
+    std::vector<std::uint32_t> pixels_;  // the band's rows
+    std::vector<int> surface_;           // per column, the first liquid row in [0, height]
+    std::vector<double> columnSine_;     // per column, sine and cosine of columnAngle
     std::vector<double> columnCosine_;
     int width_ = 0;
     int height_ = 0;

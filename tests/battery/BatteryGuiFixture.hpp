@@ -3,6 +3,9 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QPixmap>
+
+#include <algorithm>
 
 #include <fstream>
 #include <sstream>
@@ -11,6 +14,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GuiTesting.hpp"
 #include "support/ScriptedBatteryReader.hpp"
+#include "LiquidBattery/WaveFrame.hpp"
 #include "Translations/TranslationTable.hpp"
 
 namespace quorvane::testing {
@@ -45,5 +49,25 @@ inline TranslationTable languageTable(const char* code) {
 }
 
 inline QColor colourAt(const QImage& image, QPoint p) { return QColor(image.pixel(p)); }
+
+// Whether `raster` (the gauge's "customCanvas"), drawn afresh, shows in every device pixel
+// what the wave's rule gives (air and liquid over the backdrop `air` stands for) at the
+// phase of one of the loop's first `ticks` ticks. The loop advances the phase on its own
+// thread, so the tick is searched for.
+inline bool drawsTheWaveRule(QWidget& raster, std::uint32_t air, int ticks = 20000) {
+    const QImage drawn = raster.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = drawn.width(), h = drawn.height();
+    double phase = 0;
+    for (int tick = 0; tick <= ticks; ++tick, phase += kPhaseStep) {
+        bool same = true;
+        for (int x = 0; x < w && same; ++x) {
+            const auto surface = std::clamp<std::int64_t>(waveThreshold(x, w, h, phase), 0, h);
+            for (int y = 0; y < h && same; ++y)
+                same = drawn.pixel(x, y) == (y < surface ? air : kLiquidPixel);
+        }
+        if (same) return true;
+    }
+    return false;
+}
 
 }  // namespace quorvane::testing

@@ -3,10 +3,14 @@
 // What is checked is the window's backing store, which keeps every partial repaint, not a
 // fresh rendering of the whole window.
 
+#include <QFile>
+
 #include <cmath>
 
 #include "BatteryGuiFixture.hpp"
 #include "support/MainScreenFixture.hpp"
+#include "Gui/PiecedPicture.hpp"
+#include "MainPicture.hpp"
 
 namespace quorvane::testing {
 namespace {
@@ -54,6 +58,41 @@ TEST_F(ScaledGauge, TheRingHidesTheRasterAfterEveryTick) {
         EXPECT_EQ(pixelsThroughTheRing(shownOnScreen(window.get()), surfaceY), 0) << percent << " %";
         TearDown();
     }
+}
+
+// The raster's band is drawn in device pixels between two filled blocks: at 1.25 each
+// device row must still be the rule's.
+TEST_F(ScaledGauge, TheRasterDrawsTheWavesRuleInEveryDevicePixel) {
+    build({});
+    QWidget* raster = child(window.get(), "customCanvas");
+    ASSERT_NE(raster, nullptr);
+    ASSERT_DOUBLE_EQ(raster->devicePixelRatioF(), 1.25);
+    EXPECT_TRUE(drawsTheWaveRule(*raster, shownOver(kBackground.rgb()).air));
+}
+
+// Scaled by 1.25, the picture kept in pieces is drawn as a label holding it whole draws it.
+TEST_F(ScaledGauge, ThePictureInPiecesDrawsAsTheWholeOneScaled) {
+    QFile file(QUORVANE_SOURCE_DIR "/assets/Dragon.png");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    fp.files.files[gui::kMainPicturePath] = file.readAll().toStdString();
+    build({});
+    auto* dragon = child<gui::PiecedPicture>(window.get(), "dragon");
+    ASSERT_TRUE(dragon->showsPicture());
+    const gui::PictureRead read = gui::readPicture(fp.ports(), gui::kMainPicturePath);
+    QLabel whole;
+    whole.resize(dragon->size());
+    whole.setContentsMargins(dragon->contentsMargins());
+    whole.setScaledContents(true);
+    whole.setAttribute(Qt::WA_TranslucentBackground);
+    whole.setPixmap(QPixmap::fromImage(read.image));
+    auto drawn = [](QWidget& label) {
+        QImage image(label.size() * 1.25, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(1.25);
+        image.fill(Qt::transparent);
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    EXPECT_EQ(drawn(*dragon), drawn(whole));
 }
 
 }  // namespace

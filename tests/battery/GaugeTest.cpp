@@ -66,7 +66,7 @@ TEST(WaveFrame, EqualsThePerPixelRuleFrameAfterFrame) {
             ASSERT_EQ(frame.height(), h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(frame.pixels()[y * w + x], pixelColor(x, y, w, h, phase))
+                    ASSERT_EQ(frame.pixel(x, y), pixelColor(x, y, w, h, phase))
                         << "pixel " << x << "," << y << " of " << w << "x" << h << " at phase " << phase;
         }
     }
@@ -87,7 +87,7 @@ TEST(WaveFrame, KeptColumnSinesGiveTheExactRulesSurface) {
         for (int tick = 0; tick < 300; ++tick, phase += kPhaseStep) {
             frame.render(w, h, phase);
             for (int y = std::max(band.first - 1, 0); y < std::min(band.last + 1, h); ++y)
-                for (int x = 0; x < w; ++x) wrong += frame.pixels()[y * w + x] != pixelColor(x, y, w, h, phase);
+                for (int x = 0; x < w; ++x) wrong += frame.pixel(x, y) != pixelColor(x, y, w, h, phase);
         }
         EXPECT_EQ(wrong, 0) << "height " << h << " from phase " << start;
     }
@@ -96,8 +96,8 @@ TEST(WaveFrame, KeptColumnSinesGiveTheExactRulesSurface) {
 TEST(WaveFrame, HugePhaseStaysDrawable) {
     WaveFrame frame;
     frame.render(10, 40, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(frame.pixels()[0], kAirPixel);
-    EXPECT_EQ(frame.pixels()[39 * 10], kLiquidPixel);
+    EXPECT_EQ(frame.pixel(0, 0), kAirPixel);
+    EXPECT_EQ(frame.pixel(0, 39), kLiquidPixel);
 }
 
 TEST(WaveFrame, BandHoldsEveryRowTheSurfaceCanCross) {
@@ -130,7 +130,7 @@ TEST(WaveFrame, DrawsInTheWordsItWasGiven) {
         frame.render(60, 80, phase);
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 60; ++x)
-                ASSERT_EQ(frame.pixels()[y * 60 + x],
+                ASSERT_EQ(frame.pixel(x, y),
                           pixelColor(x, y, 60, 80, phase) == kAirPixel ? shown.air : shown.liquid)
                     << x << "," << y << " at " << phase;
     }

@@ -1,3 +1,8 @@
+#include <QDir>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+
 #include "BatteryGuiFixture.hpp"
 #include "Contents/EnergyBallMainContent/EnergyBallContent.hpp"
 #include "Gui/Widgets.hpp"
@@ -102,6 +107,15 @@ TEST(LiquidGaugeAlone, ALaptopListingNoBatteryLeavesTheRasterAtTheOrigin) {
     EXPECT_EQ(child(gauge.get(), "customCanvas")->pos(), QPoint(0, 0));
 }
 
+// Only the wave's band is kept; the rows above and below it are filled as they are drawn.
+TEST(LiquidGaugeAlone, DrawsTheWavesRuleInEveryPixel) {
+    FakePlatform fp;
+    std::unique_ptr<QWidget> gauge(gui::LiquidBattery_function(fp.ports(), {}));
+    QWidget* raster = child(gauge.get(), "customCanvas");
+    ASSERT_EQ(raster->size(), QSize(202, 575));
+    EXPECT_TRUE(drawsTheWaveRule(*raster, kAir.rgb()));
+}
+
 TEST(RingFrame, PlacesFourRectanglesAndTheRing) {
     std::unique_ptr<QWidget> frame(gui::EnergyBallContent(gui::backgroundColor()));
     const std::pair<const char*, QRect> rectangles[] = {
@@ -116,6 +130,48 @@ TEST(RingFrame, PlacesFourRectanglesAndTheRing) {
     for (const auto& [name, geometry] : rectangles) EXPECT_EQ(child(frame.get(), name)->geometry(), geometry) << name;
     // The circle's box (60, 210, 290 x 290) grows by half the 85-unit stroke on every side.
     EXPECT_EQ(child(frame.get(), "energy_circle")->geometry(), QRect(17, 167, 376, 376));
+}
+
+// The ring is kept in 8 bits a pixel; over any backdrop it must draw what the stroke drawn
+// into a full-colour pixmap drew.
+TEST(RingFrame, DrawsWhatAFullColourRingDraws) {
+    std::unique_ptr<QWidget> frame(gui::EnergyBallContent(kBackground));
+    QWidget* ring = child(frame.get(), "energy_circle");
+    QImage backdrop(ring->size(), QImage::Format_RGB32);
+    for (int y = 0; y < backdrop.height(); ++y)
+        for (int x = 0; x < backdrop.width(); ++x) backdrop.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+
+    QPixmap fullColour(ring->size());
+    fullColour.fill(Qt::transparent);
+    {
+        QPainter painter(&fullColour);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kBackground, 85));
+        painter.drawEllipse(QRectF(43, 43, 290, 290));
+    }
+    QImage expected = backdrop;
+    QPainter(&expected).drawPixmap(0, 0, fullColour);
+
+    QImage drawn = backdrop;
+    ring->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(drawn, expected);
+}
+
+// An 8-bit image is blended span by span, and Qt's raster engine hands many spans to a
+// pool of threads that stay for half a minute: drawing the ring must start none.
+TEST(RingFrame, StartsNoThreadToPaint) {
+#ifndef __linux__
+    GTEST_SKIP() << "threads are counted in /proc";
+#else
+    std::unique_ptr<QWidget> frame(gui::EnergyBallContent(kBackground));
+    QWidget* ring = child(frame.get(), "energy_circle");
+    auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto before = threads();
+    QImage drawn(ring->size(), QImage::Format_RGB32);
+    drawn.fill(kBackground);
+    ring->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(threads(), before);
+#endif
 }
 
 }  // namespace

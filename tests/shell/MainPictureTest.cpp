@@ -67,9 +67,59 @@ TEST(MainPicture, ReadAheadGivesWhatAReadGives) {
     const PictureRead ahead = MainPicture::readAhead(fp.ports()).take(fp.ports());
     EXPECT_EQ(ahead.image, now.image);
     EXPECT_EQ(ahead.kept, now.kept);
+    EXPECT_EQ(ahead.pieces.whole(), now.image);
 
     fp.files.files[kMainPicturePath] = "not a picture at all";
     EXPECT_EQ(MainPicture::readAhead(fp.ports()).take(fp.ports()).problem, "not a picture");
+}
+
+// A picture kept in pieces draws, over anything, what the whole picture draws, and keeps
+// fewer bytes where see-through gaps part it.
+TEST(PicturePieces, DrawWhatTheWholePictureDraws) {
+    auto transparent = [](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    QImage twoBlobs = transparent({200, 40});  // parted by a gap wider than a piece's
+    twoBlobs.setPixel(3, 1, qPremultiply(qRgba(200, 10, 10, 90)));
+    QImage right = rampPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < right.height(); ++y)
+        for (int x = 0; x < 60; ++x) twoBlobs.setPixel(140 + x, 20 + y, right.pixel(x * 4, y));
+    QImage nearGap = transparent({100, 20});  // a narrow gap keeps one piece
+    nearGap.setPixel(10, 5, qRgba(1, 2, 3, 255));
+    nearGap.setPixel(20, 9, qRgba(4, 5, 6, 255));
+    QImage shipped;
+    shipped.loadFromData(QByteArray::fromStdString(shippedPicture()));
+    const QImage shippedKept = premultiplied(shipped).copy(shownPart(premultiplied(shipped)));
+    const struct {
+        const char* what;
+        QImage picture;
+        bool fewerBytes;
+    } cases[] = {
+        {"a ramp of every alpha", rampPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied), false},
+        {"two blobs far apart", twoBlobs, true},
+        {"two pixels near each other", nearGap, true},
+        {"nothing that shows", transparent({30, 30}), true},
+        {"the shipped picture", shippedKept, true},
+    };
+    for (const auto& c : cases) {
+        const PicturePieces pieces(c.picture);
+        EXPECT_EQ(pieces.size(), c.picture.size()) << c.what;
+        EXPECT_EQ(pieces.whole(), c.picture) << c.what;
+        EXPECT_EQ(pieces.bytes() < c.picture.sizeInBytes(), c.fewerBytes) << c.what;
+        QImage expected(c.picture.size() + QSize(9, 9), QImage::Format_RGB32);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) expected.setPixel(x, y, qRgb(x * 7, y * 5, x ^ y));
+        QImage drawn = expected;
+        QPainter(&expected).drawImage(QPoint(4, 5), c.picture);
+        {
+            QPainter painter(&drawn);
+            pieces.draw(painter, QPoint(4, 5), drawn.rect());
+        }
+        EXPECT_EQ(drawn, expected) << c.what;
+    }
+    EXPECT_LT(PicturePieces(shippedKept).bytes(), shippedKept.sizeInBytes() / 2) << "the shipped picture";
 }
 
 }  // namespace

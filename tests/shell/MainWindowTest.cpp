@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "support/MainScreenFixture.hpp"
+#include "Gui/PiecedPicture.hpp"
 #include "Gui/Widgets.hpp"
 
 namespace quorvane::testing {
@@ -111,9 +112,10 @@ std::string shippedPicture() {
 TEST_F(MainWindow, DrawsTheKeptPartWhereTheWholePictureWouldBe) {
     fp.files.files["assets/Dragon.png"] = shippedPicture();
     build(kEnglish);
-    auto* dragon = child<QLabel>(window.get(), "dragon");
-    ASSERT_FALSE(dragon->pixmap().isNull());
-    EXPECT_LT(dragon->pixmap().width(), 750);
+    auto* dragon = child<gui::PiecedPicture>(window.get(), "dragon");
+    ASSERT_TRUE(dragon->showsPicture());
+    // The showing part is 564 x 571 pixels; its see-through gaps are not kept.
+    EXPECT_LT(dragon->keptBytes(), 564 * 571 * 4 / 2);
     QImage whole;
     ASSERT_TRUE(whole.loadFromData(QByteArray::fromStdString(fp.files.files["assets/Dragon.png"])));
     QLabel reference;
@@ -134,7 +136,7 @@ TEST_F(MainWindow, MissingPictureLeavesEverythingElseAsItWas) {
     QImage withPicture, withoutPicture;
     fp.files.files["assets/Dragon.png"] = shippedPicture();
     build(kEnglish);
-    ASSERT_FALSE(child<QLabel>(window.get(), "dragon")->pixmap().isNull());
+    ASSERT_TRUE(child<gui::PiecedPicture>(window.get(), "dragon")->showsPicture());
     withPicture = grab(window.get());
     TearDown();
     // Missing, or refused by the read (a pipe, a device, a huge file).
@@ -143,7 +145,7 @@ TEST_F(MainWindow, MissingPictureLeavesEverythingElseAsItWas) {
         fp.files.files.erase("assets/Dragon.png");
         if (refused) fp.files.unreadable["assets/Dragon.png"] = *refused;
         build(kEnglish);
-        EXPECT_TRUE(child<QLabel>(window.get(), "dragon")->pixmap().isNull());
+        EXPECT_FALSE(child<gui::PiecedPicture>(window.get(), "dragon")->showsPicture());
         for (const auto& place : kButtons) EXPECT_EQ(button(place.name)->text(), place.caption);
         withoutPicture = grab(window.get());
         TearDown();

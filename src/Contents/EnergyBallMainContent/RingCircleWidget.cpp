@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include "Gui/CompactImage.hpp"
+#include "Gui/Widgets.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,10 +23,11 @@ void RingCircle::placeCircle(QPoint position, QSize box) {
 }
 
 void RingCircle::renderCache(qreal scale) {
-    cache_ = QPixmap(static_cast<int>(std::lround(width() * scale)), static_cast<int>(std::lround(height() * scale)));
-    cache_.setDevicePixelRatio(scale);
-    cache_.fill(Qt::transparent);
-    QPainter painter(&cache_);
+    QImage drawn(static_cast<int>(std::lround(width() * scale)), static_cast<int>(std::lround(height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
     painter.setRenderHint(QPainter::Antialiasing);
     const int grow = (strokeWidth_ + 1) / 2;
     const QRectF box = QRectF(rect()).adjusted(grow, grow, -grow, -grow);
@@ -32,15 +36,19 @@ void RingCircle::renderCache(qreal scale) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(stroke_, strokeWidth_));
     painter.drawEllipse(circle);
+    painter.end();
+    cache_ = compactPixels(std::move(drawn));
 }
 
-void RingCircle::paintEvent(QPaintEvent* /*event*/) {
+void RingCircle::paintEvent(QPaintEvent* event) {
     const qreal scale = devicePixelRatioF();
     if (cache_.isNull() || cache_.devicePixelRatio() != scale || cache_.deviceIndependentSize() != QSizeF(size()))
         renderCache(scale);
     // Pixel to pixel from the origin, cut by the paint event's clip (see LiquidRaster).
+    // An 8-bit image is blended span by span, which Qt hands to its pool of threads when
+    // there are many: in bands.
     QPainter painter(this);
-    painter.drawPixmap(QPointF(0, 0), cache_);
+    paintInBands(painter, event->rect(), scale, [&] { painter.drawImage(QPointF(0, 0), cache_); });
 }
 
 }  // namespace quorvane::gui

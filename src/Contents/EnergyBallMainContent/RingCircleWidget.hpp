@@ -1,13 +1,14 @@
 #pragma once
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 namespace quorvane::gui {
 
 // The ring that masks the gauge: a circle with a very thick stroke. Stroking it is the
 // costliest drawing on the main screen and the gauge's band below it repaints it about
-// eight times a second, so it is drawn once per size and scale into a pixmap and blitted.
+// eight times a second, so it is drawn once per size and scale into an image and blitted.
+// One colour at a few hundred levels of coverage: the image is kept 8-bit (CompactImage).
 class RingCircle : public QWidget {
 public:
     RingCircle(QWidget* parent, QColor stroke, int strokeWidth);
@@ -22,7 +23,7 @@ private:
 
     QColor stroke_;
     int strokeWidth_;
-    QPixmap cache_;
+    QImage cache_;
 };
 
 }  // namespace quorvane::gui
