@@ -85,9 +85,9 @@ done
 
 median() { start_bench_median "$@"; }
 report() {
-    printf '%-9s map %7.2f ms   anonymous %6.1f MiB   RSS %6.1f MiB   threads %s\n' "$1" "$(median "$2" 1)" \
-        "$(awk -v k="$(median "$2" 2)" 'BEGIN { print k / 1024 }')" "$(awk -v k="$(median "$2" 3)" 'BEGIN { print k / 1024 }')" \
-        "$(median "$2" 4)"
+    printf '%-9s map %7.2f ms   anonymous %6.1f MiB   RSS %6.1f MiB   threads %s   CPU %6.1f ms\n' "$1" \
+        "$(median "$2" 1)" "$(awk -v k="$(median "$2" 2)" 'BEGIN { print k / 1024 }')" \
+        "$(awk -v k="$(median "$2" 3)" 'BEGIN { print k / 1024 }')" "$(median "$2" 4)" "$(median "$2" 5)"
 }
 echo "start cost, $LOAD, medians of $ROUNDS starts each (settled ${SETTLE_SECONDS} s after the map):"
 report floor floor.txt
