@@ -152,6 +152,24 @@ TEST_F(FakeProc, TheFirstLookLeavesWhatStartedSinceTheReadersMakingToTheNextNewC
     }
 }
 
+// Only the first look has a "meanwhile": a list given anew after the sightings ended
+// starts from its own look, not from the reader's making.
+TEST_F(FakeProc, ALookAfterTheSightingsEndedReportsNothingMadeBeforeIt) {
+    givenOut(root, 100);
+    const LinuxProcessReader madeNow{root.path().string(), [] { return Result<double>::success(1000.0); }, 0};
+    addProcess(105, "launcher", 1, 0);
+    givenOut(root, 105);
+    ASSERT_TRUE(madeNow.ListNewProcesses(Sightings::Matching, takes({"game"})).ok());
+    ASSERT_EQ(madeNow.ListNewProcesses(Sightings::New, takes({})).value.size(), 1u);
+    madeNow.endSightings();
+    addProcess(110, "editor", 1, 0);
+    givenOut(root, 110);
+    ASSERT_TRUE(madeNow.ListNewProcesses(Sightings::Matching, takes({"game"})).ok());
+    auto next = madeNow.ListNewProcesses(Sightings::New, takes({}));
+    ASSERT_TRUE(next.ok()) << *next.error;
+    EXPECT_TRUE(next.value.empty()) << "the whole look just saw them all";
+}
+
 TEST_F(FakeProc, AFolderMadeAnewIsTheSameProcessWhileItsIdHasNotWrapped) {
     addProcess(2, "first", 10, 1);
     givenOut(root, 300);

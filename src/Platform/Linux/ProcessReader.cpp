@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "Platform/Linux/PidListing.hpp"
 #include "Platform/Linux/ProcFiles.hpp"
@@ -111,20 +112,21 @@ Result<std::vector<ProcessSighting>> LinuxProcessReader::listMatching(const Name
     // At the first look, what was made since this reader was is left for the next New
     // call to report, as if that look had come at once: a launcher started meanwhile is
     // then watched while it turns into its game. Not across a wrap of the ids.
-    const bool sinceMaking = !primed_ && lastPidAtMaking_ && lastPid && *lastPid >= *lastPidAtMaking_;
+    const auto madeFrom = std::exchange(lastPidAtMaking_, std::nullopt);
+    const bool sinceMaking = madeFrom && lastPid && *lastPid >= *madeFrom;
     std::vector<ProcessSighting> found;
     std::string comm;
     for (const auto pid : listed.value.pids) {
         // One that ends meanwhile has no name and is left out.
         if (!procfs::readComm(root_, pid, comm)) continue;
         const bool wantedNow = wanted(procfs::completeImageName(root_, pid, comm));
-        if (!wantedNow && sinceMaking && pid > *lastPidAtMaking_) continue;
+        if (!wantedNow && sinceMaking && pid > *madeFrom) continue;
         latestStarts_[pid] = listedAt;
         if (!wantedNow) continue;
         if (auto seen = sighting(pid)) found.push_back(std::move(*seen));
     }
     primed_ = true;
-    lastPid_ = lastPidBefore_ = sinceMaking ? lastPidAtMaking_ : lastPid;
+    lastPid_ = lastPidBefore_ = sinceMaking ? madeFrom : lastPid;
     // The events start only now: what came before them needs the next call to list.
     if (sinceMaking) listingOwed_ = true;
     positionOffset_ = listed.value.positionOffset;

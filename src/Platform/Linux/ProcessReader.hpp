@@ -95,8 +95,9 @@ private:
     mutable std::mutex sightingsMutex_;
     mutable std::unordered_map<std::int32_t, std::uint64_t> latestStarts_;
     mutable bool primed_ = false;
-    // The last process id given out when the reader was made, where loadavg tells it.
-    std::optional<std::int64_t> lastPidAtMaking_;
+    // The last process id given out when the reader was made, where loadavg tells it;
+    // spent by the first look.
+    mutable std::optional<std::int64_t> lastPidAtMaking_;
     // The last process id given out at the last call and at the one before.
     mutable std::optional<std::int64_t> lastPid_;
     mutable std::optional<std::int64_t> lastPidBefore_;
