@@ -17,9 +17,7 @@ e2e_data_tree
 e2e_xvfb
 
 supplies="$E2E_WORK/supplies"
-e2e_write_supply "$supplies/BAT0" type Battery status Discharging present 1 capacity_level Normal \
-    energy_now 30000000 energy_full 50000000 energy_full_design 60000000 power_now 20000000 voltage_now 12000000
-e2e_write_supply "$supplies/AC" type Mains online 0
+e2e_discharging_battery "$supplies"
 
 # Busy programs of this test: copies of `yes` (output on the null device) under names of
 # their own. `busynotes` is running when the user taps Optimize; `busychat` starts after.

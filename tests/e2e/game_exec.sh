@@ -13,9 +13,7 @@ e2e_enter_process_namespace "the optimizer closes programs; it may only see this
 e2e_data_tree
 e2e_xvfb
 supplies="$E2E_WORK/supplies"
-e2e_write_supply "$supplies/BAT0" type Battery status Discharging present 1 capacity_level Normal \
-    energy_now 30000000 energy_full 50000000 energy_full_design 60000000 power_now 20000000 voltage_now 12000000
-e2e_write_supply "$supplies/AC" type Mains online 0
+e2e_discharging_battery "$supplies"
 
 mkdir bin
 for name in busyclose gamebusy; do cp "$(command -v yes)" "bin/$name"; done

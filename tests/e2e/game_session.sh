@@ -15,12 +15,7 @@ e2e_xvfb
 
 # 30 of 50 Wh, discharging at 20 W.
 supplies="$E2E_WORK/supplies"
-battery_at() {
-    e2e_write_supply "$supplies/BAT0" type Battery status Discharging present 1 capacity_level Normal \
-        energy_now "$1" energy_full 50000000 energy_full_design 60000000 power_now 20000000 voltage_now 12000000
-}
-battery_at 30000000
-e2e_write_supply "$supplies/AC" type Mains online 0
+e2e_discharging_battery "$supplies"
 
 # Busy programs of this test: copies of `yes` (output on the null device) under names
 # of their own, in a folder of the temp tree. The game is one of them.
@@ -58,7 +53,7 @@ grep -qx "busyclose: $PWD/bin/busyclose" logs/closedProcess.txt || e2e_fail "log
 
 e2e_step "the game ends"
 # The game drew 3.5 Wh.
-battery_at 26500000
+e2e_discharging_battery "$supplies" 26500000
 kill "$game"
 wait "$game" 2>/dev/null || true
 e2e_wait_until 10 e2e_is_running busyclose || e2e_fail "busyclose was not reopened: $(cat out.txt)"

@@ -166,6 +166,15 @@ e2e_write_supply() {
     done
 }
 
+# The session scripts' supplies in folder $1: one battery discharging at 20 W, of 50 Wh
+# full (60 design) holding $2 µWh (default 30 Wh), and a Mains supply offline.
+e2e_discharging_battery() {
+    e2e_write_supply "$1/BAT0" type Battery status Discharging present 1 capacity_level Normal \
+        energy_now "${2:-30000000}" energy_full 50000000 energy_full_design 60000000 power_now 20000000 \
+        voltage_now 12000000
+    e2e_write_supply "$1/AC" type Mains online 0
+}
+
 # Skips unless fake power_supply folders can be bind-mounted over the real one.
 e2e_require_fake_supplies() {
     e2e_require_root "bind-mounting a fake battery over /sys/class/power_supply"
