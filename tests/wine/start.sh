@@ -45,7 +45,17 @@ for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware 
     wine reg add "$key" /v LogPixels /t REG_DWORD /d 120 /f </dev/null >/dev/null 2>&1 || e2e_fail "cannot set LogPixels"
 done
 
-double_click() { wine start /unix "$program" </dev/null >/dev/null 2>&1; }
+# Now and then, on a loaded machine, `wine start` itself fails: a second try is Wine's,
+# not the test's (had the program started after all, the second one hands over to it
+# through the instance pipe and ends). Its loader may also abort as start.exe exits, when
+# the program has started all the same.
+double_click() {
+    local errors="$E2E_WORK/start-errors.txt"
+    wine start /unix "$program" </dev/null >/dev/null 2>"$errors" && return 0
+    grep -q "^Inconsistency detected by ld.so: dl-fini.c" "$errors" && return 0
+    echo "wine start failed ($(tr '\n' ' ' <"$errors")); once more" >&2
+    wine start /unix "$program" </dev/null >/dev/null 2>"$errors"
+}
 running() { wine_tool images | grep -qix quorvane.exe; }
 wait_ended() {
     local _
